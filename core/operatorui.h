@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace vv {
+
+// Everything the operations need from the person at the screen. The main
+// window implements it with real dialogs and the info panel, the command
+// line with standard error, and the tests with a recorder. Texts arrive
+// already decoded from the code page.
+class OperatorUi {
+public:
+    virtual ~OperatorUi() = default;
+
+    // A modal message with one OK button; returns when it was dismissed.
+    virtual void showMessage(const QString &text) = 0;
+
+    // A modal yes/no question with a question icon; true for Yes.
+    virtual bool askYesNo(const QString &text, const QString &title) = 0;
+
+    // File dialogs. The filter is given as "Description|pattern|..." pairs,
+    // for example "Data files (*.dat)|*.dat|All files (*.*)|*.*".
+    // nullopt when the operator cancels.
+    virtual std::optional<QString> chooseSaveFile(const QString &filter) = 0;
+    virtual std::optional<QString> chooseOpenFile(const QString &filter) = 0;
+
+    // The main window's caption.
+    virtual void setWindowTitle(const QString &title) = 0;
+
+    // Info panel, question state: shown at height 150 with OK and Cancel,
+    // OK focused, repainted at once.
+    virtual void showInfoQuestion(const QString &label, const QString &line) = 0;
+
+    // Info panel, transfer state: shown at height 100 without buttons,
+    // repainted at once. hideList hides the program list screen (uploads);
+    // a download leaves it as it is.
+    virtual void showInfoTransfer(bool hideList, const QString &label, const QString &line) = 0;
+
+    // Puts a progress or result line into the info panel's edit box and
+    // repaints it at once.
+    virtual void setInfoLine(const QString &line) = 0;
+
+    // Info panel, end state: hidden, height 150, buttons shown.
+    virtual void showInfoEnd() = 0;
+
+    // Bytes moved so far in a running transfer, for a progress display.
+    // The window shows none; a terminal may.
+    virtual void transferProgress(int done, int total)
+    {
+        (void)done;
+        (void)total;
+    }
+
+    // Waits for the operator: sets the wait code to 0 and processes window
+    // events until a handler sets it; returns that code (1 OK, 2 Cancel,
+    // 3 list row selected, 4 store, 5 exit, 6 delete).
+    virtual uint8_t modalWait() = 0;
+};
+
+} // namespace vv

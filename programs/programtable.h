@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vv {
+
+// One switching program. Every value is kept twice: as a number (sent to
+// the device, compared when sorting) and as a text copy (shown in the list
+// and the editor, stored in program files). The text's form depends on
+// which operation wrote it last. Text copies are strings, so a value of any
+// width (a device byte, a duration up to 65535, any 32-bit integer from a
+// program file) fits without spilling into a neighbour.
+struct ProgramSlot {
+    int32_t OnHour = 0;
+    int32_t OnMinute = 0;
+    int32_t OnSecond = 0;
+    int32_t OffHour = 0;
+    int32_t OffMinute = 0;
+    int32_t OffSecond = 0;
+    int32_t OnDays = 0;   // bit 0 Monday .. bit 6 Sunday
+    int32_t OffDays = 0;
+    int32_t Outputs = 0;  // bit k: output k+1; 0 marks an empty slot
+    int32_t Duration = 0; // seconds
+    char Mode = 0;        // 'i' timed, 'n' otherwise
+
+    std::string OnHourText;
+    std::string OnMinuteText;
+    std::string OnSecondText;
+    std::string OffHourText;
+    std::string OffMinuteText;
+    std::string OffSecondText;
+    std::string OnDaysText;
+    std::string OffDaysText;
+    std::string OutputsText;
+    std::string DurationText;
+};
+
+inline constexpr int kSlotCount = 100;   // slots 0..99 hold programs
+inline constexpr int kScratchSlot = 100; // used by SwapSlots only
+inline constexpr int kBankSize = 50;     // bank 1: slots 0..49, bank 2: 50..99
+
+using ProgramTable = std::array<ProgramSlot, kSlotCount + 1>;
+
+} // namespace vv

@@ -1,0 +1,103 @@
+#include "core/appstate.h"
+#include "core/settings.h"
+
+#include "tests/support/fsizelimit.h"
+#include "tests/support/recordingui.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace vv {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::RecordingUi ui;
+    AppState state;
+    QString cfg() const { return dir.path("vorevudoder.cfg"); }
+};
+
+TEST_F(SettingsTest, MissingFileGivesDefaultsAndCreatesIt)
+{
+    state.PortIndex = 5;
+    ReadSettings(state, ui, cfg());
+    EXPECT_EQ(state.PortIndex, 0);
+    EXPECT_EQ(state.LanguagePath, "qrvllnghun.lng");
+    EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM1\r\nqrvllnghun.lng"));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+struct FirstLineCase {
+    const char *file;
+    int port;
+    const char *language;
+};
+
+void PrintTo(const FirstLineCase &c, std::ostream *os)
+{
+    *os << '"' << c.file << '"';
+}
+
+class SettingsFirstLine : public SettingsTest, public ::testing::WithParamInterface<FirstLineCase> {};
+
+TEST_P(SettingsFirstLine, ReadsPortAndPathAndLeavesFileUnchanged)
+{
+    const FirstLineCase &c = GetParam();
+    dir.write("vorevudoder.cfg", c.file);
+    state.PortIndex = 4;
+    ReadSettings(state, ui, cfg());
+    EXPECT_EQ(state.PortIndex, c.port);
+    EXPECT_EQ(state.LanguagePath, QString::fromUtf8(c.language));
+    EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray(c.file)) << "never rewritten on read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsFirstLine, ::testing::Values(
+    FirstLineCase{"SP:COM3\r\nqrvllnghun.lng", 2, "qrvllnghun.lng"},
+    FirstLineCase{"SP:COM9\r\nx.lng", 8, "x.lng"},
+    FirstLineCase{"SP:COM1\nx.lng", 0, "x.lng"},
+    FirstLineCase{"SP:COM0\r\nx.lng", 0, "x.lng"},
+    FirstLineCase{"SP:COM10\r\nx.lng", 0, "x.lng"},
+    FirstLineCase{"sp:com3\r\nx.lng", 0, "x.lng"},
+    FirstLineCase{"COM3\r\nx.lng", 0, "x.lng"},
+    FirstLineCase{"", 0, ""},
+    FirstLineCase{"SP:COM4\r\n", 3, ""},
+    FirstLineCase{"SP:COM4", 3, ""},
+    FirstLineCase{"  \r\n SP:COM2 \r\n\r\n   lang/my file.lng\r\nignored", 1, "lang/my file.lng"},
+    FirstLineCase{"SP:COM2\r\nends at ctrl-z\x1amore", 1, "ends at ctrl-z"},
+    FirstLineCase{"SP:COM2\r\nc:\\Nyelvek\\magyar \xf5.lng", 1, "c:\\Nyelvek\\magyar \u0151.lng"}));
+
+TEST_F(SettingsTest, LongPathsAreKeptWhole)
+{
+    const QString longPath = QString(300, QLatin1Char('d')) + "/lang.lng";
+    state.PortIndex = 3;
+    state.LanguagePath = longPath;
+    ASSERT_TRUE(WriteSettings(state, ui, cfg()));
+    AppState back;
+    ReadSettings(back, ui, cfg());
+    EXPECT_EQ(back.LanguagePath, longPath);
+    EXPECT_EQ(back.PortIndex, 3);
+}
+
+TEST_F(SettingsTest, EmptyPathWritesLineOneAlone)
+{
+    state.PortIndex = 3;
+    ASSERT_TRUE(WriteSettings(state, ui, cfg()));
+    EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM4\r\n"));
+}
+
+TEST_F(SettingsTest, FailedWriteShowsText48AndKeepsTheOldFile)
+{
+    dir.write("vorevudoder.cfg", "SP:COM2\r\nold.lng");
+    state.Texts.store(48, "cannot write settings");
+    state.LanguagePath = QString(200, QLatin1Char('n'));
+    {
+        test::FileSizeLimit limit(64);
+        EXPECT_FALSE(WriteSettings(state, ui, cfg()));
+    }
+    EXPECT_EQ(ui.messages, QStringList{"cannot write settings"});
+    EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM2\r\nold.lng"));
+}
+
+} // namespace
+} // namespace vv
