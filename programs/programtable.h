@@ -44,3 +44,31 @@ inline constexpr int kBankSize = 50;     // bank 1: slots 0..49, bank 2: 50..99
 using ProgramTable = std::array<ProgramSlot, kSlotCount + 1>;
 
 } // namespace vv
+
+namespace vv {
+
+// Puts slot 0..99 back to its defaults: 12:00:00 on and off, duration 1,
+// no days, no outputs (empty), mode 'n', with the texts "12" "00" "00",
+// "001", "0", "0", "0".
+void ResetSlot(ProgramTable &table, int slot);
+
+// Exchanges the numbers and Mode of slots a and b (0..99, a != b) through
+// the scratch slot, then reprints both slots' text copies ("%02d" times and
+// day codes, "%03d" outputs and duration).
+void SwapSlots(ProgramTable &table, int a, int b);
+
+// Sorts bank 1 or 2 in place: used slots first by switch-on time, empty
+// slots last. Returns the bank-relative index of the first empty slot, or 0
+// when the bank has none.
+int SortBank(ProgramTable &table, int bank);
+
+// Rewrites all ten text copies of a slot from its numbers in the device's
+// forms: "%02d" for the six times and both day codes, "%03d" for outputs
+// and duration. Used by SwapSlots and by the device download.
+void PrintSlotTexts(ProgramSlot &slot);
+
+// 'i' when the switch-off fields equal the switch-on fields and the slot
+// has outputs; otherwise 'n'.
+char ModeRule(const ProgramSlot &slot);
+
+} // namespace vv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "programs/programtable.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace vv {
+
+struct AppState;
+class OperatorUi;
+class SerialLink;
+class SystemClock;
+class TextTable;
+
+inline constexpr uint8_t FrameStart = 0xAA;
+inline constexpr uint8_t AckByte = 0x37;
+inline constexpr uint8_t CmdWriteTexts = 0xEC;
+inline constexpr uint8_t CmdSetClock = 0xED;
+inline constexpr uint8_t CmdReadPrograms = 0xEE;
+inline constexpr uint8_t CmdWritePrograms = 0xEF;
+
+// Everything a device command works with.
+struct DeviceContext {
+    AppState &state;
+    SerialLink &link;
+    OperatorUi &ui;
+    SystemClock &clock;
+};
+
+// Reopens the port, sends FrameStart and the command byte, and reads the
+// answer. True only for AckByte.
+bool StartCommand(SerialLink &link, uint8_t command);
+
+// The 8-byte wire record of a slot, and its decoding by the download's rules
+// (numbers, switch-off copies, text copies, mode).
+std::array<uint8_t, 8> EncodeSlotRecord(const ProgramSlot &slot);
+void DecodeSlotRecord(const uint8_t *record, ProgramSlot &slot);
+
+struct ClockValues {
+    int month = 1;
+    int day = 1;
+    int weekday = 0; // Monday 0 .. Sunday 6
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+ClockValues ReadClockValues(const QDateTime &now);
+
+// " %s %02d/%02d    %s %02d:%02d    " with texts 100 and 101, then the
+// weekday's name (text 30 + weekday).
+QString ClockPromptLine(const TextTable &texts, const ClockValues &values);
+
+// The clock menu command: shows the prompt, waits for OK or Cancel, and on
+// OK sends the values read when the prompt was prepared. Returns what
+// SendClock returned, false when cancelled.
+bool PrepareClock(DeviceContext &ctx);
+
+// Sends the clock values; shows text 53, 54 or 55. True on text 54.
+bool SendClock(DeviceContext &ctx, const ClockValues &values);
+
+// Sends the whole table. True only when the device acknowledged both halves.
+bool UploadPrograms(DeviceContext &ctx);
+
+// Reads the whole table. True when the table was replaced (all 100 slots at
+// once); every failure leaves it as it was.
+bool DownloadPrograms(DeviceContext &ctx);
+
+// Sends bytes 0..63 of the four device text blocks. True when acknowledged.
+bool UploadDeviceTexts(DeviceContext &ctx);
+
+// The operator picked port index 0..8: records it, switches the link, and
+// writes the settings file.
+void ChoosePort(AppState &state, SerialLink &link, OperatorUi &ui, int index);
+
+} // namespace vv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace vv {
+
+// The operating system's serial port as the link needs it. The real one
+// runs on QSerialPort; tests use scripted fakes.
+class SerialBackend {
+public:
+    virtual ~SerialBackend() = default;
+
+    // Opens an existing port by its system name (a device path, or COMn on
+    // Windows) for exclusive reading and writing. False when it is missing,
+    // busy or not permitted; errorString() says which.
+    virtual bool open(const QString &systemName) = 0;
+
+    // Reads the port's own line state and time-outs so that restore() can
+    // put them back. False on failure (lastError() holds the number).
+    virtual bool saveState() = 0;
+
+    // Sets 9600 baud, 8 data bits, no parity, one stop bit; every other
+    // setting stays as the port had it. False on failure.
+    virtual bool applyLineSettings() = 0;
+
+    // RTS cleared, DTR set. Some devices (a pseudo-terminal) refuse both;
+    // the result is not looked at.
+    virtual void clearRtsSetDtr() = 0;
+
+    // Puts back what saveState() read; results are not looked at.
+    virtual void restoreState() = 0;
+
+    // Releases the port. False on failure.
+    virtual bool close() = 0;
+
+    // Writes one byte, waiting at most 251 ms for it to leave.
+    virtual bool writeByte(uint8_t byte) = 0;
+
+    // Waits at most timeoutMs for one byte; returns it (0..255) as soon as
+    // it arrives, or -1 when none came or the read failed.
+    virtual int readByte(int timeoutMs) = 0;
+
+    // The platform's last error number and a sentence for it.
+    virtual int lastError() const = 0;
+    virtual QString errorString() const = 0;
+};
+
+} // namespace vv

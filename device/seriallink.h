@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace vv {
+
+class OperatorUi;
+class SerialBackend;
+
+// What ReceiveByte returns when no byte arrived in time or the link is closed.
+inline constexpr int NoByte = 257;
+
+// Read time-outs: a byte is waited for at most 4520 ms (read per byte
+// 20 ms + read constant 4500 ms); the read right after opening, which only
+// drops a stale byte, at most 20 ms.
+inline constexpr int kReadTimeoutMs = 4520;
+inline constexpr int kStaleReadTimeoutMs = 20;
+
+// The one serial connection to the time switch.
+class SerialLink {
+public:
+    SerialLink(SerialBackend &backend, OperatorUi &ui);
+
+    // "COM1".."COM9" (mapped to a device through the ports file) or a
+    // device path. Takes effect at the next OpenPort.
+    void setPortName(const QString &name);
+    QString portName() const { return m_portName; }
+    bool isOpen() const { return m_open; }
+
+    void OpenPort();
+    void ClosePort();
+    bool SendByte(uint8_t byte);
+    int ReceiveByte();
+    void ChangePort(const QString &name);
+
+    // Sum of every byte passed to SendByte; device commands set it to 0
+    // before each checksummed block.
+    int32_t RunningSum = 0;
+
+private:
+    SerialBackend &m_backend;
+    OperatorUi &m_ui;
+    QString m_portName = QStringLiteral("COM1");
+    bool m_open = false;
+};
+
+} // namespace vv

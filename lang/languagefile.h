@@ -1,0 +1,23 @@
+#pragma once
+
+#include "lang/texttable.h"
+
+#include <QString>
+
+namespace vv {
+
+class TextReader;
+
+inline constexpr char kLanguageFileHeader[] = "ZentavoraQuorvelmplng";
+inline const QString kLanguageFileFilter = QStringLiteral("LNG files (*.lng)|*.lng|All files (*.*)|*.*");
+
+// Reads the header word and the 160 entry lines into the table. Returns
+// false, leaving the table untouched, when the first word is not the
+// header. A file that ends early leaves the remaining entries empty.
+bool ReadLanguageTexts(TextReader &reader, TextTable &texts);
+
+// Reads the 264 device block characters that follow the entries: 66 to each
+// block, bytes 0..65; 255 for every character past the end of the file.
+void ReadDeviceBlocks(TextReader &reader, DeviceTextBlocks &blocks);
+
+} // namespace vv

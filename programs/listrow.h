@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace vv {
+
+struct ProgramSlot;
+struct DisplayTables;
+class TextTable;
+
+// Texts of the program list screen, as Windows-1250 bytes. Fields that the
+// language texts make longer than their nominal width (title 39, heading
+// and rows 119 characters) are widened, never cut.
+
+// " %s %2d": text 64 and the bank number.
+std::string ListTitle(const TextTable &texts, int bank);
+
+// The column heading from texts 65, 66, 67, 68 and 77.
+std::string ListHeading(const TextTable &texts);
+
+// The row of slot `slot` (0..99): an empty slot shows its row number and
+// text 69; a used one its days, switch-on time, duration or dashes, and
+// outputs, laid out by character columns.
+std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables &display,
+                    const TextTable &texts);
+
+} // namespace vv
