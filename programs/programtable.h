@@ -71,4 +71,8 @@ void PrintSlotTexts(ProgramSlot &slot);
 // has outputs; otherwise 'n'.
 char ModeRule(const ProgramSlot &slot);
 
+// printf's "%0<minDigits>d" of value: "%02d" of 7 is "07", of -1 is "-1";
+// minDigits 0 or 1 gives plain "%d". Wider values are never cut.
+std::string PrintNumber(int32_t value, int minDigits);
+
 } // namespace vv
