@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings.h"
 #include "programs/programtable.h"
 
 #include <QDateTime>
@@ -36,7 +37,11 @@ struct DeviceContext {
 bool StartCommand(SerialLink &link, uint8_t command);
 
 // The 8-byte wire record of a slot, and its decoding by the download's rules
-// (numbers, switch-off copies, text copies, mode).
+// (numbers, switch-off copies, text copies, mode). The record carries the
+// output mask, day code, hour, minute, second, the duration high byte first
+// and the end mark 0xFF; every value is sent as its low 8 bits.
+inline constexpr int kSlotRecordSize = 8;
+inline constexpr int kProgramImageSize = kSlotCount * kSlotRecordSize; // 800
 std::array<uint8_t, 8> EncodeSlotRecord(const ProgramSlot &slot);
 void DecodeSlotRecord(const uint8_t *record, ProgramSlot &slot);
 
@@ -49,21 +54,24 @@ struct ClockValues {
     int second = 0;
 };
 
+// Month, day, weekday and time of day, all from the one reading given.
 ClockValues ReadClockValues(const QDateTime &now);
 
 // " %s %02d/%02d    %s %02d:%02d    " with texts 100 and 101, then the
-// weekday's name (text 30 + weekday).
+// weekday's name (text 30 + weekday). The texts are inserted as they are,
+// whatever their length or content.
 QString ClockPromptLine(const TextTable &texts, const ClockValues &values);
 
-// The clock menu command: shows the prompt, waits for OK or Cancel, and on
-// OK sends the values read when the prompt was prepared. Returns what
-// SendClock returned, false when cancelled.
+// The clock menu command: shows the prompt, waits for OK or Cancel (the
+// answer is kept in WaitCode), and on OK sends the values read when the
+// prompt was prepared. Returns what SendClock returned, false when cancelled.
 bool PrepareClock(DeviceContext &ctx);
 
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.
 bool SendClock(DeviceContext &ctx, const ClockValues &values);
 
 // Sends the whole table. True only when the device acknowledged both halves.
+// Progress goes to OperatorUi::transferProgress after every record.
 bool UploadPrograms(DeviceContext &ctx);
 
 // Reads the whole table. True when the table was replaced (all 100 slots at
@@ -74,7 +82,9 @@ bool DownloadPrograms(DeviceContext &ctx);
 bool UploadDeviceTexts(DeviceContext &ctx);
 
 // The operator picked port index 0..8: records it, switches the link, and
-// writes the settings file.
-void ChoosePort(AppState &state, SerialLink &link, OperatorUi &ui, int index);
+// writes the settings file, whether or not the new port opened. An index
+// outside 0..8 changes nothing.
+void ChoosePort(AppState &state, SerialLink &link, OperatorUi &ui, int index,
+                const QString &settingsPath = kSettingsFileName);
 
 } // namespace vv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/portmap.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +31,14 @@ public:
     QString portName() const { return m_portName; }
     bool isOpen() const { return m_open; }
 
+    // The ports file that COMn names are looked up in at each OpenPort.
+    void setPortsFile(const QString &path) { m_portsFile = path; }
+
+    // Why the last OpenPort could not open the port (missing, busy, not
+    // permitted), empty after a successful open. OpenPort itself stays
+    // silent about this; a status display or the command line may show it.
+    QString openErrorText() const { return m_openError; }
+
     void OpenPort();
     void ClosePort();
     bool SendByte(uint8_t byte);
@@ -40,9 +50,13 @@ public:
     int32_t RunningSum = 0;
 
 private:
+    int receiveWithin(int timeoutMs);
+
     SerialBackend &m_backend;
     OperatorUi &m_ui;
     QString m_portName = QStringLiteral("COM1");
+    QString m_portsFile = kPortsFileName;
+    QString m_openError;
     bool m_open = false;
 };
 

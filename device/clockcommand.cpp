@@ -1,0 +1,77 @@
+#include "devicecommands.h"
+
+#include "core/appstate.h"
+#include "core/operatorui.h"
+#include "core/systemclock.h"
+#include "device/frame.h"
+#include "device/seriallink.h"
+#include "lang/texttable.h"
+
+namespace vv {
+
+namespace {
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+ClockValues ReadClockValues(const QDateTime &now)
+{
+    // One reading for date and time, so that a prompt prepared at midnight
+    // cannot pair one day's date with the next day's time.
+    const QDate date = now.date();
+    const QTime time = now.time();
+    ClockValues values;
+    values.month = date.month();
+    values.day = date.day();
+    values.weekday = date.dayOfWeek() - 1; // Qt counts Monday 1 .. Sunday 7
+    values.hour = time.hour();
+    values.minute = time.minute();
+    values.second = time.second();
+    return values;
+}
+
+QString ClockPromptLine(const TextTable &texts, const ClockValues &values)
+{
+    const QString gap = QStringLiteral("    ");
+    return QLatin1Char(' ') + texts.text(100) + QLatin1Char(' ') + TwoDigits(values.month)
+           + QLatin1Char('/') + TwoDigits(values.day) + gap + texts.text(101) + QLatin1Char(' ')
+           + TwoDigits(values.hour) + QLatin1Char(':') + TwoDigits(values.minute) + gap
+           + texts.text(30 + values.weekday);
+}
+
+bool PrepareClock(DeviceContext &ctx)
+{
+    const ClockValues values = ReadClockValues(ctx.clock.now());
+    ctx.ui.showInfoQuestion(ctx.state.Texts.text(99), ClockPromptLine(ctx.state.Texts, values));
+    ctx.state.WaitCode = ctx.ui.modalWait();
+    if (ctx.state.WaitCode != 1)
+        return false;
+    return SendClock(ctx, values);
+}
+
+bool SendClock(DeviceContext &ctx, const ClockValues &values)
+{
+    const TextTable &texts = ctx.state.Texts;
+    if (!StartCommand(ctx.link, CmdSetClock)) {
+        ctx.ui.showMessage(texts.text(53));
+        return false;
+    }
+    ctx.clock.pauseMs(kClockBlockPauseMs);
+    ctx.link.RunningSum = 0;
+    for (int value : {values.month, values.day, values.weekday, values.hour, values.minute, values.second})
+        ctx.link.SendByte(uint8_t(value));
+    SendChecksum(ctx.link);
+
+    if (ctx.link.ReceiveByte() == AckByte) {
+        ctx.ui.showMessage(texts.text(54));
+        return true;
+    }
+    ctx.ui.showMessage(texts.text(55));
+    return false;
+}
+
+} // namespace vv

@@ -1,0 +1,58 @@
+#include "devicecommands.h"
+
+#include "core/appstate.h"
+#include "core/operatorui.h"
+#include "core/systemclock.h"
+#include "device/frame.h"
+#include "device/seriallink.h"
+#include "lang/texttable.h"
+
+namespace vv {
+
+namespace {
+
+constexpr int kSentBytesPerBlock = 64;
+constexpr int kSentBytes = kDeviceBlockCount * kSentBytesPerBlock;
+
+} // namespace
+
+bool UploadDeviceTexts(DeviceContext &ctx)
+{
+    const TextTable &texts = ctx.state.Texts;
+    AttemptCounter attempts(ctx.clock);
+    bool sent = false;
+    for (;;) {
+        if (!StartCommand(ctx.link, CmdWriteTexts)) {
+            ctx.ui.showMessage(texts.text(56));
+            break;
+        }
+        ctx.ui.showInfoTransfer(true, texts.text(57), texts.text(58));
+
+        ctx.clock.pauseMs(kTextBlockPauseMs);
+        ctx.link.RunningSum = 0;
+        for (int block = 0; block < kDeviceBlockCount; ++block) {
+            for (int i = 0; i < kSentBytesPerBlock; ++i)
+                ctx.link.SendByte(ctx.state.Blocks[size_t(block)][size_t(i)]);
+            ctx.ui.transferProgress((block + 1) * kSentBytesPerBlock, kSentBytes);
+        }
+        SendChecksum(ctx.link);
+
+        const int answer = ctx.link.ReceiveByte();
+        if (answer == AckByte) {
+            ctx.ui.setInfoLine(texts.text(62));
+            ctx.ui.showMessage(texts.text(54));
+            sent = true;
+            break;
+        }
+        if (answer == NoByte && attempts.retry())
+            continue;
+        // Silence after the last attempt, or a wrong answer at once.
+        ctx.ui.setInfoLine(texts.text(63));
+        ctx.ui.showMessage(texts.text(55));
+        break;
+    }
+    ctx.ui.showInfoEnd();
+    return sent;
+}
+
+} // namespace vv

@@ -1,0 +1,34 @@
+#include "frame.h"
+
+#include "core/systemclock.h"
+#include "device/devicecommands.h"
+#include "device/seriallink.h"
+
+namespace vv {
+
+bool StartCommand(SerialLink &link, uint8_t command)
+{
+    link.ClosePort();
+    link.OpenPort();
+    link.SendByte(FrameStart);
+    link.SendByte(command);
+    return link.ReceiveByte() == AckByte;
+}
+
+void SendChecksum(SerialLink &link)
+{
+    const uint16_t sum = uint16_t(uint32_t(link.RunningSum) & 0xFFFFu);
+    link.SendByte(uint8_t(sum >> 8));
+    link.SendByte(uint8_t(sum & 0xFF));
+}
+
+bool AttemptCounter::retry()
+{
+    if (m_count >= kMaxRetries)
+        return false;
+    ++m_count;
+    m_clock.pauseMs(kRetryPauseMs);
+    return true;
+}
+
+} // namespace vv

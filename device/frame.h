@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vv {
+
+class SerialLink;
+class SystemClock;
+
+// Helpers that every device command shares; StartCommand itself is
+// declared in devicecommands.h.
+
+// Pauses before a data block that the PC sends.
+inline constexpr int kProgramBlockPauseMs = 20;
+inline constexpr int kClockBlockPauseMs = 20;
+inline constexpr int kTextBlockPauseMs = 10;
+
+// A command makes at most this many attempts, this far apart.
+inline constexpr int kMaxRetries = 3;
+inline constexpr int kRetryPauseMs = 2000;
+
+// Sends the low 16 bits of the link's RunningSum, high byte first.
+void SendChecksum(SerialLink &link);
+
+// The shared attempt counter of one command. retry() is asked at a failure
+// that allows another attempt: while retries remain it counts one, waits
+// the pause between attempts and returns true; otherwise the failure is
+// final and it returns false.
+class AttemptCounter {
+public:
+    explicit AttemptCounter(SystemClock &clock)
+        : m_clock(clock)
+    {
+    }
+    bool retry();
+
+private:
+    SystemClock &m_clock;
+    int m_count = 0;
+};
+
+} // namespace vv

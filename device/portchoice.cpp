@@ -1,0 +1,17 @@
+#include "devicecommands.h"
+
+#include "core/appstate.h"
+#include "device/seriallink.h"
+
+namespace vv {
+
+void ChoosePort(AppState &state, SerialLink &link, OperatorUi &ui, int index, const QString &settingsPath)
+{
+    if (index < 0 || index >= kPortCount)
+        return;
+    state.PortIndex = index;
+    link.ChangePort(QStringLiteral("COM%1").arg(index + 1));
+    WriteSettings(state, ui, settingsPath);
+}
+
+} // namespace vv

@@ -1,0 +1,300 @@
+#include "qtserialbackend.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace vv {
+
+namespace {
+
+constexpr int kBaudRate = 9600;
+constexpr int kWriteTimeoutMs = 251; // write per byte 1 ms + write constant 250 ms
+
+QString MissingSentence(const QString &name)
+{
+    return QStringLiteral("There is no serial port %1.").arg(name);
+}
+
+QString BusySentence(const QString &name)
+{
+    return QStringLiteral("The serial port %1 is in use by another program.").arg(name);
+}
+
+QString DeniedSentence(const QString &name)
+{
+    QString sentence = QStringLiteral("Permission to use the serial port %1 was denied.").arg(name);
+#ifdef Q_OS_LINUX
+    sentence += QStringLiteral(" Add your user to the dialout group "
+                               "(sudo usermod -aG dialout $USER) and log in again.");
+#endif
+    return sentence;
+}
+
+#ifndef Q_OS_WIN
+int LastErrno()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+QString OpenFailureSentence(const QString &name, int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return MissingSentence(name);
+    case EBUSY:
+        return BusySentence(name);
+    case EACCES:
+    case EPERM:
+        return DeniedSentence(name);
+    case ENOTTY:
+        return QStringLiteral("%1 is not a serial port.").arg(name);
+    default:
+        return QStringLiteral("The serial port %1 could not be opened: %2.")
+            .arg(name, QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+QSerialPort::FlowControl FlowControlOf(const termios &t)
+{
+    if (t.c_cflag & CRTSCTS)
+        return QSerialPort::HardwareControl;
+    if (t.c_iflag & (IXON | IXOFF))
+        return QSerialPort::SoftwareControl;
+    return QSerialPort::NoFlowControl;
+}
+#endif
+
+} // namespace
+
+QtSerialBackend::QtSerialBackend() = default;
+
+QtSerialBackend::~QtSerialBackend()
+{
+    if (m_port.isOpen()) {
+        restoreState();
+        m_port.close();
+    }
+}
+
+void QtSerialBackend::failWith(int error, const QString &sentence)
+{
+    m_lastError = error;
+    m_errorString = sentence;
+}
+
+#ifndef Q_OS_WIN
+
+bool QtSerialBackend::open(const QString &systemName)
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_lastError = 0;
+    m_errorString.clear();
+
+    // QSerialPort would put "/dev/" before a name without a slash; the link
+    // takes such a name as a path, so it is made absolute first.
+    const QString location = QFileInfo(systemName).absoluteFilePath();
+
+    // The port's own descriptor: it reads the settings as found, before
+    // QSerialPort's open changes them, and its errno names the reason when
+    // the port cannot be had.
+    const int fd = ::open(QFile::encodeName(location).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd == -1) {
+        const int error = LastErrno();
+        failWith(error, OpenFailureSentence(location, error));
+        return false;
+    }
+    if (::tcgetattr(fd, &m_savedTermios) == -1) {
+        const int error = LastErrno();
+        ::close(fd);
+        failWith(error, OpenFailureSentence(location, error == EINVAL ? ENOTTY : error));
+        return false;
+    }
+    m_haveModemLines = ::ioctl(fd, TIOCMGET, &m_savedModemLines) != -1;
+
+    m_port.setPortName(location);
+    m_port.setBaudRate(kBaudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(FlowControlOf(m_savedTermios));
+    // QSerialPort also puts the termios back as it found them (the same as
+    // the snapshot) when it closes, so a close without restoreState() after
+    // a failed applyLineSettings() leaves the port as found too.
+
+    const bool opened = m_port.open(QIODevice::ReadWrite);
+    const int openErrno = LastErrno();
+    ::close(fd);
+    if (opened)
+        return true;
+
+    switch (m_port.error()) {
+    case QSerialPort::PermissionError:
+        // The device itself opened above, so what refused is the lock that
+        // another program holds on the port.
+        failWith(EBUSY, BusySentence(location));
+        break;
+    case QSerialPort::DeviceNotFoundError:
+        failWith(ENOENT, MissingSentence(location));
+        break;
+    default:
+        failWith(openErrno, QStringLiteral("The serial port %1 could not be opened: %2.")
+                                .arg(location, m_port.errorString()));
+        break;
+    }
+    return false;
+}
+
+bool QtSerialBackend::saveState()
+{
+    // The snapshot was taken at open; here the opened port only has to show
+    // that its settings can be read.
+    termios probe{};
+    if (::tcgetattr(int(m_port.handle()), &probe) == -1) {
+        const int error = LastErrno();
+        failWith(error, QStringLiteral("The settings of the serial port could not be read: %1.")
+                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
+    return true;
+}
+
+void QtSerialBackend::restoreState()
+{
+    const int fd = int(m_port.handle());
+    if (fd == -1)
+        return;
+    ::tcsetattr(fd, TCSANOW, &m_savedTermios);
+    if (m_haveModemLines) {
+        int set = m_savedModemLines & (TIOCM_DTR | TIOCM_RTS);
+        int clear = ~m_savedModemLines & (TIOCM_DTR | TIOCM_RTS);
+        if (set != 0)
+            ::ioctl(fd, TIOCMBIS, &set);
+        if (clear != 0)
+            ::ioctl(fd, TIOCMBIC, &clear);
+    }
+}
+
+#else // Q_OS_WIN
+
+bool QtSerialBackend::open(const QString &systemName)
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_lastError = 0;
+    m_errorString.clear();
+
+    // QSerialPort reads the port's line state and time-outs before it
+    // changes them and writes them back at close; flow control is left as
+    // QSerialPort's default.
+    m_port.setPortName(systemName);
+    m_port.setBaudRate(kBaudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    if (m_port.open(QIODevice::ReadWrite))
+        return true;
+
+    const int error = int(::GetLastError());
+    switch (m_port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        failWith(error, MissingSentence(systemName));
+        break;
+    case QSerialPort::PermissionError:
+        failWith(error, BusySentence(systemName));
+        break;
+    default:
+        failWith(error, QStringLiteral("The serial port %1 could not be opened: %2.")
+                            .arg(systemName, m_port.errorString()));
+        break;
+    }
+    return false;
+}
+
+bool QtSerialBackend::saveState()
+{
+    return m_port.isOpen();
+}
+
+void QtSerialBackend::restoreState()
+{
+    // Done by QSerialPort when the port is closed.
+}
+
+#endif
+
+bool QtSerialBackend::applyLineSettings()
+{
+    if (m_port.setBaudRate(kBaudRate) && m_port.setDataBits(QSerialPort::Data8)
+        && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop))
+        return true;
+#ifdef Q_OS_WIN
+    const int error = int(::GetLastError());
+#else
+    const int error = LastErrno();
+#endif
+    failWith(error, QStringLiteral("The serial port does not take 9600 baud, 8 data bits, "
+                                   "no parity, one stop bit: %1.")
+                        .arg(m_port.errorString()));
+    return false;
+}
+
+void QtSerialBackend::clearRtsSetDtr()
+{
+    // A pseudo-terminal, or a port in hardware flow control, refuses these.
+    m_port.setRequestToSend(false);
+    m_port.setDataTerminalReady(true);
+}
+
+bool QtSerialBackend::close()
+{
+    // QSerialPort lets go of the descriptor and the lock even when the
+    // system reports an error on closing, so the port is always released.
+    if (m_port.isOpen())
+        m_port.close();
+    return true;
+}
+
+bool QtSerialBackend::writeByte(uint8_t byte)
+{
+    if (!m_port.isOpen())
+        return false;
+    const char c = char(byte);
+    if (m_port.write(&c, 1) != 1)
+        return false;
+    return m_port.waitForBytesWritten(kWriteTimeoutMs);
+}
+
+int QtSerialBackend::readByte(int timeoutMs)
+{
+    if (!m_port.isOpen())
+        return -1;
+    // Bytes that came with an earlier one wait in QSerialPort's buffer.
+    // Otherwise block in the system until input arrives or the time is up;
+    // a failed or timed-out wait ends the read.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (m_port.bytesAvailable() == 0) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0 || !m_port.waitForReadyRead(int(remaining)))
+            return -1;
+    }
+    char c = 0;
+    if (!m_port.getChar(&c))
+        return -1;
+    return static_cast<unsigned char>(c);
+}
+
+} // namespace vv

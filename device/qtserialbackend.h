@@ -1,0 +1,56 @@
+#pragma once
+
+#include "device/serialbackend.h"
+
+#include <QSerialPort>
+#include <QString>
+
+#ifndef Q_OS_WIN
+#include <termios.h>
+#endif
+
+namespace vv {
+
+// The serial port of the operating system, through QSerialPort. It is used
+// on the user-interface thread while no event loop runs, so it only ever
+// waits with QSerialPort's blocking waitFor* calls.
+//
+// Opening: QSerialPort opens a port exclusively (a lock file and, on Unix,
+// TIOCEXCL) and at once applies its own settings, putting the terminal into
+// raw mode so that all 256 byte values pass unchanged. On Unix the port is
+// therefore first opened here on a descriptor of its own and its termios and
+// modem lines are read before QSerialPort touches it; that snapshot is what
+// restoreState() puts back, and its flow control is handed to QSerialPort so
+// that the port keeps it. The descriptor also tells a missing, busy or
+// forbidden port apart. On Windows QSerialPort saves the port's line state
+// and time-outs itself at open and puts them back at close.
+class QtSerialBackend final : public SerialBackend {
+public:
+    QtSerialBackend();
+    ~QtSerialBackend() override;
+
+    bool open(const QString &systemName) override;
+    bool saveState() override;
+    bool applyLineSettings() override;
+    void clearRtsSetDtr() override;
+    void restoreState() override;
+    bool close() override;
+    bool writeByte(uint8_t byte) override;
+    int readByte(int timeoutMs) override;
+    int lastError() const override { return m_lastError; }
+    QString errorString() const override { return m_errorString; }
+
+private:
+    void failWith(int error, const QString &sentence);
+
+    QSerialPort m_port;
+    int m_lastError = 0;
+    QString m_errorString;
+#ifndef Q_OS_WIN
+    termios m_savedTermios{};
+    int m_savedModemLines = 0;
+    bool m_haveModemLines = false;
+#endif
+};
+
+} // namespace vv

@@ -1,0 +1,96 @@
+#include "seriallink.h"
+
+#include "core/operatorui.h"
+#include "device/portmap.h"
+#include "device/serialbackend.h"
+
+namespace vv {
+
+SerialLink::SerialLink(SerialBackend &backend, OperatorUi &ui)
+    : m_backend(backend)
+    , m_ui(ui)
+{
+}
+
+void SerialLink::setPortName(const QString &name)
+{
+    m_portName = name;
+}
+
+void SerialLink::OpenPort()
+{
+    if (m_open)
+        return;
+
+    // A missing or busy port is not reported here: the command that needed
+    // it fails at its first acknowledgement with its own message.
+    if (!m_backend.open(SystemPortName(m_portName, m_portsFile))) {
+        m_openError = m_backend.errorString();
+        return;
+    }
+    m_openError.clear();
+
+    if (!m_backend.saveState()) {
+        m_ui.showMessage(QStringLiteral("GetCommState Error! (%1)").arg(m_backend.lastError()));
+        m_backend.close();
+        return;
+    }
+    if (!m_backend.applyLineSettings()) {
+        m_ui.showMessage(QStringLiteral("SetCommState Error! (%1)\n").arg(m_backend.lastError()));
+        m_backend.close();
+        return;
+    }
+    m_backend.clearRtsSetDtr();
+    m_open = true;
+
+    // A late answer to an earlier command may still wait in the input; it
+    // must not be taken for the next acknowledgement.
+    receiveWithin(kStaleReadTimeoutMs);
+}
+
+void SerialLink::ClosePort()
+{
+    if (!m_open)
+        return;
+    m_backend.restoreState();
+    if (m_backend.close())
+        m_open = false;
+    else
+        m_ui.showMessage(QStringLiteral("COM exit error !"));
+}
+
+bool SerialLink::SendByte(uint8_t byte)
+{
+    // Counted first, so a byte sent on a closed link still enters the sum.
+    // Unsigned arithmetic: the sum wraps instead of overflowing.
+    RunningSum = int32_t(uint32_t(RunningSum) + byte);
+    if (!m_open)
+        return false;
+    return m_backend.writeByte(byte);
+}
+
+int SerialLink::ReceiveByte()
+{
+    return receiveWithin(kReadTimeoutMs);
+}
+
+int SerialLink::receiveWithin(int timeoutMs)
+{
+    if (!m_open)
+        return NoByte;
+    const int byte = m_backend.readByte(timeoutMs);
+    return byte >= 0 && byte <= 255 ? byte : NoByte;
+}
+
+void SerialLink::ChangePort(const QString &name)
+{
+    if (m_open) {
+        ClosePort();
+        m_portName = name;
+        OpenPort();
+    } else {
+        m_portName = name;
+    }
+}
+
+} // namespace vv
