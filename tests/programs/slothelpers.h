@@ -1,0 +1,63 @@
+#pragma once
+
+#include "programs/programtable.h"
+
+#include <ostream>
+#include <tuple>
+
+namespace vv::test {
+
+inline auto SlotTie(const ProgramSlot &s)
+{
+    return std::tie(s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond, s.OnDays, s.OffDays,
+                    s.Outputs, s.Duration, s.Mode, s.OnHourText, s.OnMinuteText, s.OnSecondText, s.OffHourText,
+                    s.OffMinuteText, s.OffSecondText, s.OnDaysText, s.OffDaysText, s.OutputsText, s.DurationText);
+}
+
+inline bool SameSlot(const ProgramSlot &a, const ProgramSlot &b)
+{
+    return SlotTie(a) == SlotTie(b);
+}
+
+inline void ResetAll(ProgramTable &table)
+{
+    for (int i = 0; i < kSlotCount; ++i)
+        ResetSlot(table, i);
+}
+
+// A used slot as the editor stores it: days as "%d", the rest zero-padded,
+// timed.
+inline void StoreUsed(ProgramTable &table, int slot, int hour, int minute, int second, int outputs = 1,
+                      int days = 5, int duration = 10)
+{
+    ProgramSlot &s = table[size_t(slot)];
+    s.OnHour = s.OffHour = hour;
+    s.OnMinute = s.OffMinute = minute;
+    s.OnSecond = s.OffSecond = second;
+    s.OnDays = s.OffDays = days;
+    s.Outputs = outputs;
+    s.Duration = duration;
+    s.Mode = 'i';
+    s.OnHourText = s.OffHourText = PrintNumber(hour, 2);
+    s.OnMinuteText = s.OffMinuteText = PrintNumber(minute, 2);
+    s.OnSecondText = s.OffSecondText = PrintNumber(second, 2);
+    s.OnDaysText = s.OffDaysText = PrintNumber(days, 0);
+    s.OutputsText = PrintNumber(outputs, 3);
+    s.DurationText = PrintNumber(duration, 3);
+}
+
+} // namespace vv::test
+
+namespace vv {
+
+// One line per slot in test output: the record as the file would hold it,
+// then its numbers.
+inline std::ostream &operator<<(std::ostream &os, const ProgramSlot &s)
+{
+    return os << s.OnHourText << ' ' << s.OnMinuteText << ' ' << s.OnSecondText << ' ' << s.OffHourText << ' '
+              << s.OffMinuteText << ' ' << s.OffSecondText << ' ' << s.OnDaysText << ' ' << s.OffDaysText << ' '
+              << s.OutputsText << ' ' << s.DurationText << ' ' << s.Mode << " [" << s.OnHour << ':' << s.OnMinute
+              << ':' << s.OnSecond << " days " << s.OnDays << " out " << s.Outputs << " dur " << s.Duration << ']';
+}
+
+} // namespace vv
