@@ -1,0 +1,93 @@
+#include "languageload.h"
+
+#include "appstate.h"
+#include "operatorui.h"
+#include "settings.h"
+#include "textreader.h"
+
+#include "lang/languagefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vv {
+
+namespace {
+
+constexpr int kTextWrongHeader = 51;
+constexpr int kTextCannotOpen = 52;
+
+} // namespace
+
+QStringList InstalledLanguageDirs()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QString appDir = QCoreApplication::applicationDirPath();
+    return {appDir, QDir::cleanPath(appDir + QStringLiteral("/../share/vorevudoder"))};
+}
+
+QString ResolveLanguagePath(const QString &path, const QStringList &installedDirs)
+{
+    if (path.isEmpty() || QFileInfo(path).isAbsolute() || QFileInfo::exists(path))
+        return path;
+    for (const QString &dir : installedDirs) {
+        const QString candidate = QDir(dir).filePath(path);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return path;
+}
+
+bool LoadStartupLanguage(AppState &state, OperatorUi &ui)
+{
+    state.FilePath = state.LanguagePath;
+    std::optional<TextReader> reader = TextReader::open(ResolveLanguagePath(state.FilePath));
+    if (!reader) {
+        ui.showMessage(state.Texts.text(kTextCannotOpen));
+        return false;
+    }
+    // A refused header leaves the table as it was, so the message is still
+    // in the language shown so far.
+    if (!ReadLanguageTexts(*reader, state.Texts)) {
+        ui.showMessage(state.Texts.text(kTextWrongHeader));
+        return false;
+    }
+    state.Display.SwitchDaysToLanguage(state.Texts);
+    return true;
+}
+
+LanguageLoad LoadLanguageFile(AppState &state, OperatorUi &ui)
+{
+    const std::optional<QString> chosen = ui.chooseOpenFile(kLanguageFileFilter);
+    if (!chosen)
+        return LanguageLoad::Cancelled;
+    return LoadLanguageFileFrom(state, ui, *chosen);
+}
+
+LanguageLoad LoadLanguageFileFrom(AppState &state, OperatorUi &ui, const QString &path)
+{
+    state.FilePath = path;
+    std::optional<TextReader> reader = TextReader::open(ResolveLanguagePath(path));
+    if (!reader) {
+        ui.showMessage(state.Texts.text(kTextCannotOpen));
+        return LanguageLoad::Refused;
+    }
+    if (!ReadLanguageTexts(*reader, state.Texts)) {
+        ui.showMessage(state.Texts.text(kTextWrongHeader));
+        return LanguageLoad::Refused;
+    }
+    ReadDeviceBlocks(*reader, state.Blocks);
+
+    // The whole path is kept: the settings file holds it without a limit.
+    state.LanguagePath = path;
+    // A failure is reported by WriteSettings itself, already in the language
+    // just read; the load goes on either way.
+    WriteSettings(state, ui);
+
+    state.Display.SwitchDaysToLanguage(state.Texts);
+    return LanguageLoad::Loaded;
+}
+
+} // namespace vv
