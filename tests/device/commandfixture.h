@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/appstate.h"
+#include "device/devicecommands.h"
+#include "device/seriallink.h"
+
+#include "tests/device/fakeserial.h"
+#include "tests/support/recordingui.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace vv::test {
+
+// A device command on the fake port: every text N of the language reads
+// "TN", so the recorded events name the texts shown.
+class CommandTest : public ::testing::Test {
+protected:
+    CommandTest()
+    {
+        for (int n = 0; n < kTextCount; ++n)
+            state.Texts.store(n, "T" + std::to_string(n));
+        link.setPortsFile(dir.path("none.ports"));
+    }
+
+    // How many times the PC sent this command's frame.
+    int frames(uint8_t command) const
+    {
+        const char frame[] = {char(FrameStart), char(command)};
+        return int(backend.written.count(QByteArrayView(frame, 2)));
+    }
+
+    TempDir dir;
+    AppState state;
+    VirtualClock clock;
+    FakeBackend backend{clock};
+    RecordingUi ui;
+    SerialLink link{backend, ui};
+    DeviceContext ctx{state, link, ui, clock};
+};
+
+inline QByteArray Ack()
+{
+    return QByteArray(1, char(AckByte));
+}
+
+inline QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(char(v));
+    return bytes;
+}
+
+} // namespace vv::test
