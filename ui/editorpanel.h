@@ -1,0 +1,91 @@
+#pragma once
+
+#include "programs/editor.h"
+
+#include <QGroupBox>
+#include <QStyledItemDelegate>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vv {
+
+// Gives every row of a list the same height, whatever its text or font.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    FixedRowDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+    }
+
+private:
+    int m_height;
+};
+
+struct AppState;
+class OperatorUi;
+class TextTable;
+
+// The program editor: the lower part of the program list screen. It shows
+// slot CurrentSlot and writes the operator's entries back into it. The
+// controls hold what was loaded or typed until the next LoadEditor; the
+// checks and conversions are the logic's (programs/editor.h), the panel only
+// copies its controls into and out of EditorFields.
+class EditorPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);
+
+    // The controls as the logic sees them, and back.
+    EditorFields fields() const;
+    void setFields(const EditorFields &fields);
+
+    // Shows slot CurrentSlot; overwrites every entry, unstored ones included.
+    void LoadEditor();
+    // Checks the entries and writes slot CurrentSlot; false after a message.
+    // The entries stay as they are either way.
+    bool StoreEditor();
+    // Puts text 77 and the mask into Labelkimdec.
+    void ShowOutputValue(int mask);
+
+    // Captions from the language: Label1..3, the day buttons, and the seven
+    // weekday items (refilled unchecked).
+    void applyTexts(const TextTable &texts);
+
+    // Handlers of the day buttons and of a check change in the outputs list.
+    void BtnmindClick();
+    void BtnhknClick();
+    void BtnhvClick();
+    void CLBreleClick();
+
+private:
+    // Writes the seven weekday checks of `fields` into CLBweekbe.
+    void setDayChecks(const EditorFields &fields);
+    void setCaption(QLabel *label, const QString &text);
+
+    AppState &m_state;
+    OperatorUi &m_ui;
+
+    QLabel *m_label1;
+    QLabel *m_label2;
+    QLabel *m_label3;
+    QLineEdit *m_onHour;
+    QLineEdit *m_onMinute;
+    QLineEdit *m_onSecond;
+    QLineEdit *m_duration;
+    QLineEdit *m_offHour;
+    QLineEdit *m_offMinute;
+    QLineEdit *m_offSecond;
+    QListWidget *m_days;
+    QListWidget *m_outputs;
+    QPushButton *m_allDays;
+    QPushButton *m_workdays;
+    QPushButton *m_weekend;
+    QLabel *m_outputValue;
+    bool m_settingOutputs = false; // check changes made by the panel itself
+};
+
+} // namespace vv
