@@ -1,0 +1,232 @@
+#include "ui/programlistscreen.h"
+
+#include "core/appstate.h"
+#include "core/codepage.h"
+#include "core/operatorui.h"
+#include "lang/texttable.h"
+#include "programs/listrow.h"
+#include "programs/programtable.h"
+#include "ui/editorpanel.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace vv {
+
+namespace {
+
+constexpr int kTitleLeft = 150;
+constexpr int kTitleWidth = 417;
+
+// The rows and the heading are laid out by character columns and only line
+// up in a fixed-pitch font.
+QFont fixedPitchFont()
+{
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Courier"))
+                     ? QFont(QStringLiteral("Courier"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    return font;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int x)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, 258, 150, 25);
+    // Enter on a focused button presses that button; elsewhere on the screen
+    // it reaches the delete button (keyPressEvent).
+    button->setAutoDefault(true);
+    return button;
+}
+
+} // namespace
+
+ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *parent)
+    : QWidget(parent), m_state(state), m_ui(ui)
+{
+    setObjectName(QStringLiteral("ListaPanel"));
+    setAutoFillBackground(true);
+
+    const QFont fixed = fixedPitchFont();
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("ListaLabel1"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(16);
+    m_title->setFont(titleFont);
+    m_title->setGeometry(kTitleLeft, 5, kTitleWidth, 25);
+
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("ListaLabel2"));
+    m_heading->setTextFormat(Qt::PlainText);
+    m_heading->setFont(fixed);
+    m_heading->move(10, 35);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("ListaBox1"));
+    m_list->setGeometry(10, 50, 700, 195);
+    m_list->setFont(fixed);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new FixedRowDelegate(std::max(13, QFontMetrics(fixed).height()), m_list));
+
+    m_delete = makeButton(this, "ListaButton1", QStringLiteral("Törlés"), 170);
+    m_delete->setDefault(true);
+    m_store = makeButton(this, "ListaButton2", QStringLiteral("Tárolás"), 10);
+    m_exit = makeButton(this, "ListaButton3", QStringLiteral("Kilépés"), 548);
+
+    m_editor = new EditorPanel(state, ui, this);
+    m_editor->setGeometry(10, 288, 695, 315);
+
+    setTabOrder(m_list, m_delete);
+    setTabOrder(m_delete, m_store);
+    setTabOrder(m_store, m_exit);
+    if (QLineEdit *first = m_editor->findChild<QLineEdit *>(QStringLiteral("Editbeora")))
+        setTabOrder(m_exit, first);
+
+    // A mouse press reports a click on the row that is already selected
+    // too; a key that moves the selection is reported by the change.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_filling)
+            ListaBox1Click();
+    });
+    connect(m_list, &QAbstractItemView::pressed, this, [this] {
+        if (!m_filling)
+            ListaBox1Click();
+    });
+    connect(m_delete, &QPushButton::clicked, this, &ProgramListScreen::ListaButton1Click);
+    connect(m_store, &QPushButton::clicked, this, &ProgramListScreen::ListaButton2Click);
+    connect(m_exit, &QPushButton::clicked, this, &ProgramListScreen::ListaButton3Click);
+
+    hide();
+}
+
+void ProgramListScreen::OpenProgramList(int bank)
+{
+    m_bank = bank == 2 ? 2 : 1;
+
+    emit menusEnabledChanged(false);
+    show();
+    raise();
+    setTitle(FromCp1250(ListTitle(m_state.Texts, m_bank)));
+    m_heading->setText(FromCp1250(ListHeading(m_state.Texts)));
+    m_heading->adjustSize();
+    m_selectedRow = 0;
+    FillList();
+
+    for (;;) {
+        const uint8_t code = m_ui.modalWait();
+        if (code == 3) {
+            const QList<QListWidgetItem *> selected = m_list->selectedItems();
+            if (selected.isEmpty()) {
+                m_ui.showMessage(m_state.Texts.text(70));
+                continue;
+            }
+            m_selectedRow = m_list->row(selected.front());
+            FillList();
+        } else if (code == 4) {
+            // A refused store keeps the rows and the operator's entries.
+            if (m_editor->StoreEditor()) {
+                m_selectedRow = SortBank(m_state.Programs, m_bank);
+                FillList();
+            }
+        } else if (code == 6) {
+            ResetSlot(m_state.Programs, m_state.CurrentSlot);
+            FillList();
+        } else {
+            break;
+        }
+    }
+
+    hide();
+    emit menusEnabledChanged(true);
+}
+
+void ProgramListScreen::applyTexts(const TextTable &texts)
+{
+    m_delete->setText(texts.text(113));
+    m_store->setText(texts.text(112));
+    m_exit->setText(texts.text(114));
+    m_editor->applyTexts(texts);
+}
+
+void ProgramListScreen::ListaBox1Click()
+{
+    m_state.WaitCode = 3;
+}
+
+void ProgramListScreen::ListaButton1Click()
+{
+    m_state.WaitCode = 6;
+}
+
+void ProgramListScreen::ListaButton2Click()
+{
+    m_state.WaitCode = 4;
+}
+
+void ProgramListScreen::ListaButton3Click()
+{
+    m_state.WaitCode = 5;
+}
+
+void ProgramListScreen::keyPressEvent(QKeyEvent *event)
+{
+    // The delete button is the screen's default button: Enter that the list,
+    // an edit field or a check list leaves unused arrives here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        m_delete->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ProgramListScreen::FillList()
+{
+    const int first = firstSlot();
+    QStringList rows;
+    rows.reserve(kBankSize);
+    for (int k = 0; k < kBankSize; ++k)
+        rows << FromCp1250(ListRow(m_state.Programs[size_t(first + k)], first + k, m_state.Display,
+                                   m_state.Texts));
+
+    m_filling = true;
+    m_list->clear();
+    m_list->addItems(rows);
+    m_list->setCurrentRow(m_selectedRow, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollToItem(m_list->item(m_selectedRow));
+    m_filling = false;
+
+    m_state.CurrentSlot = first + m_selectedRow;
+    m_editor->LoadEditor();
+    m_list->setFocus();
+    update();
+}
+
+void ProgramListScreen::setTitle(const QString &text)
+{
+    // Centred on its nominal place; a longer title widens the label about
+    // the same centre rather than being cut.
+    m_title->setText(text);
+    const int width = std::max(kTitleWidth, m_title->sizeHint().width());
+    const int left = std::max(0, kTitleLeft - (width - kTitleWidth) / 2);
+    m_title->setGeometry(left, m_title->y(), width, m_title->height());
+}
+
+int ProgramListScreen::firstSlot() const
+{
+    return kBankSize * (m_bank - 1);
+}
+
+} // namespace vv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace vv {
+
+struct AppState;
+class EditorPanel;
+class OperatorUi;
+class TextTable;
+
+// The program list: the 50 slots of one bank as text rows, the editor panel
+// below them, and the store, delete and exit buttons. It covers the main
+// window's content while open. Its handlers only set the wait code;
+// OpenProgramList acts on it after each modal wait.
+class ProgramListScreen : public QWidget {
+    Q_OBJECT
+public:
+    ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);
+
+    // Shows bank 1 or 2 and runs the screen until the operator leaves it.
+    // The menus are disabled meanwhile (menusEnabledChanged).
+    void OpenProgramList(int bank);
+
+    // Captions of the buttons and of the editor from the language.
+    void applyTexts(const TextTable &texts);
+
+    EditorPanel *editor() const { return m_editor; }
+
+    // Handlers: each sets the wait code and nothing else.
+    void ListaBox1Click();
+    void ListaButton1Click();
+    void ListaButton2Click();
+    void ListaButton3Click();
+
+signals:
+    void menusEnabledChanged(bool enabled);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Rebuilds all 50 rows, selects m_selectedRow, shows its slot in the
+    // editor and puts the focus on the list.
+    void FillList();
+    // Puts a caption into a label that sizes itself to its text.
+    void setTitle(const QString &text);
+    int firstSlot() const;
+
+    AppState &m_state;
+    OperatorUi &m_ui;
+
+    QLabel *m_title;
+    QLabel *m_heading;
+    QListWidget *m_list;
+    QPushButton *m_store;
+    QPushButton *m_delete;
+    QPushButton *m_exit;
+    EditorPanel *m_editor;
+
+    int m_bank = 1;
+    int m_selectedRow = 0;
+    bool m_filling = false; // selections made by FillList are not the operator's
+};
+
+} // namespace vv
