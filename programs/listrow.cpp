@@ -79,8 +79,9 @@ std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables 
         Put(row, kDurationColumn + 1, Fixed(slot.DurationText + " mp", kLowOutputColumn - kDurationColumn - 1));
     else
         Put(row, kDurationColumn, Fixed(" ----", kLowOutputColumn - kDurationColumn));
-    // The output columns keep their place whatever stands before them: a
-    // duration text too long for its block loses its tail to them.
+    // The duration block is eleven columns wide and the output columns keep
+    // their place: a longer duration text (only a program file can bring
+    // one) loses its tail.
 
     const std::optional<int32_t> outputs = DisplayIndex(slot.OutputsText);
     Put(row, kLowOutputColumn,

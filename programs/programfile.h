@@ -43,9 +43,11 @@ LoadOutcome LoadProgramFile(AppState &state, OperatorUi &ui);
 
 // Reads the table from path. Slots are read straight into the table: a file
 // that ends or holds a bad word part-way leaves the earlier slots with the
-// file's values and the later ones as they were. A bad word shows
-// "'%s' is not a valid integer value". On success clears ModifiedFlag and
-// CurrentSlot and sets the title.
+// file's values and the later ones, the failing record's slot included, as
+// they were (so every slot's numbers and texts agree). A file that ends
+// early shows text 50 and clears CurrentSlot; a bad word shows
+// "'%s' is not a valid integer value" and leaves CurrentSlot alone. On
+// success clears ModifiedFlag and CurrentSlot and sets the title.
 LoadOutcome LoadProgramFileFrom(AppState &state, OperatorUi &ui, const QString &path);
 
 } // namespace vv
