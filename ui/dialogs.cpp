@@ -1,0 +1,78 @@
+#include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace vv {
+
+namespace {
+
+// A pattern list of the "*.dat;*.txt" kind in the form the toolkit reads:
+// blank-separated, and "*.*" (every file, with or without a dot) as "*".
+QString QtPatterns(const QString &patterns)
+{
+    QStringList out;
+    for (const QString &p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = p.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        out << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return out.isEmpty() ? QStringLiteral("*") : out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString QtFileFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    // The toolkit takes the patterns from the last bracket of each entry,
+    // so a bracket already in the description is replaced by the real one.
+    static const QRegularExpression trailingBracket(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingBracket);
+        entries << description + QStringLiteral(" (") + QtPatterns(parts[i + 1]) + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+void QtDialogs::message(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool QtDialogs::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &filter)
+{
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), QtFileFilter(filter), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> QtDialogs::openFile(QWidget *parent, const QString &filter)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // a missing file is refused by the load with its message
+    dialog.setNameFilter(QtFileFilter(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString name = dialog.selectedFiles().constFirst();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace vv

@@ -1,0 +1,602 @@
+#include "ui/mainwindow.h"
+
+#include "core/languageload.h"
+#include "core/settings.h"
+#include "core/systemclock.h"
+#include "device/portmap.h"
+#include "programs/programfile.h"
+#include "programs/programtable.h"
+#include "ui/dialogs.h"
+#include "ui/programlistscreen.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include <exception>
+#include <utility>
+
+namespace vv {
+
+namespace {
+
+constexpr int kClientWidth = 722;
+constexpr int kClientHeight = 612;
+constexpr int kInfoHeight = 150;
+constexpr int kInfoTransferHeight = 100; // cuts the two buttons off
+constexpr int kInfoTypingLimit = 5;
+
+const QString kAppTitle = QStringLiteral("Vorevudoder");
+
+const QColor kTeal(0x00, 0x80, 0x80);
+const QColor kAqua(0x00, 0xFF, 0xFF);
+
+QFont PanelFont()
+{
+    QFont font;
+    font.setPixelSize(13);
+    return font;
+}
+
+void FillBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+// The info panel's text line: the operator may type at most five
+// characters, while the system puts in lines of any length. A typed change
+// that makes the text longer than the limit, and longer than it was, is
+// taken back.
+class InfoEditBox : public QLineEdit {
+public:
+    explicit InfoEditBox(QWidget *parent)
+        : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::textEdited, this, [this](const QString &typed) {
+            if (typed.size() > kInfoTypingLimit && typed.size() > m_accepted.size()) {
+                const int cursor = cursorPosition() - int(typed.size() - m_accepted.size());
+                setText(m_accepted);
+                setCursorPosition(qMax(0, cursor));
+                return;
+            }
+            m_accepted = typed;
+        });
+    }
+
+    void setSystemText(const QString &text)
+    {
+        m_accepted = text;
+        setText(text);
+    }
+
+private:
+    QString m_accepted;
+};
+
+TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , m_link(backend, *this)
+    , m_clock(clock)
+    , m_dialogs(dialogs)
+    , m_ctx{m_state, m_link, *this, m_clock}
+{
+    setObjectName(QStringLiteral("TMyForm"));
+    QMainWindow::setWindowTitle(kAppTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/vorevudoder/vorevudoder.png")));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    FillBackground(this, kTeal);
+    buildWindow();
+    buildMenus();
+}
+
+TMyForm::~TMyForm()
+{
+    // The screens refer to the state and the link, which go before the
+    // base class deletes its children: delete them while both still exist.
+    delete m_client;
+    m_client = nullptr;
+    if (!m_closed)
+        m_link.ClosePort();
+}
+
+void TMyForm::buildWindow()
+{
+    // Client area of fixed size; the window cannot be resized by dragging.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    m_client->setFixedSize(kClientWidth, kClientHeight);
+    FillBackground(m_client, kTeal);
+    m_client->installEventFilter(this);
+    setCentralWidget(m_client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_panel1 = new QFrame(m_client);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setFrameShape(QFrame::NoFrame);
+    m_panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
+    FillBackground(m_panel1, kTeal);
+
+    const QFont font = PanelFont();
+
+    m_groupBox2 = new QGroupBox(QStringLiteral("Serial Port:"), m_panel1);
+    m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    m_groupBox2->setGeometry(546, 500, 100, 50);
+
+    m_cbCom = new QComboBox(m_groupBox2);
+    m_cbCom->setObjectName(QStringLiteral("CB_COM"));
+    m_cbCom->setFont(font);
+    m_cbCom->setEditable(false);
+    m_cbCom->setGeometry(10, 20, 75, qMin(m_cbCom->sizeHint().height(), 28));
+    // activated is the operator's choice only; selections made by the
+    // program do not switch the port.
+    connect(m_cbCom, &QComboBox::activated, this, [this](int index) { CB_COMChange(index); });
+
+    m_infoPanel = new QFrame(m_panel1);
+    m_infoPanel->setObjectName(QStringLiteral("InfoPanel"));
+    m_infoPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_infoPanel->setLineWidth(1);
+    m_infoPanel->setAutoFillBackground(true);
+    m_infoPanel->setGeometry(200, 46, 330, kInfoHeight);
+    m_infoPanel->installEventFilter(this);
+
+    m_infoLabel = new QLabel(m_infoPanel);
+    m_infoLabel->setObjectName(QStringLiteral("InfoLabel"));
+    m_infoLabel->setFont(font);
+    m_infoLabel->setAlignment(Qt::AlignCenter);
+    m_infoLabel->setGeometry(10, 10, 310, 20);
+
+    m_infoEdit = new InfoEditBox(m_infoPanel);
+    m_infoEdit->setObjectName(QStringLiteral("InfoEdit"));
+    m_infoEdit->setFont(font);
+    m_infoEdit->setGeometry(10, 50, 310, 26);
+    {
+        QPalette palette = m_infoEdit->palette();
+        palette.setColor(QPalette::Base, kAqua);
+        palette.setColor(QPalette::Text, Qt::black);
+        m_infoEdit->setPalette(palette);
+    }
+
+    m_infoOk = new QPushButton(QStringLiteral("OK"), m_infoPanel);
+    m_infoOk->setObjectName(QStringLiteral("InfoOKButton"));
+    m_infoOk->setFont(font);
+    m_infoOk->setGeometry(10, 100, 120, 25);
+    m_infoOk->setDefault(true);
+    m_infoOk->setAutoDefault(true);
+    connect(m_infoOk, &QPushButton::clicked, this, [this] { InfoOKButtonClick(); });
+
+    m_infoCancel = new QPushButton(QStringLiteral("Cancel"), m_infoPanel);
+    m_infoCancel->setObjectName(QStringLiteral("InfoCancelButton"));
+    m_infoCancel->setFont(font);
+    m_infoCancel->setGeometry(200, 100, 120, 25);
+    m_infoCancel->setAutoDefault(true); // Enter presses it only while it has the focus
+    connect(m_infoCancel, &QPushButton::clicked, this, [this] { InfoCancelButtonClick(); });
+
+    m_infoPanel->hide();
+
+    // The list screen lies above the info panel and the port frame.
+    m_list = new ProgramListScreen(m_state, *this, m_panel1);
+    m_list->setObjectName(QStringLiteral("ListaPanel"));
+    m_list->setGeometry(1, 1, 720, 610);
+    m_list->hide();
+    m_list->raise();
+    connect(m_list, &ProgramListScreen::menusEnabledChanged, this, [this](bool enabled) { setMenusEnabled(enabled); });
+}
+
+void TMyForm::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    auto addMenu = [bar](const char *name, const QString &caption) {
+        QMenu *menu = bar->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu *menu, const char *name, const QString &caption, int key, void (TMyForm::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        if (key != 0)
+            action->setShortcut(QKeySequence(key));
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+
+    m_file1 = addMenu("File1", QStringLiteral("&File"));
+    m_filements1 = addItem(m_file1, "Filements1", QStringLiteral("&File mentés"), Qt::Key_F2, &TMyForm::Filements1Click);
+    m_fileBeolvass1 =
+        addItem(m_file1, "FileBeolvass1", QStringLiteral("&File Beolvasás"), Qt::Key_F3, &TMyForm::FileBeolvass1Click);
+
+    m_programok1 = addMenu("Programok1", QStringLiteral("&Programok"));
+    m_program11 = addItem(m_programok1, "Program11", QStringLiteral("Program 1"), Qt::Key_F4, &TMyForm::Program11Click);
+    m_program21 = addItem(m_programok1, "Program21", QStringLiteral("Program 2"), Qt::Key_F5, &TMyForm::Program21Click);
+
+    m_letltes1 = addMenu("Letltes1", QStringLiteral("&Letöltés"));
+    m_dtumldLetltse1 = addItem(m_letltes1, "DtumldLetltse1", QStringLiteral("Dátum / ldö Letöltése"), 0,
+                               &TMyForm::DtumldLetltse1Click);
+    m_programokLetltse1 = addItem(m_letltes1, "ProgramokLetltse1", QStringLiteral("Programok Letöltése"), 0,
+                                  &TMyForm::ProgramokLetltse1Click);
+    m_programokBeolvassa1 = addItem(m_letltes1, "ProgramokBeolvassa1", QStringLiteral("Programok Beolvasása"), 0,
+                                    &TMyForm::ProgramokBeolvassa1Click);
+
+    m_belltsok1 = addMenu("Belltsok1", QStringLiteral("&Beállítások"));
+    m_nyelv1 = addItem(m_belltsok1, "Nyelv1", QStringLiteral("&Nyelv"), 0, &TMyForm::Nyelv1Click);
+
+    m_kszito1 = addMenu("Kszito1", QStringLiteral("&Készítö"));
+    m_about1 = addItem(m_kszito1, "About1", QStringLiteral("&Készítö"), 0, &TMyForm::About1Click);
+}
+
+void TMyForm::setMenusEnabled(bool enabled)
+{
+    // A disabled menu still lets its items' shortcut keys through, so the
+    // items are switched with it.
+    for (QMenu *menu : {m_file1, m_programok1, m_letltes1, m_belltsok1, m_kszito1}) {
+        menu->menuAction()->setEnabled(enabled);
+        for (QAction *action : menu->actions())
+            action->setEnabled(enabled);
+    }
+}
+
+void TMyForm::centreOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    adjustSize();
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TMyForm::startUp()
+{
+    m_cbCom->clear();
+    for (int k = 0; k < kPortCount; ++k) {
+        const QString name = QStringLiteral("COM%1").arg(k + 1);
+        m_cbCom->addItem(name);
+        m_cbCom->setItemData(k, name + QStringLiteral(": ") + SystemPortName(name), Qt::ToolTipRole);
+    }
+
+    for (m_state.CurrentSlot = 0; m_state.CurrentSlot < kSlotCount; ++m_state.CurrentSlot)
+        ResetSlot(m_state.Programs, m_state.CurrentSlot);
+    m_state.CurrentSlot = 0;
+
+    ReadSettings(m_state, *this);
+
+    if (LoadStartupLanguage(m_state, *this))
+        ApplyTexts();
+
+    {
+        const QSignalBlocker blocker(m_cbCom);
+        m_cbCom->setCurrentIndex(m_state.PortIndex);
+    }
+    updatePortToolTip();
+
+    m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
+    m_link.OpenPort();
+}
+
+void TMyForm::updatePortToolTip()
+{
+    m_cbCom->setToolTip(m_cbCom->itemData(m_cbCom->currentIndex(), Qt::ToolTipRole).toString());
+}
+
+void TMyForm::ApplyTexts()
+{
+    const TextTable &t = m_state.Texts;
+    m_file1->setTitle(t.text(1));
+    m_filements1->setText(t.text(2));
+    m_fileBeolvass1->setText(t.text(3));
+    m_programok1->setTitle(t.text(4));
+    m_program11->setText(t.text(5));
+    m_program21->setText(t.text(6));
+    m_letltes1->setTitle(t.text(7));
+    m_dtumldLetltse1->setText(t.text(8));
+    m_programokLetltse1->setText(t.text(9));
+    m_programokBeolvassa1->setText(t.text(10));
+    m_kszito1->setTitle(t.text(11));
+    m_about1->setText(t.text(12));
+    m_belltsok1->setTitle(t.text(13));
+    m_nyelv1->setText(t.text(14));
+
+    m_list->applyTexts(t);
+    m_state.Display.SwitchDaysToLanguage(t);
+}
+
+// ---- commands ----
+
+void TMyForm::enterBusy()
+{
+    ++m_busyDepth;
+}
+
+void TMyForm::leaveBusy()
+{
+    if (--m_busyDepth == 0 && m_closePending)
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+template <typename Work>
+void TMyForm::runCommand(Work &&work)
+{
+    if (m_closePending || m_closed)
+        return;
+    enterBusy();
+    try {
+        std::forward<Work>(work)();
+    } catch (const std::exception &error) {
+        showMessage(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showMessage(QStringLiteral("Unknown error"));
+    }
+    leaveBusy();
+}
+
+void TMyForm::Filements1Click()
+{
+    runCommand([this] { SaveProgramFile(m_state, *this); });
+}
+
+void TMyForm::FileBeolvass1Click()
+{
+    runCommand([this] {
+        // The list opens whatever the load did, also after a cancelled
+        // dialog; only a word that is not a number ends the command here.
+        if (LoadProgramFile(m_state, *this) != LoadOutcome::ConversionError)
+            m_list->OpenProgramList(1);
+    });
+}
+
+void TMyForm::Program11Click()
+{
+    runCommand([this] { m_list->OpenProgramList(1); });
+}
+
+void TMyForm::Program21Click()
+{
+    runCommand([this] { m_list->OpenProgramList(2); });
+}
+
+void TMyForm::DtumldLetltse1Click()
+{
+    runCommand([this] { PrepareClock(m_ctx); });
+}
+
+void TMyForm::ProgramokLetltse1Click()
+{
+    runCommand([this] { UploadPrograms(m_ctx); });
+}
+
+void TMyForm::ProgramokBeolvassa1Click()
+{
+    runCommand([this] {
+        if (DownloadPrograms(m_ctx))
+            m_list->OpenProgramList(1);
+    });
+}
+
+void TMyForm::Nyelv1Click()
+{
+    runCommand([this] {
+        if (LoadLanguageFile(m_state, *this) == LanguageLoad::Loaded) {
+            ApplyTexts();
+            UploadDeviceTexts(m_ctx);
+        }
+    });
+}
+
+QString TMyForm::AboutText()
+{
+    return QStringLiteral("\n"
+                          "            Version 2.3\n"
+                          "\n"
+                          "\n"
+                          "            Vorevudoder\n"
+                          "    Time switch configurator\n"
+                          "Programs, clock and texts of the time switch\n"
+                          "\n");
+}
+
+void TMyForm::About1Click()
+{
+    runCommand([this] { m_dialogs.message(this, QStringLiteral("About"), AboutText()); });
+}
+
+void TMyForm::InfoOKButtonClick()
+{
+    m_state.WaitCode = 1;
+    m_infoPanel->hide();
+}
+
+void TMyForm::InfoCancelButtonClick()
+{
+    m_state.WaitCode = 2;
+    m_infoPanel->hide();
+}
+
+void TMyForm::CB_COMChange(int index)
+{
+    if (index < 0 || index >= kPortCount || index == m_state.PortIndex)
+        return;
+    runCommand([this, index] { ChoosePort(m_state, m_link, *this, index); });
+    updatePortToolTip();
+}
+
+// ---- operator interface ----
+
+void TMyForm::showMessage(const QString &text)
+{
+    m_dialogs.message(this, kAppTitle, text);
+}
+
+bool TMyForm::askYesNo(const QString &text, const QString &title)
+{
+    return m_dialogs.question(this, title, text);
+}
+
+std::optional<QString> TMyForm::chooseSaveFile(const QString &filter)
+{
+    return m_dialogs.saveFile(this, filter);
+}
+
+std::optional<QString> TMyForm::chooseOpenFile(const QString &filter)
+{
+    return m_dialogs.openFile(this, filter);
+}
+
+void TMyForm::setWindowTitle(const QString &title)
+{
+    QMainWindow::setWindowTitle(title);
+}
+
+void TMyForm::showInfoQuestion(const QString &label, const QString &line)
+{
+    m_infoPanel->resize(330, kInfoHeight);
+    m_infoLabel->setText(label);
+    m_infoEdit->setSystemText(line);
+    m_infoOk->show();
+    m_infoCancel->show();
+    m_infoPanel->show();
+    m_infoOk->setFocus();
+    m_infoPanel->repaint();
+}
+
+void TMyForm::showInfoTransfer(bool hideList, const QString &label, const QString &line)
+{
+    if (hideList)
+        m_list->hide();
+    m_infoPanel->resize(330, kInfoTransferHeight);
+    m_infoLabel->setText(label);
+    m_infoEdit->setSystemText(line);
+    m_infoOk->hide();
+    m_infoCancel->hide();
+    m_infoPanel->show();
+    // The transfer blocks the thread: paint now, no event loop will.
+    m_infoPanel->repaint();
+}
+
+void TMyForm::setInfoLine(const QString &line)
+{
+    m_infoEdit->setSystemText(line);
+    m_infoPanel->repaint();
+}
+
+void TMyForm::showInfoEnd()
+{
+    m_infoPanel->hide();
+    m_infoPanel->resize(330, kInfoHeight);
+    m_infoOk->show();
+    m_infoCancel->show();
+}
+
+uint8_t TMyForm::modalWait()
+{
+    // A close request has ended every wait; one begun afterwards (by the
+    // command that is winding down) ends at once the same way.
+    if (m_closePending || m_closed) {
+        m_state.WaitCode = 5;
+        return m_state.WaitCode;
+    }
+    enterBusy();
+    m_state.WaitCode = 0;
+    // Sleeps until the next event instead of polling: an idle prompt or
+    // list costs no processor time.
+    while (m_state.WaitCode == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const uint8_t code = m_state.WaitCode;
+    leaveBusy();
+    return code;
+}
+
+// ---- window events ----
+
+bool TMyForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        FormResize();
+    } else if (watched == m_infoPanel && event->type() == QEvent::KeyPress) {
+        // Keys that the panel's controls leave alone reach the panel: Enter
+        // presses the default button OK, Escape does nothing.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (m_infoOk->isVisible())
+                    m_infoOk->click();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape)
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMyForm::FormResize()
+{
+    // The content stays in the top left corner at its built-in width and
+    // takes the client area's height; any extra area shows the background.
+    m_panel1->setGeometry(0, 0, kClientWidth, m_client->height());
+}
+
+void TMyForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (m_busyDepth > 0) {
+        // A command is running (waiting for the operator, or showing a
+        // dialog). End its wait as the list's exit button does and close
+        // once it has returned, with the usual question.
+        m_closePending = true;
+        m_state.WaitCode = 5;
+        event->ignore();
+        return;
+    }
+    enterBusy(); // a second request during the question waits for it
+    FormCloseQuery();
+    --m_busyDepth;
+    FormClose();
+    event->accept();
+}
+
+void TMyForm::FormCloseQuery()
+{
+    if (m_state.ModifiedFlag != 1)
+        return;
+    try {
+        if (askYesNo(m_state.Texts.text(97), m_state.Texts.text(98)))
+            SaveProgramFile(m_state, *this);
+    } catch (const std::exception &error) {
+        showMessage(QString::fromLocal8Bit(error.what()));
+    }
+    // The window closes in every case, saved or not.
+}
+
+void TMyForm::FormClose()
+{
+    m_closed = true;
+    m_closePending = false;
+    m_link.ClosePort();
+}
+
+} // namespace vv

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/appstate.h"
+#include "core/operatorui.h"
+#include "device/devicecommands.h"
+#include "device/seriallink.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace vv {
+
+class Dialogs;
+class InfoEditBox;
+class ProgramListScreen;
+class SerialBackend;
+class SystemClock;
+
+// The configurator's one window. Every command starts from its menu bar and
+// runs to its end inside its handler; commands that wait for the operator
+// do so in modalWait(), which keeps the window working. The window is also
+// the operator interface of every operation it calls.
+class TMyForm : public QMainWindow, public OperatorUi {
+    Q_OBJECT
+public:
+    // The backend, clock and dialogs must outlive the window.
+    TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TMyForm() override;
+
+    // The start-up sequence: port list, program slots, settings, language,
+    // port selection, opening the port. Runs once, before the window is
+    // shown, so that its messages have a window to belong to.
+    void startUp();
+
+    // Places the window in the middle of the screen it will be shown on.
+    void centreOnScreen();
+
+    AppState &state() { return m_state; }
+    SerialLink &link() { return m_link; }
+
+    // OperatorUi
+    void showMessage(const QString &text) override;
+    bool askYesNo(const QString &text, const QString &title) override;
+    std::optional<QString> chooseSaveFile(const QString &filter) override;
+    std::optional<QString> chooseOpenFile(const QString &filter) override;
+    void setWindowTitle(const QString &title) override;
+    void showInfoQuestion(const QString &label, const QString &line) override;
+    void showInfoTransfer(bool hideList, const QString &label, const QString &line) override;
+    void setInfoLine(const QString &line) override;
+    void showInfoEnd() override;
+    uint8_t modalWait() override;
+
+    // Puts the loaded language into the menus, the list screen and the day
+    // display tables.
+    void ApplyTexts();
+
+    // Menu and control handlers.
+    void Filements1Click();
+    void FileBeolvass1Click();
+    void Program11Click();
+    void Program21Click();
+    void DtumldLetltse1Click();
+    void ProgramokLetltse1Click();
+    void ProgramokBeolvassa1Click();
+    void Nyelv1Click();
+    void About1Click();
+    void InfoOKButtonClick();
+    void InfoCancelButtonClick();
+    void CB_COMChange(int index);
+
+    // The about box's text: eight lines, each ended by a line feed.
+    static QString AboutText();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Runs a handler's work as one command: an error that escapes it is
+    // shown and ends only that command; a close requested meanwhile is
+    // carried out once the outermost command has returned.
+    template <typename Work>
+    void runCommand(Work &&work);
+    void enterBusy();
+    void leaveBusy();
+
+    void buildWindow();
+    void buildMenus();
+    void setMenusEnabled(bool enabled);
+    void FormResize();
+    void FormCloseQuery();
+    void FormClose();
+    void updatePortToolTip();
+
+    AppState m_state;
+    SerialLink m_link;
+    SystemClock &m_clock;
+    Dialogs &m_dialogs;
+    DeviceContext m_ctx;
+
+    QWidget *m_client = nullptr;
+    QFrame *m_panel1 = nullptr;
+    QGroupBox *m_groupBox2 = nullptr;
+    QComboBox *m_cbCom = nullptr;
+    QFrame *m_infoPanel = nullptr;
+    QLabel *m_infoLabel = nullptr;
+    InfoEditBox *m_infoEdit = nullptr;
+    QPushButton *m_infoOk = nullptr;
+    QPushButton *m_infoCancel = nullptr;
+    ProgramListScreen *m_list = nullptr;
+
+    QMenu *m_file1 = nullptr;
+    QMenu *m_programok1 = nullptr;
+    QMenu *m_letltes1 = nullptr;
+    QMenu *m_belltsok1 = nullptr;
+    QMenu *m_kszito1 = nullptr;
+    QAction *m_filements1 = nullptr;
+    QAction *m_fileBeolvass1 = nullptr;
+    QAction *m_program11 = nullptr;
+    QAction *m_program21 = nullptr;
+    QAction *m_dtumldLetltse1 = nullptr;
+    QAction *m_programokLetltse1 = nullptr;
+    QAction *m_programokBeolvassa1 = nullptr;
+    QAction *m_nyelv1 = nullptr;
+    QAction *m_about1 = nullptr;
+
+    int m_busyDepth = 0;        // commands and waits running, nested
+    bool m_closePending = false; // a close request waits for the commands to return
+    bool m_closed = false;       // FormClose has run
+};
+
+} // namespace vv
