@@ -76,7 +76,9 @@ ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *p
     m_list->setGeometry(10, 50, 700, 195);
     m_list->setFont(fixed);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setUniformItemSizes(true);
+    // Rows longer than the box scroll sideways instead of being cut short;
+    // rows of different widths rule out uniform item sizes.
+    m_list->setTextElideMode(Qt::ElideNone);
     m_list->setItemDelegate(new FixedRowDelegate(std::max(13, QFontMetrics(fixed).height()), m_list));
 
     m_delete = makeButton(this, "ListaButton1", QStringLiteral("Törlés"), 170);
