@@ -1,0 +1,596 @@
+// The program list screen and its editor panel, driven as the operator
+// drives them: clicks and keys arrive while OpenProgramList waits.
+
+#include "core/appstate.h"
+#include "core/codepage.h"
+#include "programs/programtable.h"
+#include "ui/editorpanel.h"
+#include "ui/programlistscreen.h"
+
+#include "tests/support/recordingui.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace vv {
+namespace {
+
+// What the screen showed when it started a wait.
+struct Shot {
+    QStringList rows;
+    int selectedRow = -1;
+    int currentSlot = -1;
+    QString caption; // of the editor
+    QString hour;    // Editbeora
+    uint8_t codeAtEntry = 0;
+    bool visible = false;
+};
+
+// Waits like the main window does: processes events until a handler sets the
+// wait code. Each wait first runs the next scripted step (queued, so it runs
+// inside the wait); with no step left it presses the exit button. A step that
+// sets no code is cut short by a watchdog instead of hanging the test.
+class WaitingUi : public test::RecordingUi {
+public:
+    explicit WaitingUi(AppState &state) : m_state(state)
+    {
+        m_watchdog.setSingleShot(true);
+        m_watchdog.setInterval(5000);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
+            stalled = true;
+            m_state.WaitCode = 5;
+        });
+    }
+
+    std::deque<std::function<void()>> steps;
+    std::function<void()> onWait;
+    std::function<void()> exitStep;
+    bool stalled = false;
+
+    uint8_t modalWait() override
+    {
+        if (onWait)
+            onWait();
+        std::function<void()> step = exitStep;
+        if (!steps.empty()) {
+            step = std::move(steps.front());
+            steps.pop_front();
+        }
+        m_state.WaitCode = 0;
+        QTimer::singleShot(0, step);
+        m_watchdog.start();
+        while (m_state.WaitCode == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        m_watchdog.stop();
+        return m_state.WaitCode;
+    }
+
+private:
+    AppState &m_state;
+    QTimer m_watchdog;
+};
+
+void useSlot(ProgramTable &table, int slot, int hour)
+{
+    ProgramSlot &s = table[size_t(slot)];
+    s.OnHour = s.OffHour = hour;
+    s.OnMinute = s.OffMinute = 0;
+    s.OnSecond = s.OffSecond = 0;
+    s.OnDays = s.OffDays = 31;
+    s.Outputs = 1;
+    s.Duration = 10;
+    s.Mode = 'i';
+    s.OnHourText = s.OffHourText = PrintNumber(hour, 2);
+    s.OnMinuteText = s.OffMinuteText = s.OnSecondText = s.OffSecondText = "00";
+    s.OnDaysText = s.OffDaysText = "31";
+    s.OutputsText = "001";
+    s.DurationText = "010";
+}
+
+QString hhmmss(int hour)
+{
+    return QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class ProgramListTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<WaitingUi> ui;
+    std::unique_ptr<QWidget> host;
+    ProgramListScreen *screen = nullptr;
+    std::vector<Shot> shots;
+
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = screen->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QListWidget *list() const { return child<QListWidget>("ListaBox1"); }
+    QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
+
+    void setText(int n, const QString &text) { state->Texts.store(n, ToCp1250(text)); }
+
+    // Operator actions, for use inside steps.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QListWidget *l = list();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, modifiers, l->visualItemRect(l->item(row)).center());
+    }
+    void press(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+    void type(const char *field, const QString &text) const
+    {
+        QLineEdit *e = edit(field);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+
+    // Runs the screen on `bank` through `steps`, then leaves it.
+    void run(int bank, std::initializer_list<std::function<void()>> steps)
+    {
+        ui->steps.assign(steps.begin(), steps.end());
+        screen->OpenProgramList(bank);
+        QVERIFY2(!ui->stalled, "a step set no wait code");
+        QVERIFY(ui->steps.empty());
+    }
+
+    Shot takeShot() const
+    {
+        Shot s;
+        QListWidget *l = list();
+        for (int i = 0; i < l->count(); ++i)
+            s.rows << l->item(i)->text();
+        const QList<QListWidgetItem *> selected = l->selectedItems();
+        s.selectedRow = selected.isEmpty() ? -1 : l->row(selected.front());
+        s.currentSlot = state->CurrentSlot;
+        s.caption = screen->editor()->title();
+        s.hour = edit("Editbeora")->text();
+        s.codeAtEntry = state->WaitCode;
+        s.visible = screen->isVisible();
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        state = std::make_unique<AppState>();
+        for (int i = 0; i < kSlotCount; ++i)
+            ResetSlot(state->Programs, i);
+        setText(64, QStringLiteral("Programok"));
+        setText(65, QStringLiteral("Sor"));
+        setText(66, QStringLiteral("Napok"));
+        setText(67, QStringLiteral("Idő"));
+        setText(68, QStringLiteral("Időzítés"));
+        setText(69, QStringLiteral("üres"));
+        setText(70, QStringLiteral("Nincs kijelölt sor"));
+        setText(71, QStringLiteral("Óra adathiba"));
+        setText(72, QStringLiteral("Óra 0-23"));
+        setText(77, QStringLiteral("Kimenet"));
+
+        ui = std::make_unique<WaitingUi>(*state);
+        host = std::make_unique<QWidget>();
+        host->resize(722, 612);
+        screen = new ProgramListScreen(*state, *ui, host.get());
+        screen->setGeometry(1, 1, 720, 610);
+        host->show();
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+
+        shots.clear();
+        ui->onWait = [this] { shots.push_back(takeShot()); };
+        ui->exitStep = [this] { press("ListaButton3"); };
+    }
+
+    void cleanup()
+    {
+        host.reset();
+        ui.reset();
+        state.reset();
+    }
+
+    void opensEmptyBankAndLeaves()
+    {
+        QSignalSpy menus(screen, &ProgramListScreen::menusEnabledChanged);
+        QVERIFY(!screen->isVisible());
+        run(2, {});
+
+        QCOMPARE(shots.size(), size_t(1));
+        const Shot &s = shots[0];
+        QVERIFY(s.visible);
+        QCOMPARE(child<QLabel>("ListaLabel1")->text(), QStringLiteral(" Programok  2"));
+        QCOMPARE(child<QLabel>("ListaLabel2")->text(),
+                 QStringLiteral("        Sor      Napok                Idő   Időzítés  Kimenet"));
+        QCOMPARE(s.rows.size(), 50);
+        QCOMPARE(s.rows.front(), QStringLiteral("01.:    üres"));
+        QCOMPARE(s.rows.back(), QStringLiteral("50.:    üres"));
+        QCOMPARE(s.selectedRow, 0);
+        QCOMPARE(s.currentSlot, 50);
+        QCOMPARE(s.caption, QStringLiteral("51"));
+        QCOMPARE(s.codeAtEntry, uint8_t(0)); // the screen's own selection is no operator click
+
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus[0][0].toBool(), false);
+        QCOMPARE(menus[1][0].toBool(), true);
+        QCOMPARE(state->ModifiedFlag, 0);
+    }
+
+    void storeSortsBankAndSelectsFirstEmptyRow()
+    {
+        useSlot(state->Programs, 0, 8);
+        useSlot(state->Programs, 2, 7);
+        run(1, {
+                   [this] { clickRow(1); },
+                   [this] {
+                       type("Editbeora", QStringLiteral("06"));
+                       child<QListWidget>("CLBrele")->item(0)->setCheckState(Qt::Checked);
+                       press("ListaButton2");
+                   },
+               });
+
+        QCOMPARE(shots.size(), size_t(3));
+        QCOMPARE(shots[1].selectedRow, 1);
+        QCOMPARE(shots[1].currentSlot, 1);
+        QCOMPARE(shots[1].codeAtEntry, uint8_t(3));
+        const Shot &after = shots[2];
+        QCOMPARE(after.codeAtEntry, uint8_t(4));
+        QVERIFY2(after.rows[0].contains(hhmmss(6)), qPrintable(after.rows[0]));
+        QVERIFY2(after.rows[1].contains(hhmmss(7)), qPrintable(after.rows[1]));
+        QVERIFY2(after.rows[2].contains(hhmmss(8)), qPrintable(after.rows[2]));
+        QCOMPARE(after.rows[3], QStringLiteral("04.:    üres"));
+        QCOMPARE(after.selectedRow, 3);
+        QCOMPARE(after.currentSlot, 3);
+        QCOMPARE(after.caption, QStringLiteral("4"));
+        QCOMPARE(state->ModifiedFlag, 1);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    void storeIntoFullBankSelectsFirstRow()
+    {
+        for (int slot = 50; slot < 100; ++slot)
+            useSlot(state->Programs, slot, 10);
+        run(2, {[this] { clickRow(4); }, [this] { press("ListaButton2"); }});
+        QCOMPARE(shots.back().selectedRow, 0);
+        QCOMPARE(shots.back().currentSlot, 50);
+    }
+
+    void deleteEmptiesOnlyTheSelectedRow()
+    {
+        for (int slot = 0; slot < 10; ++slot)
+            useSlot(state->Programs, slot, slot + 1);
+        run(1, {[this] { clickRow(4); }, [this] { press("ListaButton1"); }});
+
+        QCOMPARE(shots.size(), size_t(3));
+        const Shot &before = shots[1];
+        const Shot &after = shots[2];
+        QCOMPARE(after.rows[4], QStringLiteral("05.:    üres"));
+        for (int row = 0; row < 50; ++row) {
+            if (row != 4)
+                QCOMPARE(after.rows[row], before.rows[row]);
+        }
+        QCOMPARE(after.selectedRow, 4);
+        QCOMPARE(after.currentSlot, 4);
+        QCOMPARE(after.hour, QStringLiteral("12"));
+        QCOMPARE(state->Programs[4].Outputs, 0);
+        QCOMPARE(state->ModifiedFlag, 0);
+    }
+
+    void rejectedStoreKeepsRowsAndEntries()
+    {
+        useSlot(state->Programs, 0, 8);
+        const ProgramSlot kept = state->Programs[0];
+        run(1, {[this] {
+                type("Editbeora", QStringLiteral("24"));
+                press("ListaButton2");
+            }});
+
+        QCOMPARE(ui->messages, QStringList{QStringLiteral("Óra 0-23")});
+        QCOMPARE(shots.size(), size_t(2));
+        QCOMPARE(shots[1].rows, shots[0].rows);
+        QCOMPARE(shots[1].selectedRow, 0);
+        QCOMPARE(shots[1].hour, QStringLiteral("24"));
+        QCOMPARE(state->Programs[0].OnHourText, kept.OnHourText);
+        QCOMPARE(state->ModifiedFlag, 0);
+    }
+
+    void longTextsAreShownWhole()
+    {
+        const QString longTitle(60, QLatin1Char('T'));
+        setText(64, longTitle);
+        // Only a program file brings such an output word; its value is 165.
+        useSlot(state->Programs, 1, 8);
+        state->Programs[1].OutputsText = std::string(80, '0') + "165";
+        state->Programs[1].Outputs = 165;
+        QLabel *title = child<QLabel>("ListaLabel1");
+        QListWidget *rows = list();
+        int titleRoom = 0;
+        int rowRoom = 0;
+        int rowText = 0;
+        run(1, {[&] {
+                titleRoom = title->contentsRect().width();
+                rowRoom = rows->visualItemRect(rows->item(1)).width();
+                rowText = rows->fontMetrics().horizontalAdvance(rows->item(1)->text());
+                press("ListaButton3");
+            }});
+
+        QCOMPARE(title->text(), QStringLiteral(" ") + longTitle + QStringLiteral("  1"));
+        QVERIFY(titleRoom >= title->fontMetrics().horizontalAdvance(title->text()));
+        QVERIFY(shots[0].rows[1].endsWith(QString(80, QLatin1Char('0')) + QStringLiteral("165")));
+        QVERIFY2(rowRoom >= rowText, qPrintable(QStringLiteral("%1 < %2").arg(rowRoom).arg(rowText)));
+    }
+
+    void enterPressesTheFocusedButtonOrDeletes_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("hour field") << QStringLiteral("Editbeora") << true;
+        QTest::newRow("duration field") << QStringLiteral("Editidozites") << true;
+        QTest::newRow("list") << QStringLiteral("ListaBox1") << true;
+        QTest::newRow("weekday list") << QStringLiteral("CLBweekbe") << true;
+        QTest::newRow("store button") << QStringLiteral("ListaButton2") << false;
+    }
+
+    void enterPressesTheFocusedButtonOrDeletes()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, deletes);
+        useSlot(state->Programs, 0, 8);
+        run(1, {[&] {
+                QWidget *w = screen->findChild<QWidget *>(control);
+                QVERIFY(w);
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_Return);
+            }});
+
+        QCOMPARE(shots.size(), size_t(2));
+        QCOMPARE(shots[1].codeAtEntry, uint8_t(deletes ? 6 : 4));
+        QCOMPARE(state->Programs[0].Outputs, deletes ? 0 : 1);
+        QCOMPARE(shots[1].rows[0] == QStringLiteral("01.:    üres"), deletes);
+    }
+
+    void otherRowDiscardsUnstoredEntries()
+    {
+        useSlot(state->Programs, 0, 8);
+        useSlot(state->Programs, 1, 9);
+        run(1, {
+                   [this] {
+                       type("Editbeora", QStringLiteral("15"));
+                       QTest::keyClick(list(), Qt::Key_Down);
+                   },
+                   [this] { clickRow(0); },
+               });
+
+        QCOMPARE(shots.size(), size_t(3));
+        QCOMPARE(shots[1].codeAtEntry, uint8_t(3));
+        QCOMPARE(shots[1].selectedRow, 1);
+        QCOMPARE(shots[1].caption, QStringLiteral("2"));
+        QCOMPARE(shots[1].hour, QStringLiteral("09"));
+        QCOMPARE(shots[2].selectedRow, 0);
+        QCOMPARE(shots[2].hour, QStringLiteral("08"));
+        QCOMPARE(state->Programs[0].OnHour, 8);
+        QCOMPARE(state->ModifiedFlag, 0);
+    }
+
+    void deselectedRowShowsMessageAndKeepsWaiting()
+    {
+        useSlot(state->Programs, 0, 8);
+        run(1, {
+                   [this] { clickRow(0, Qt::ControlModifier); },
+                   [this] { press("ListaButton1"); },
+               });
+
+        QCOMPARE(ui->messages, QStringList{QStringLiteral("Nincs kijelölt sor")});
+        QCOMPARE(shots.size(), size_t(3));
+        QCOMPARE(shots[1].selectedRow, -1);
+        QCOMPARE(shots[1].rows, shots[0].rows);
+        // Delete still works on the slot the editor shows, and selects it again.
+        QCOMPARE(shots[2].selectedRow, 0);
+        QCOMPARE(state->Programs[0].Outputs, 0);
+    }
+
+    void applyTextsReplacesCaptionsAndWeekdays()
+    {
+        TextTable texts;
+        const struct {
+            int text;
+            const char *control;
+        } captions[] = {
+            {112, "ListaButton2"}, {113, "ListaButton1"}, {114, "ListaButton3"},
+            {115, "Btnmind"},      {116, "Btnhkn"},       {117, "Btnhv"},
+        };
+        for (const auto &c : captions)
+            texts.store(c.text, "button " + std::to_string(c.text));
+        texts.store(108, "label 108");
+        texts.store(109, "label 109");
+        texts.store(110, "label <b>110</b>");
+        for (int i = 0; i < 7; ++i)
+            texts.store(30 + i, ToCp1250(QStringLiteral("nap%1 ő").arg(i)));
+
+        QListWidget *days = child<QListWidget>("CLBweekbe");
+        days->item(2)->setCheckState(Qt::Checked);
+        screen->applyTexts(texts);
+
+        for (const auto &c : captions)
+            QCOMPARE(child<QPushButton>(c.control)->text(), QStringLiteral("button %1").arg(c.text));
+        QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("label 108"));
+        QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("label 109"));
+        QCOMPARE(child<QLabel>("Label3")->text(), QStringLiteral("label <b>110</b>"));
+        QCOMPARE(child<QLabel>("Label3")->textFormat(), Qt::PlainText);
+        QCOMPARE(days->count(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(days->item(i)->text(), QStringLiteral("nap%1 ő").arg(i));
+            QCOMPARE(days->item(i)->checkState(), Qt::Unchecked);
+        }
+    }
+
+    void keyboardOrder()
+    {
+        const QStringList expected = {
+            "ListaBox1",    "ListaButton1", "ListaButton2", "ListaButton3", "Editbeora", "Editbeperc", "CLBrele",
+            "Editidozites", "Editbemp",     "CLBweekbe",    "Btnhkn",       "Btnhv",     "Btnmind",
+        };
+        QStringList seen;
+        run(1, {[&] {
+                list()->setFocus();
+                for (int i = 0; i < expected.size(); ++i) {
+                    seen << QApplication::focusWidget()->objectName();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                press("ListaButton3");
+            }});
+        QCOMPARE(seen, expected);
+    }
+};
+
+// The editor panel on its own, against the table.
+class EditorPanelTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<test::RecordingUi> ui;
+    std::unique_ptr<EditorPanel> panel;
+
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = panel->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString outputLabel() const { return child<QLabel>("Labelkimdec")->text(); }
+
+private slots:
+    void init()
+    {
+        state = std::make_unique<AppState>();
+        for (int i = 0; i < kSlotCount; ++i)
+            ResetSlot(state->Programs, i);
+        state->Texts.store(72, "hour out of range");
+        state->Texts.store(77, "Out");
+        ui = std::make_unique<test::RecordingUi>();
+        panel = std::make_unique<EditorPanel>(*state, *ui);
+        panel->show();
+    }
+
+    void cleanup()
+    {
+        panel.reset();
+        ui.reset();
+        state.reset();
+    }
+
+    void loadShowsSlotTextsAndChecks()
+    {
+        ProgramSlot &s = state->Programs[57];
+        s.OnHourText = "7";
+        s.OnMinuteText = "05";
+        s.OnSecondText = "03";
+        s.DurationText = "005";
+        s.OnDaysText = "96";
+        s.OutputsText = "129";
+        s.Outputs = 129;
+        state->CurrentSlot = 57;
+        panel->LoadEditor();
+
+        QCOMPARE(panel->title(), QStringLiteral("58"));
+        QCOMPARE(child<QLineEdit>("Editbeora")->text(), QStringLiteral("7"));
+        QCOMPARE(child<QLineEdit>("Editidozites")->text(), QStringLiteral("005"));
+        const EditorFields f = panel->fields();
+        QCOMPARE(f.Days, (std::array<bool, 7>{false, false, false, false, false, true, true}));
+        QCOMPARE(f.Outputs, (std::array<bool, 8>{true, false, false, false, false, false, false, true}));
+        QCOMPARE(outputLabel(), QStringLiteral("Out: 129"));
+        QVERIFY(!child<QLineEdit>("Editkiora")->isVisible());
+    }
+
+    void checkingAnOutputUpdatesTheLabel()
+    {
+        panel->LoadEditor();
+        QCOMPARE(outputLabel(), QStringLiteral("Out: 000"));
+        QListWidget *outputs = child<QListWidget>("CLBrele");
+        outputs->setFocus();
+        outputs->setCurrentRow(2);
+        QTest::keyClick(outputs, Qt::Key_Space);
+        QCOMPARE(outputs->item(2)->checkState(), Qt::Checked);
+        QCOMPARE(outputLabel(), QStringLiteral("Out: 004"));
+        QCOMPARE(state->Programs[0].Outputs, 0); // nothing reaches the slot before a store
+    }
+
+    void dayButtonsSetTheWeekdayChecks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("days");
+        QTest::newRow("workdays") << QStringLiteral("Btnhkn") << 31;
+        QTest::newRow("weekend") << QStringLiteral("Btnhv") << 96;
+        QTest::newRow("every day") << QStringLiteral("Btnmind") << 127;
+    }
+
+    void dayButtonsSetTheWeekdayChecks()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, days);
+        state->Programs[0].OnDaysText = "12"; // Wednesday and Thursday, replaced by every button
+        panel->LoadEditor();
+        QTest::mouseClick(panel->findChild<QPushButton *>(button), Qt::LeftButton);
+        const EditorFields f = panel->fields();
+        int shown = 0;
+        for (int i = 0; i < 7; ++i)
+            shown |= int(f.Days[size_t(i)]) << i;
+        QCOMPARE(shown, days);
+    }
+
+    void overlongSlotTextIsShownWholeAndRefused()
+    {
+        state->Programs[0].OnHourText = "120";
+        panel->LoadEditor();
+        QLineEdit *hour = child<QLineEdit>("Editbeora");
+        QCOMPARE(hour->text(), QStringLiteral("120"));
+        QVERIFY(!panel->StoreEditor());
+        QCOMPARE(ui->messages, QStringList{QStringLiteral("hour out of range")});
+        QCOMPARE(state->ModifiedFlag, 0);
+
+        // A slot that fits brings the operator's typing limit back.
+        state->CurrentSlot = 1;
+        panel->LoadEditor();
+        QCOMPARE(hour->maxLength(), 2);
+        hour->clear();
+        QTest::keyClicks(hour, QStringLiteral("123"));
+        QCOMPARE(hour->text(), QStringLiteral("12"));
+    }
+};
+
+} // namespace vv
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        vv::EditorPanelTest editor;
+        status |= QTest::qExec(&editor, argc, argv);
+    }
+    {
+        vv::ProgramListTest list;
+        status |= QTest::qExec(&list, argc, argv);
+    }
+    return status;
+}
+
+#include "programlist_test.moc"
