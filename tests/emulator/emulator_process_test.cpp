@@ -1,0 +1,309 @@
+// Runs the real emulator program and talks to it through its pseudo-terminal
+// with plain POSIX calls, the way a serial port client would.
+
+#include "emulator/statefile.h"
+#include "emulator/timeswitch.h"
+
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vv::emu {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto IoLimit = 5s;
+
+int remainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return int(std::max<long long>(0, left.count()));
+}
+
+bool ptyAvailable()
+{
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+class EmulatorProcess {
+public:
+    ~EmulatorProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+
+    // Starts the program and reads the terminal path it prints.
+    bool start(const std::vector<std::string> &args)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        std::vector<std::string> all{VV_EMULATOR_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = ::posix_spawn(&m_pid, VV_EMULATOR_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        m_out = fds[0];
+        if (rc != 0) {
+            m_pid = -1;
+            return false;
+        }
+        const auto deadline = Clock::now() + IoLimit;
+        char c = 0;
+        while (true) {
+            pollfd p{m_out, POLLIN, 0};
+            if (::poll(&p, 1, remainingMs(deadline)) <= 0 || ::read(m_out, &c, 1) != 1)
+                return false;
+            if (c == '\n')
+                return !m_path.empty();
+            m_path += c;
+        }
+    }
+
+    const std::string &path() const { return m_path; }
+
+    // Sends SIGTERM; the exit status, or -1 when it did not end in time.
+    int terminate()
+    {
+        ::kill(m_pid, SIGTERM);
+        const auto deadline = Clock::now() + IoLimit;
+        while (Clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_path;
+};
+
+// The PC's end of the line, opened afresh for each command.
+class Port {
+public:
+    explicit Port(const std::string &path) : m_fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
+    {
+        termios tio{};
+        if (m_fd >= 0 && ::tcgetattr(m_fd, &tio) == 0) {
+            ::cfmakeraw(&tio);
+            ::tcsetattr(m_fd, TCSANOW, &tio);
+        }
+    }
+    ~Port()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOpen() const { return m_fd >= 0; }
+
+    bool send(const Bytes &bytes) { return ::write(m_fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()); }
+
+    // Reads until `n` bytes came or nothing more arrives in time.
+    Bytes receive(std::size_t n)
+    {
+        Bytes got;
+        const auto deadline = Clock::now() + IoLimit;
+        while (got.size() < n) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, remainingMs(deadline)) <= 0)
+                break;
+            uint8_t buf[1024];
+            const ssize_t r = ::read(m_fd, buf, std::min(sizeof buf, n - got.size()));
+            if (r <= 0)
+                break;
+            got.insert(got.end(), buf, buf + r);
+        }
+        return got;
+    }
+
+    // Waits until exactly `n` bytes wait to be read, without reading them.
+    bool waitUnread(int n)
+    {
+        const auto deadline = Clock::now() + IoLimit;
+        int unread = -1;
+        while (::ioctl(m_fd, FIONREAD, &unread) == 0 && unread != n && Clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return unread == n;
+    }
+
+private:
+    int m_fd;
+};
+
+Bytes withSum(Bytes payload)
+{
+    const uint16_t sum = BlockSum(payload);
+    payload.push_back(uint8_t(sum >> 8));
+    payload.push_back(uint8_t(sum & 0xFF));
+    return payload;
+}
+
+Bytes programBlock(uint8_t seed)
+{
+    Bytes b(ProgramBlockBytes);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = uint8_t(seed + i * 11);
+    return b;
+}
+
+Bytes readImage(const std::string &path)
+{
+    Port port(path);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(port.send({FrameStart, CmdReadPrograms}));
+    Bytes reply = port.receive(1 + ImageReplyBytes);
+    EXPECT_EQ(reply.size(), 1 + ImageReplyBytes);
+    if (reply.empty() || reply[0] != AckByte) {
+        ADD_FAILURE() << "read not acknowledged";
+        return {};
+    }
+    return Bytes(reply.begin() + 1, reply.end());
+}
+
+TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
+{
+    if (!ptyAvailable())
+        GTEST_SKIP() << "no pseudo-terminal available";
+    test::TempDir dir;
+    const std::string link = dir.path("ttyTS").toStdString();
+    const std::string state = dir.path("state.bin").toStdString();
+
+    Bytes expectedImage = programBlock(1);
+    const Bytes second = programBlock(77);
+    expectedImage.insert(expectedImage.end(), second.begin(), second.end());
+
+    {
+        EmulatorProcess emu;
+        ASSERT_TRUE(emu.start({"--link", link, "--state", state}));
+        char target[256] = {};
+        ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::string(target), emu.path());
+
+        {
+            Port port(link);
+            ASSERT_TRUE(port.isOpen());
+            ASSERT_TRUE(port.send({FrameStart, CmdSetClock}));
+            EXPECT_EQ(port.receive(1), Bytes{AckByte});
+            ASSERT_TRUE(port.send({0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E, 0x00, 0x3F}));
+            EXPECT_EQ(port.receive(1), Bytes{AckByte});
+        }
+        {
+            Port port(emu.path());
+            ASSERT_TRUE(port.send({FrameStart, CmdWritePrograms}));
+            EXPECT_EQ(port.receive(1), Bytes{AckByte});
+            ASSERT_TRUE(port.send(withSum(programBlock(1))));
+            EXPECT_EQ(port.receive(1), Bytes{AckByte});
+            ASSERT_TRUE(port.send(withSum(second)));
+            EXPECT_EQ(port.receive(1), Bytes{AckByte});
+        }
+        {
+            // A client that asks for the image and leaves without reading it:
+            // like a real port, closing loses what was not read.
+            Port port(emu.path());
+            ASSERT_TRUE(port.send({FrameStart, CmdReadPrograms}));
+            ASSERT_TRUE(port.waitUnread(1 + ImageReplyBytes));
+        }
+        {
+            Port port(emu.path());
+            EXPECT_TRUE(port.waitUnread(0));
+            ASSERT_TRUE(port.send({FrameStart, CmdSetClock}));
+            EXPECT_EQ(port.receive(1), Bytes{AckByte});
+            ASSERT_TRUE(port.send({0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E, 0x00, 0x3F}));
+            EXPECT_EQ(port.receive(1), Bytes{AckByte});
+        }
+
+        const Bytes reply = readImage(link);
+        ASSERT_EQ(reply.size(), ImageReplyBytes);
+        EXPECT_EQ(Bytes(reply.begin(), reply.begin() + ImageBytes), expectedImage);
+        const uint16_t sum = BlockSum(expectedImage);
+        EXPECT_EQ(reply[ImageBytes], sum >> 8);
+        EXPECT_EQ(reply[ImageBytes + 1], sum & 0xFF);
+
+        EXPECT_EQ(emu.terminate(), 0);
+        EXPECT_EQ(::access(link.c_str(), F_OK), -1) << "link removed at exit";
+    }
+
+    DeviceMemory saved;
+    std::string error;
+    ASSERT_EQ(LoadDeviceMemory(state, saved, error), StateLoad::Loaded) << error;
+    EXPECT_EQ(saved.clock, (std::array<uint8_t, 6>{3, 14, 2, 9, 5, 30}));
+    EXPECT_EQ(Bytes(saved.image.begin(), saved.image.end()), expectedImage);
+
+    // A second run starts from the saved memory; paced output arrives whole.
+    EmulatorProcess again;
+    ASSERT_TRUE(again.start({"--state", state, "--pace"}));
+    const Bytes reply = readImage(again.path());
+    ASSERT_EQ(reply.size(), ImageReplyBytes);
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + ImageBytes), expectedImage);
+    EXPECT_EQ(again.terminate(), 0);
+}
+
+TEST(EmulatorProcess, MisbehavesAsToldOnTheCommandLine)
+{
+    if (!ptyAvailable())
+        GTEST_SKIP() << "no pseudo-terminal available";
+    EmulatorProcess emu;
+    ASSERT_TRUE(emu.start({"--refuse-command=0x00"}));
+    Port port(emu.path());
+    ASSERT_TRUE(port.send({FrameStart, CmdReadPrograms}));
+    EXPECT_EQ(port.receive(1), Bytes{0x00});
+    EXPECT_EQ(emu.terminate(), 0);
+}
+
+TEST(EmulatorProcess, RejectsBadArgumentsAndForeignStateFiles)
+{
+    test::TempDir dir;
+    const std::string foreign = dir.write("notes.txt", "not a device memory").toStdString();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--cut-image=9999"}, 2},
+        {{"--state", foreign}, 1},
+    };
+    for (const auto &c : cases) {
+        EmulatorProcess emu;
+        EXPECT_FALSE(emu.start(c.args)) << c.args[0];
+        EXPECT_EQ(emu.terminate(), c.status) << c.args[0];
+    }
+    EXPECT_EQ(dir.read("notes.txt"), QByteArray("not a device memory"));
+}
+
+} // namespace
+} // namespace vv::emu
