@@ -71,7 +71,10 @@ bool PrepareClock(DeviceContext &ctx);
 bool SendClock(DeviceContext &ctx, const ClockValues &values);
 
 // Sends the whole table. True only when the device acknowledged both halves.
-// Progress goes to OperatorUi::transferProgress after every record.
+// Silence is retried (at most four attempts, 2000 ms apart); a wrong byte
+// after the second half ends the upload at once with texts 63 and 55, like
+// silence after the last attempt. Progress goes to
+// OperatorUi::transferProgress after every record.
 bool UploadPrograms(DeviceContext &ctx);
 
 // Reads the whole table. True when the table was replaced (all 100 slots at
@@ -79,6 +82,8 @@ bool UploadPrograms(DeviceContext &ctx);
 bool DownloadPrograms(DeviceContext &ctx);
 
 // Sends bytes 0..63 of the four device text blocks. True when acknowledged.
+// Silence is retried like the upload's; a wrong byte ends the command at
+// once with texts 63 and 55.
 bool UploadDeviceTexts(DeviceContext &ctx);
 
 // The operator picked port index 0..8: records it, switches the link, and

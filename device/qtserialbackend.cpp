@@ -31,6 +31,7 @@ QString BusySentence(const QString &name)
     return QStringLiteral("The serial port %1 is in use by another program.").arg(name);
 }
 
+#ifndef Q_OS_WIN
 QString DeniedSentence(const QString &name)
 {
     QString sentence = QStringLiteral("Permission to use the serial port %1 was denied.").arg(name);
@@ -41,7 +42,6 @@ QString DeniedSentence(const QString &name)
     return sentence;
 }
 
-#ifndef Q_OS_WIN
 int LastErrno()
 {
     return errno != 0 ? errno : EIO;
@@ -214,6 +214,8 @@ bool QtSerialBackend::open(const QString &systemName)
         failWith(error, MissingSentence(systemName));
         break;
     case QSerialPort::PermissionError:
+        // Windows refuses a port that another program holds with "access
+        // denied".
         failWith(error, BusySentence(systemName));
         break;
     default:
