@@ -179,7 +179,6 @@ private slots:
         setText(68, QStringLiteral("Időzítés"));
         setText(69, QStringLiteral("üres"));
         setText(70, QStringLiteral("Nincs kijelölt sor"));
-        setText(71, QStringLiteral("Óra adathiba"));
         setText(72, QStringLiteral("Óra 0-23"));
         setText(77, QStringLiteral("Kimenet"));
 
