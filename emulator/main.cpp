@@ -133,19 +133,24 @@ public:
 
     int fd() const { return m_fd; }
 
-    // Reads the pending events; true if a client opened or closed the terminal.
-    bool openedOrClosed()
+    struct Events {
+        bool opened = false;
+        bool closed = false;
+    };
+
+    // Reads the pending events.
+    Events read()
     {
-        bool any = false;
+        Events events;
         alignas(inotify_event) char buf[4096];
         for (;;) {
             const ssize_t n = ::read(m_fd, buf, sizeof buf);
             if (n <= 0)
-                return any;
+                return events;
             for (ssize_t i = 0; i < n;) {
                 const auto *ev = reinterpret_cast<const inotify_event *>(buf + i);
-                if (ev->mask & (IN_OPEN | IN_CLOSE))
-                    any = true;
+                events.opened |= (ev->mask & IN_OPEN) != 0;
+                events.closed |= (ev->mask & IN_CLOSE) != 0;
                 i += ssize_t(sizeof(inotify_event) + ev->len);
             }
         }
@@ -320,10 +325,19 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
         }
         // Before the new client's bytes: an open is reported before anything
         // that the client writes afterwards.
-        if ((fds[2].revents & POLLIN) && clients.openedOrClosed()) {
-            const std::size_t stale = output.drop() + term.dropUnread();
-            if (stale > 0 && options.verbose)
-                logLine(std::to_string(stale) + " bytes that no client read were dropped");
+        if (fds[2].revents & POLLIN) {
+            const ClientWatch::Events events = clients.read();
+            if (events.opened || events.closed) {
+                const std::size_t stale = output.drop() + term.dropUnread();
+                if (stale > 0 && options.verbose)
+                    logLine(std::to_string(stale) + " bytes that no client read were dropped");
+            }
+            // A serial port client may claim the terminal for itself
+            // (TIOCEXCL). Because this program keeps the terminal open, that
+            // claim would outlive a client that ends without giving it back
+            // and lock every later client out.
+            if (events.closed)
+                ::ioctl(term.slave, TIOCNXCL);
         }
         if (fds[0].revents & POLLOUT)
             output.roomAvailable();

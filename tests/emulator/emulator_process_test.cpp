@@ -131,6 +131,17 @@ public:
             ::close(m_fd);
     }
     bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    // Waits until the terminal is no longer claimed for exclusive use.
+    bool waitNotExclusive()
+    {
+        const auto deadline = Clock::now() + IoLimit;
+        int exclusive = 1;
+        while (::ioctl(m_fd, TIOCGEXCL, &exclusive) == 0 && exclusive && Clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        return exclusive == 0;
+    }
 
     bool send(const Bytes &bytes) { return ::write(m_fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()); }
 
@@ -240,8 +251,15 @@ TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
             ASSERT_TRUE(port.waitUnread(1 + ImageReplyBytes));
         }
         {
+            // A client that claimed the port for itself and left without
+            // giving it back must not lock out the next one.
+            Port port(emu.path());
+            EXPECT_EQ(::ioctl(port.fd(), TIOCEXCL), 0);
+        }
+        {
             Port port(emu.path());
             EXPECT_TRUE(port.waitUnread(0));
+            EXPECT_TRUE(port.waitNotExclusive());
             ASSERT_TRUE(port.send({FrameStart, CmdSetClock}));
             EXPECT_EQ(port.receive(1), Bytes{AckByte});
             ASSERT_TRUE(port.send({0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E, 0x00, 0x3F}));
