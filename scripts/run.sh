@@ -38,7 +38,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 build=${VOREVUDODER_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+# Only the two programs are built; the configuration is left as it is, so
+# that the same folder still builds the tests.
+cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vorevudoder vorevudoder-emulator
 
 run="$root/run"

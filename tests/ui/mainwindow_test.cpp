@@ -269,6 +269,28 @@ private slots:
         dir.reset();
     }
 
+    // ---- file dialogs ----
+
+    void fileFilterForTheToolkit_data()
+    {
+        QTest::addColumn<QString>("pipes");
+        QTest::addColumn<QString>("toolkit");
+        QTest::newRow("program files") << "Data files (*.dat)|*.dat|All files (*.*)|*.*"
+                                       << "Data files (*.dat);;All files (*)";
+        QTest::newRow("language files") << "LNG files (*.lng)|*.lng|All files (*.*)|*.*"
+                                        << "LNG files (*.lng);;All files (*)";
+        QTest::newRow("description without patterns") << "Texts|*.txt;*.lng" << "Texts (*.txt *.lng)";
+    }
+
+    // "All files" must also show names without a dot, as the platform's
+    // own "*.*" does.
+    void fileFilterForTheToolkit()
+    {
+        QFETCH(QString, pipes);
+        QFETCH(QString, toolkit);
+        QCOMPARE(QtFileFilter(pipes), toolkit);
+    }
+
     // ---- start-up ----
 
     void startUpWithoutFilesUsesDefaults()
