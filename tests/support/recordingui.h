@@ -75,9 +75,12 @@ public:
 private:
     static std::optional<QString> take(std::deque<std::optional<QString>> &queue)
     {
-        if (queue.empty())
+        if (queue.empty() || !queue.front().has_value()) {
+            if (!queue.empty())
+                queue.pop_front();
             return std::nullopt;
-        std::optional<QString> answer = queue.front();
+        }
+        const QString answer = *queue.front();
         queue.pop_front();
         return answer;
     }

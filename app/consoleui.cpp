@@ -1,0 +1,87 @@
+#include "consoleui.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace vv {
+
+ConsoleUi::ConsoleUi(Verbosity verbosity)
+    : m_verbosity(verbosity)
+    , m_terminal(isatty(fileno(stderr)) == 1)
+{
+}
+
+void ConsoleUi::printLine(const QString &text)
+{
+    if (m_verbosity == Quiet || text.isEmpty())
+        return;
+    if (m_progressShown) {
+        std::fputc('\n', stderr);
+        m_progressShown = false;
+    }
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+void ConsoleUi::showMessage(const QString &text)
+{
+    printLine(text);
+}
+
+bool ConsoleUi::askYesNo(const QString &, const QString &)
+{
+    return false;
+}
+
+std::optional<QString> ConsoleUi::chooseSaveFile(const QString &)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> ConsoleUi::chooseOpenFile(const QString &)
+{
+    return std::nullopt;
+}
+
+void ConsoleUi::setWindowTitle(const QString &) {}
+
+void ConsoleUi::showInfoQuestion(const QString &label, const QString &line)
+{
+    printLine(label + QLatin1Char(' ') + line);
+}
+
+void ConsoleUi::showInfoTransfer(bool, const QString &label, const QString &line)
+{
+    if (m_terminal)
+        printLine(label.isEmpty() ? line : label + QStringLiteral(": ") + line);
+}
+
+void ConsoleUi::setInfoLine(const QString &line)
+{
+    if (m_terminal)
+        printLine(line);
+}
+
+void ConsoleUi::showInfoEnd()
+{
+    if (m_progressShown) {
+        std::fputc('\n', stderr);
+        m_progressShown = false;
+    }
+}
+
+void ConsoleUi::transferProgress(int done, int total)
+{
+    if (!m_terminal || m_verbosity == Quiet)
+        return;
+    std::fprintf(stderr, "\r%d/%d bytes", done, total);
+    std::fflush(stderr);
+    m_progressShown = true;
+}
+
+uint8_t ConsoleUi::modalWait()
+{
+    return 2;
+}
+
+} // namespace vv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/operatorui.h"
+
+namespace vv {
+
+// The operator of the command-line mode: messages and the info panel's
+// lines go to standard error as UTF-8; a transfer shows a progress count
+// while standard error is a terminal. Nothing here can answer a question,
+// so dialogs are cancelled and waits end as Cancel would.
+class ConsoleUi final : public OperatorUi {
+public:
+    enum Verbosity { Normal, Quiet };
+    explicit ConsoleUi(Verbosity verbosity);
+
+    void showMessage(const QString &text) override;
+    bool askYesNo(const QString &text, const QString &title) override;
+    std::optional<QString> chooseSaveFile(const QString &filter) override;
+    std::optional<QString> chooseOpenFile(const QString &filter) override;
+    void setWindowTitle(const QString &title) override;
+    void showInfoQuestion(const QString &label, const QString &line) override;
+    void showInfoTransfer(bool hideList, const QString &label, const QString &line) override;
+    void setInfoLine(const QString &line) override;
+    void showInfoEnd() override;
+    void transferProgress(int done, int total) override;
+    uint8_t modalWait() override;
+
+private:
+    void printLine(const QString &text);
+
+    Verbosity m_verbosity;
+    bool m_terminal;
+    bool m_progressShown = false;
+};
+
+} // namespace vv
