@@ -185,11 +185,11 @@ Bytes withSum(Bytes payload)
     return payload;
 }
 
-Bytes programBlock(uint8_t seed)
+Bytes programBlock(uint8_t first)
 {
     Bytes b(ProgramBlockBytes);
     for (std::size_t i = 0; i < b.size(); ++i)
-        b[i] = uint8_t(seed + i * 11);
+        b[i] = uint8_t(first + i * 11);
     return b;
 }
 

@@ -20,11 +20,11 @@ Bytes withSum(Bytes payload)
 }
 
 // A block whose bytes differ from each other and from an erased device.
-Bytes pattern(std::size_t n, uint8_t seed)
+Bytes pattern(std::size_t n, uint8_t first)
 {
     Bytes b(n);
     for (std::size_t i = 0; i < n; ++i)
-        b[i] = uint8_t(seed + i * 7);
+        b[i] = uint8_t(first + i * 7);
     return b;
 }
 
