@@ -96,8 +96,12 @@ std::optional<Options> parse(const QStringList &args)
         };
         if (a == QLatin1String("--port") || a.startsWith(QLatin1String("--port="))) {
             auto v = value("--port");
-            if (!v || v->isEmpty())
+            if (!v)
                 return std::nullopt;
+            if (v->isEmpty()) {
+                printError(QStringLiteral("--port needs a value"));
+                return std::nullopt;
+            }
             o.port = *v;
         } else if (a == QLatin1String("--at") || a.startsWith(QLatin1String("--at="))) {
             auto v = value("--at");
