@@ -1,0 +1,299 @@
+// The command-line mode of the built program, run in a scratch working
+// folder whose ports file puts the emulator behind COM1.
+
+#include "tests/integration/emulatorprocess.h"
+#include "tests/integration/fixtures.h"
+
+#include "core/appstate.h"
+#include "core/codepage.h"
+#include "core/languageload.h"
+#include "core/textwriter.h"
+#include "programs/listrow.h"
+#include "programs/programfile.h"
+
+#include "tests/support/recordingui.h"
+#include "tests/support/tempdir.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+namespace vv {
+namespace {
+
+using test::EmulatorProcess;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+std::string WithCrLf(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The table of WideRangeTable with the text copies a program file carries.
+ProgramTable FileTable()
+{
+    ProgramTable table = test::WideRangeTable();
+    for (int s = 0; s < kSlotCount; ++s)
+        table[size_t(s)] = test::AsDownloaded(table[size_t(s)]);
+    return table;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::optional<test::LanguageTexts> hungarian = test::ReadShippedLanguage("qrvllnghun.lng");
+        ASSERT_TRUE(hungarian);
+        texts = hungarian->texts;
+        ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
+        // Until an emulator is started COM1 leads nowhere.
+        writePorts(work.path("no-such-port").toStdString());
+    }
+
+    void writePorts(const std::string &com1)
+    {
+        work.write("vorevudoder.ports", "# scratch folder of the command-line tests\nCOM1=" + com1 + "\n");
+    }
+
+    // Starts the emulator with the given device memory (none: never
+    // written) and maps COM1 to it.
+    void startEmulator(const std::vector<std::string> &options,
+                       const std::optional<emu::DeviceMemory> &memory = std::nullopt)
+    {
+        emulator.reset();
+        ::unlink(stateFile().c_str());
+        if (memory) {
+            std::string error;
+            ASSERT_TRUE(emu::SaveDeviceMemory(stateFile(), *memory, error)) << error;
+        }
+        std::vector<std::string> args{"--state", stateFile(), "--link", emulatorLink().toStdString()};
+        args.insert(args.end(), options.begin(), options.end());
+        emulator = std::make_unique<EmulatorProcess>();
+        ASSERT_TRUE(emulator->start(VV_EMULATOR_PATH, args));
+        writePorts(emulatorLink().toStdString());
+    }
+
+    Outcome run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(work.path(QString()));
+        process.start(QStringLiteral(VV_APP_PATH), arguments);
+        Outcome outcome;
+        if (!process.waitForFinished(25000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "did not end: " << arguments.join(' ').toStdString();
+            return outcome;
+        }
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_FALSE(work.exists(QStringLiteral("vorevudoder.cfg"))) << "no settings file is created";
+        return outcome;
+    }
+
+    std::string stateFile() const { return state.path("device.state").toStdString(); }
+    QString emulatorLink() const { return state.path("timeswitch"); }
+    std::optional<emu::DeviceMemory> deviceMemory() const { return test::ReadDeviceMemory(stateFile()); }
+
+    test::TempDir work;
+    test::TempDir state; // the emulator's files, apart from the working folder
+    std::unique_ptr<EmulatorProcess> emulator;
+    TextTable texts; // the language the program loads when no settings file names one
+};
+
+// The commands that talk to the device.
+class CommandLineWithDevice : public CommandLine {
+protected:
+    void SetUp() override
+    {
+        if (!test::PtyAvailable())
+            GTEST_SKIP() << "no pseudo-terminal available";
+        CommandLine::SetUp();
+    }
+};
+
+TEST_F(CommandLineWithDevice, UploadSendsTheProgramFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    const Outcome o = run({"upload", "week.dat"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(texts.text(54))) << o.err.toStdString();
+    const std::optional<emu::DeviceMemory> memory = deviceMemory();
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->image, test::ImageOf(test::WideRangeTable()));
+}
+
+TEST_F(CommandLineWithDevice, DownloadWritesWhatSavingTheReadTableGives)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(test::WideRangeTable())));
+    const Outcome o = run({"download", "fetched"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_FALSE(work.exists(QStringLiteral("fetched")));
+    const QByteArray written = work.read(QStringLiteral("fetched.dat"));
+    EXPECT_EQ(written.toStdString(), WithCrLf(ComposeProgramFile(FileTable())));
+
+    EXPECT_EQ(run({"download", "no-such-folder/fetched.dat"}).exitCode, 2) << "read, but cannot be written";
+}
+
+TEST_F(CommandLineWithDevice, FailedDownloadWritesNoFile)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> emulatorOptions;
+        bool programmed;
+    } cases[] = {
+        {"device never programmed", {}, false},
+        {"image checksum wrong", {"--bad-image-checksum"}, true},
+        {"command refused", {"--refuse-command=0x00"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startEmulator(
+            c.emulatorOptions, c.programmed ? std::optional(test::MemoryWith(test::WideRangeTable())) : std::nullopt));
+        work.write("kept.dat", "an older file");
+        EXPECT_EQ(run({"download", "fresh.dat"}).exitCode, 1);
+        EXPECT_EQ(run({"download", "kept.dat"}).exitCode, 1);
+        EXPECT_FALSE(work.exists(QStringLiteral("fresh.dat")));
+        EXPECT_EQ(work.read(QStringLiteral("kept.dat")), QByteArray("an older file"));
+    }
+}
+
+TEST_F(CommandLineWithDevice, SetClockSendsTheGivenLocalTime)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    const Outcome o = run({"set-clock", "--at", "2029-03-14 09:05:30"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(texts.text(54))) << o.err.toStdString();
+    const std::optional<emu::DeviceMemory> memory = deviceMemory();
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->clock, (std::array<uint8_t, 6>{0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E}));
+}
+
+TEST_F(CommandLineWithDevice, SendTextsSendsTheBlocksAndReportsInTheirLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    // An explicit port, given as a path, while COM1 leads nowhere.
+    writePorts(work.path("no-such-port").toStdString());
+    const Outcome o = run({"send-texts", test::DataFile("english.lng"), "--port", emulatorLink()});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const std::optional<test::LanguageTexts> english = test::ReadShippedLanguage("english.lng");
+    ASSERT_TRUE(english);
+    EXPECT_TRUE(o.err.contains(english->texts.text(54))) << o.err.toStdString();
+    const std::optional<emu::DeviceMemory> memory = deviceMemory();
+    ASSERT_TRUE(memory);
+    for (int b = 0; b < kDeviceBlockCount; ++b) {
+        EXPECT_TRUE(std::equal(english->blocks[size_t(b)].begin(), english->blocks[size_t(b)].begin() + 64,
+                               memory->texts.begin() + b * 64))
+            << "block " << b;
+    }
+}
+
+TEST_F(CommandLine, ListPrintsTheRowsOfABank)
+{
+    AppState expected;
+    expected.LanguagePath = test::DataFile("qrvllnghun.lng");
+    test::RecordingUi ui;
+    ASSERT_TRUE(LoadStartupLanguage(expected, ui));
+    ASSERT_EQ(LoadProgramFileFrom(expected, ui, work.path("week.dat")), LoadOutcome::Loaded);
+
+    for (int bank : {1, 2}) {
+        QStringList arguments{"list", "week.dat"};
+        if (bank == 2)
+            arguments << "--bank" << "2";
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        QStringList rows = o.out.split('\n');
+        ASSERT_EQ(rows.size(), kBankSize + 1) << o.out.toStdString();
+        EXPECT_EQ(rows.takeLast(), QString());
+        for (int k = 0; k < kBankSize; ++k) {
+            const int slot = (bank - 1) * kBankSize + k;
+            EXPECT_EQ(rows[k], FromCp1250(ListRow(expected.Programs[size_t(slot)], slot, expected.Display, expected.Texts)))
+                << "slot " << slot;
+        }
+    }
+}
+
+TEST_F(CommandLineWithDevice, RefusingDeviceFailsEveryDeviceCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--refuse-command=0x00"}));
+    const QStringList commands[] = {
+        {"upload", "week.dat"},
+        {"set-clock"},
+        {"send-texts", test::DataFile("english.lng")},
+    };
+    for (const QStringList &arguments : commands) {
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.exitCode, 1) << arguments.join(' ').toStdString() << "\n" << o.err.toStdString();
+    }
+    EXPECT_FALSE(deviceMemory()) << "nothing was stored";
+}
+
+// Arguments and files that end the run before the port is touched. COM1
+// leads nowhere here, so a run that reached the device would end with 1.
+struct UsageCase {
+    const char *name;
+    QStringList arguments;
+};
+
+void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.name; }
+
+class CommandLineUsage : public CommandLine, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CommandLineUsage, EndsWithExitCode2)
+{
+    work.write("garbage.dat", "ZentavoraVorevudoder\r\n12 00 00 12 00 00 0 0 x 001 n\r\n");
+    work.write("short.dat", "ZentavoraVorevudoder\r\n12 00 00\r\n");
+    QDir(work.path(QString())).mkdir(QStringLiteral("folder.dat"));
+
+    const Outcome o = run(GetParam().arguments);
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    QString reason = o.err;
+    reason.remove(QStringLiteral("Try 'vorevudoder --help'.")).remove('\n');
+    EXPECT_FALSE(reason.isEmpty()) << "says what is wrong";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineUsage,
+    ::testing::Values(UsageCase{"UploadWithoutFile", {"upload"}},
+                      UsageCase{"DownloadWithoutFile", {"download"}},
+                      UsageCase{"SendTextsWithoutFile", {"send-texts"}},
+                      UsageCase{"UnknownOption", {"upload", "week.dat", "--speed", "9600"}},
+                      UsageCase{"SecondFile", {"upload", "week.dat", "other.dat"}},
+                      UsageCase{"SetClockTakesNoFile", {"set-clock", "week.dat"}},
+                      UsageCase{"PortWithoutValue", {"upload", "week.dat", "--port"}},
+                      UsageCase{"PortEmpty", {"set-clock", "--port="}},
+                      UsageCase{"AtWithoutValue", {"set-clock", "--at"}},
+                      UsageCase{"AtNotADate", {"set-clock", "--at", "tomorrow"}},
+                      UsageCase{"AtNoSuchDay", {"set-clock", "--at", "2029-02-30 09:05:30"}},
+                      UsageCase{"AtWithUpload", {"upload", "week.dat", "--at", "2029-03-14 09:05:30"}},
+                      UsageCase{"BankThree", {"list", "week.dat", "--bank", "3"}},
+                      UsageCase{"BankWithUpload", {"upload", "week.dat", "--bank", "2"}},
+                      UsageCase{"ListTakesNoPort", {"list", "week.dat", "--port", "COM1"}},
+                      UsageCase{"UploadMissingFile", {"upload", "missing.dat"}},
+                      UsageCase{"UploadFolder", {"upload", "folder.dat"}},
+                      UsageCase{"UploadBadWord", {"upload", "garbage.dat"}},
+                      UsageCase{"UploadShortFile", {"upload", "short.dat"}},
+                      UsageCase{"ListMissingFile", {"list", "missing.dat"}},
+                      UsageCase{"SendTextsNotALanguageFile", {"send-texts", "week.dat"}},
+                      UsageCase{"SendTextsMissingFile", {"send-texts", "missing.lng"}}),
+    [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vv

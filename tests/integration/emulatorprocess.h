@@ -1,0 +1,126 @@
+#pragma once
+
+// Starts the time-switch emulator program for a test or a benchmark and
+// reads back the device memory it keeps in its state file.
+
+#include "emulator/statefile.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace vv::test {
+
+// Whether the system hands out pseudo-terminals at all (containers without
+// /dev/pts do not).
+inline bool PtyAvailable()
+{
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+class EmulatorProcess {
+public:
+    EmulatorProcess() = default;
+    EmulatorProcess(const EmulatorProcess &) = delete;
+    EmulatorProcess &operator=(const EmulatorProcess &) = delete;
+
+    ~EmulatorProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+
+    // Starts `program` with `args` and waits (at most five seconds) for the
+    // terminal path that it prints once it serves. False when it did not.
+    bool start(const std::string &program, const std::vector<std::string> &args)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        std::vector<std::string> all{program};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        m_out = fds[0];
+        if (rc != 0) {
+            m_pid = -1;
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (char c = 0;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{m_out, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0 || ::read(m_out, &c, 1) != 1)
+                return false;
+            if (c == '\n')
+                return !m_path.empty();
+            m_path += c;
+        }
+    }
+
+    // The pseudo-terminal that the emulator serves.
+    const std::string &path() const { return m_path; }
+
+    // Asks the emulator to stop; its exit status, or -1 when it did not
+    // stop within five seconds.
+    int stop()
+    {
+        if (m_pid <= 0)
+            return -1;
+        ::kill(m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_path;
+};
+
+// The device memory in an emulator's state file, or nothing when there is
+// no such file yet (the emulator writes it at its first stored block).
+inline std::optional<emu::DeviceMemory> ReadDeviceMemory(const std::string &stateFile)
+{
+    emu::DeviceMemory memory;
+    std::string error;
+    if (emu::LoadDeviceMemory(stateFile, memory, error) != emu::StateLoad::Loaded)
+        return std::nullopt;
+    return memory;
+}
+
+} // namespace vv::test

@@ -1,0 +1,132 @@
+#pragma once
+
+// Tables, device images and language texts shared by the integration tests.
+
+#include "core/textreader.h"
+#include "emulator/statefile.h"
+#include "lang/languagefile.h"
+#include "programs/programtable.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vv::test {
+
+inline QString DataFile(const char *name)
+{
+    return QStringLiteral(VV_DATA_DIR "/") + QLatin1String(name);
+}
+
+struct LanguageTexts {
+    TextTable texts;
+    DeviceTextBlocks blocks{};
+};
+
+// The texts and device blocks of a shipped language file.
+inline std::optional<LanguageTexts> ReadShippedLanguage(const char *name)
+{
+    std::optional<TextReader> reader = TextReader::open(DataFile(name));
+    if (!reader)
+        return std::nullopt;
+    LanguageTexts language;
+    if (!ReadLanguageTexts(*reader, language.texts))
+        return std::nullopt;
+    ReadDeviceBlocks(*reader, language.blocks);
+    return language;
+}
+
+// A full table whose numbers cover the record's edges: durations 0, 255,
+// 256, 999 and 65535, day codes and output masks up to 255, distinct values
+// on both sides of the bank boundary. Switch-off fields equal the switch-on
+// fields, as after a download.
+inline ProgramTable WideRangeTable()
+{
+    static constexpr int32_t edgeDurations[] = {0, 255, 256, 999, 65535};
+    ProgramTable table{};
+    for (int s = 0; s < kSlotCount; ++s) {
+        ResetSlot(table, s);
+        ProgramSlot &slot = table[size_t(s)];
+        slot.OnHour = s % 24;
+        slot.OnMinute = (s * 7) % 60;
+        slot.OnSecond = (s * 13) % 60;
+        slot.OnDays = (s * 37 + 1) % 256;
+        slot.Outputs = (s * 53) % 256;
+        slot.Duration = s < 5 ? edgeDurations[s] : (s * 613) % 65536;
+    }
+    for (int s : {7, 49, 99}) {
+        table[size_t(s)].OnDays = 255;
+        table[size_t(s)].Outputs = 255;
+    }
+    table[50].Duration = 65535;
+    table[51].Duration = 999;
+    for (int s = 0; s < kSlotCount; ++s) {
+        ProgramSlot &slot = table[size_t(s)];
+        slot.OffHour = slot.OnHour;
+        slot.OffMinute = slot.OnMinute;
+        slot.OffSecond = slot.OnSecond;
+        slot.OffDays = slot.OnDays;
+        slot.Mode = slot.Outputs != 0 ? 'i' : 'n';
+    }
+    return table;
+}
+
+// The 800-byte image of a table in the device's record layout, built here
+// byte by byte so that it does not lean on the encoder under test.
+inline std::array<uint8_t, emu::ImageBytes> ImageOf(const ProgramTable &table)
+{
+    std::array<uint8_t, emu::ImageBytes> image{};
+    for (int s = 0; s < kSlotCount; ++s) {
+        const ProgramSlot &slot = table[size_t(s)];
+        const uint8_t record[8] = {uint8_t(slot.Outputs), uint8_t(slot.OnDays), uint8_t(slot.OnHour),
+                                   uint8_t(slot.OnMinute), uint8_t(slot.OnSecond),
+                                   uint8_t(slot.Duration / 256), uint8_t(slot.Duration % 256), 0xFF};
+        std::copy(record, record + 8, image.begin() + s * 8);
+    }
+    return image;
+}
+
+// What a download leaves in a slot given its numbers: the numbers, and text
+// copies in the device forms ("%02d" times and day codes, "%03d" outputs
+// and duration).
+inline std::string Printed(int value, int width)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    return buffer;
+}
+
+inline auto SlotFields(const ProgramSlot &s)
+{
+    return std::make_tuple(s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond, s.OnDays,
+                           s.OffDays, s.Outputs, s.Duration, s.Mode, s.OnHourText, s.OnMinuteText,
+                           s.OnSecondText, s.OffHourText, s.OffMinuteText, s.OffSecondText, s.OnDaysText,
+                           s.OffDaysText, s.OutputsText, s.DurationText);
+}
+
+inline ProgramSlot AsDownloaded(ProgramSlot slot)
+{
+    slot.OnHourText = slot.OffHourText = Printed(slot.OnHour, 2);
+    slot.OnMinuteText = slot.OffMinuteText = Printed(slot.OnMinute, 2);
+    slot.OnSecondText = slot.OffSecondText = Printed(slot.OnSecond, 2);
+    slot.OnDaysText = slot.OffDaysText = Printed(slot.OnDays, 2);
+    slot.OutputsText = Printed(slot.Outputs, 3);
+    slot.DurationText = Printed(slot.Duration, 3);
+    return slot;
+}
+
+// Device memory holding the given table; clock and texts as never written.
+inline emu::DeviceMemory MemoryWith(const ProgramTable &table)
+{
+    emu::DeviceMemory memory;
+    memory.image = ImageOf(table);
+    return memory;
+}
+
+} // namespace vv::test
