@@ -1,0 +1,137 @@
+// Wall time of a program upload and a program download on the real serial
+// link, against the emulator sending at the line's 960 bytes per second,
+// next to what the line itself allows.
+//
+//   vorevudoder-transfer-bench [--runs N] [--emulator PATH]
+
+#include "tests/integration/emulatorprocess.h"
+
+#include "core/appstate.h"
+#include "core/operatorui.h"
+#include "core/systemclock.h"
+#include "device/devicecommands.h"
+#include "device/qtserialbackend.h"
+#include "device/seriallink.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The benchmark watches the results, not the operator's screen.
+class SilentUi final : public vv::OperatorUi {
+public:
+    void showMessage(const QString &) override {}
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    std::optional<QString> chooseSaveFile(const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
+    void setWindowTitle(const QString &) override {}
+    void showInfoQuestion(const QString &, const QString &) override {}
+    void showInfoTransfer(bool, const QString &, const QString &) override {}
+    void setInfoLine(const QString &) override {}
+    void showInfoEnd() override {}
+    uint8_t modalWait() override { return 2; }
+};
+
+// The line: 9600 baud with a start and a stop bit per byte.
+constexpr double kLineBytesPerSecond = 960.0;
+constexpr int kUploadBytes = 2 + 400 + 2 + 400 + 2; // frame, two blocks with their sums
+constexpr int kUploadPausesMs = 20 + 20;           // before each block
+constexpr int kDownloadBytes = 1 + 800 + 2;        // acknowledgement, image, sum
+constexpr int kStaleReadMs = vv::kStaleReadTimeoutMs; // the read that drops a stale byte at open
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Times `runs` calls of `command`; empty when one of them failed.
+std::vector<double> timeRuns(int runs, const std::function<bool()> &command)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!command())
+            return {};
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return ms;
+}
+
+void report(const char *name, const std::vector<double> &ms, int bytes, int pausesMs, const char *formula)
+{
+    const double wireMs = bytes * 1000.0 / kLineBytesPerSecond + pausesMs + kStaleReadMs;
+    std::printf("%-9s median %7.1f ms  (min %7.1f, max %7.1f, %zu runs)\n", name, median(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
+    std::printf("%-9s line     %7.1f ms  = %s\n", "", wireMs, formula);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 7;
+    std::string emulatorPath = VV_EMULATOR_PATH;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--emulator" && i + 1 < argc) {
+            emulatorPath = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--emulator PATH]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!vv::test::PtyAvailable()) {
+        std::fprintf(stderr, "no pseudo-terminal available\n");
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    vv::test::EmulatorProcess emulator;
+    if (!dir.isValid() || !emulator.start(emulatorPath, {"--pace", "--state", dir.filePath("device.state").toStdString()})) {
+        std::fprintf(stderr, "cannot start the emulator %s\n", emulatorPath.c_str());
+        return 1;
+    }
+
+    vv::AppState state;
+    for (int s = 0; s < vv::kSlotCount; ++s) {
+        vv::ResetSlot(state.Programs, s);
+        state.Programs[size_t(s)].Outputs = s % 256;
+        state.Programs[size_t(s)].Duration = s * 600;
+    }
+    vv::QtSerialBackend backend;
+    SilentUi ui;
+    vv::RealClock clock;
+    vv::SerialLink link(backend, ui);
+    link.setPortName(QString::fromStdString(emulator.path()));
+    vv::DeviceContext ctx{state, link, ui, clock};
+
+    // Each command reopens the port, as it does for the operator.
+    const std::vector<double> upload = timeRuns(runs, [&] { return vv::UploadPrograms(ctx); });
+    const std::vector<double> download = timeRuns(runs, [&] { return vv::DownloadPrograms(ctx); });
+    link.ClosePort();
+    if (upload.empty() || download.empty()) {
+        std::fprintf(stderr, "a transfer failed\n");
+        return 1;
+    }
+
+    std::printf("Program transfer over a pseudo-terminal, emulator sending at %.0f bytes/s\n", kLineBytesPerSecond);
+    report("upload", upload, kUploadBytes, kUploadPausesMs, "806 bytes / 960 B/s + 20 ms + 20 ms pauses + 20 ms stale read");
+    report("download", download, kDownloadBytes, 0, "803 bytes / 960 B/s + 20 ms stale read");
+    std::printf("The emulator paces only what it sends; the bytes the PC sends cross the\n"
+                "pseudo-terminal at once, so an upload here is bounded by its pauses alone.\n");
+    return 0;
+}
