@@ -17,7 +17,6 @@
 #include "programs/programtable.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -148,10 +147,12 @@ std::optional<Options> parse(const QStringList &args)
 }
 
 // The settings and language of the window, without creating a settings
-// file: a script run in a folder must not leave one behind.
+// file: a script run in a folder must not leave one behind. A settings file
+// that exists but cannot be read is not read here at all, since the
+// window's reader would replace it with the defaults.
 void loadSettingsAndLanguage(AppState &state, ConsoleUi &ui)
 {
-    if (QFile::exists(kSettingsFileName)) {
+    if (TextReader::open(kSettingsFileName)) {
         ReadSettings(state, ui);
     } else {
         state.PortIndex = 0;
