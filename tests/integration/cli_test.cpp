@@ -103,7 +103,9 @@ protected:
         outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         outcome.out = QString::fromUtf8(process.readAllStandardOutput());
         outcome.err = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_FALSE(work.exists(QStringLiteral("vorevudoder.cfg"))) << "no settings file is created";
+        if (!settingsFileKept) {
+            EXPECT_FALSE(work.exists(QStringLiteral("vorevudoder.cfg"))) << "no settings file is created";
+        }
         return outcome;
     }
 
@@ -115,6 +117,7 @@ protected:
     test::TempDir state; // the emulator's files, apart from the working folder
     std::unique_ptr<EmulatorProcess> emulator;
     TextTable texts; // the language the program loads when no settings file names one
+    bool settingsFileKept = false; // the folder holds a settings file of its own
 };
 
 // The commands that talk to the device.
@@ -227,6 +230,21 @@ TEST_F(CommandLine, ListPrintsTheRowsOfABank)
                 << "slot " << slot;
         }
     }
+}
+
+TEST_F(CommandLine, SettingsFileThatCannotBeReadIsLeftAlone)
+{
+    settingsFileKept = true;
+    const QString settings = work.write("vorevudoder.cfg", "SP:COM3\r\nenglish.lng");
+    // Writable, so that nothing but the command line's own care keeps it.
+    ASSERT_TRUE(QFile::setPermissions(settings, QFileDevice::WriteOwner));
+    if (QFile file(settings); file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "permissions do not keep this user from reading";
+
+    const Outcome o = run({"list", "week.dat"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(work.read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM3\r\nenglish.lng"));
 }
 
 TEST_F(CommandLineWithDevice, RefusingDeviceFailsEveryDeviceCommand)
