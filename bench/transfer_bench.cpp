@@ -1,5 +1,5 @@
 // Wall time of a program upload and a program download on the real serial
-// link, against the emulator sending at the line's 960 bytes per second,
+// link, against the emulator paced at the line's 960 bytes per second both ways,
 // next to what the line itself allows.
 //
 //   vorevudoder-transfer-bench [--runs N] [--emulator PATH]
@@ -128,10 +128,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("Program transfer over a pseudo-terminal, emulator sending at %.0f bytes/s\n", kLineBytesPerSecond);
+    std::printf("Program transfer over a pseudo-terminal, emulator paced at %.0f bytes/s each way\n", kLineBytesPerSecond);
     report("upload", upload, kUploadBytes, kUploadPausesMs, "806 bytes / 960 B/s + 20 ms + 20 ms pauses + 20 ms stale read");
     report("download", download, kDownloadBytes, 0, "803 bytes / 960 B/s + 20 ms stale read");
-    std::printf("The emulator paces only what it sends; the bytes the PC sends cross the\n"
-                "pseudo-terminal at once, so an upload here is bounded by its pauses alone.\n");
     return 0;
 }

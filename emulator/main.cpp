@@ -273,6 +273,59 @@ private:
     Clock::time_point m_next;
 };
 
+// Bytes from the PC. Paced, they reach the device one per BytePeriod, as
+// over a 9600 baud line: a pseudo-terminal would otherwise hand a whole
+// block over at once and the device would answer long before a real one
+// could have received it.
+class Input {
+public:
+    explicit Input(bool paced) : m_paced(paced) {}
+
+    void add(const uint8_t *bytes, std::size_t n, Clock::time_point now)
+    {
+        if (n == 0)
+            return;
+        if (m_bytes.empty())
+            m_next = now + BytePeriod;
+        m_bytes.insert(m_bytes.end(), bytes, bytes + n);
+    }
+
+    std::size_t drop()
+    {
+        const std::size_t n = m_bytes.size();
+        m_bytes.clear();
+        return n;
+    }
+
+    // When the next byte arrives; empty when none is on its way.
+    std::optional<Clock::time_point> due() const
+    {
+        if (m_bytes.empty())
+            return std::nullopt;
+        return m_next;
+    }
+
+    // The bytes that have arrived by now: all of them when not paced.
+    std::vector<uint8_t> take(Clock::time_point now)
+    {
+        std::size_t n = m_bytes.size();
+        if (m_paced) {
+            if (now < m_next)
+                return {};
+            n = std::min(n, std::size_t((now - m_next) / BytePeriod) + 1);
+            m_next += std::int64_t(n) * BytePeriod;
+        }
+        std::vector<uint8_t> out(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(n));
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(n));
+        return out;
+    }
+
+private:
+    bool m_paced;
+    std::deque<uint8_t> m_bytes;
+    Clock::time_point m_next;
+};
+
 timespec toTimespec(Clock::duration d)
 {
     if (d < Clock::duration::zero())
@@ -284,6 +337,7 @@ timespec toTimespec(Clock::duration d)
 int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, int signalFd)
 {
     Output output(options.pace);
+    Input input(options.pace);
     ClientWatch clients;
     if (!clients.start(term.slavePath))
         logLine(std::string("cannot watch the terminal for clients (") + std::strerror(errno)
@@ -292,6 +346,16 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
 
     for (;;) {
         Clock::time_point now = Clock::now();
+        if (const std::vector<uint8_t> arrived = input.take(now); !arrived.empty())
+            output.add(device.receive(std::span<const uint8_t>(arrived), now), now);
+        // Saved before the answer leaves: whoever has the acknowledgement can
+        // rely on the state file.
+        if (device.changeCount() != savedChanges && !options.statePath.empty()) {
+            std::string error;
+            if (!SaveDeviceMemory(options.statePath, device.memory(), error))
+                logLine("cannot save the device memory: " + error);
+            savedChanges = device.changeCount();
+        }
         device.expire(now);
         if (!output.write(term.master, now)) {
             logLine(std::string("cannot write to the terminal: ") + std::strerror(errno));
@@ -299,6 +363,8 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
         }
 
         std::optional<Clock::time_point> wake = output.due();
+        if (const auto d = input.due(); d && (!wake || *d < *wake))
+            wake = *d;
         if (const auto d = device.deadline(); d && (!wake || *d < *wake))
             wake = *d + std::chrono::milliseconds(1);
 
@@ -328,7 +394,7 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
         if (fds[2].revents & POLLIN) {
             const ClientWatch::Events events = clients.read();
             if (events.opened || events.closed) {
-                const std::size_t stale = output.drop() + term.dropUnread();
+                const std::size_t stale = output.drop() + input.drop() + term.dropUnread();
                 if (stale > 0 && options.verbose)
                     logLine(std::to_string(stale) + " bytes that no client read were dropped");
             }
@@ -344,22 +410,14 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
         if (fds[0].revents & POLLIN) {
             uint8_t buf[4096];
             const ssize_t n = ::read(term.master, buf, sizeof buf);
-            if (n > 0) {
-                now = Clock::now();
-                output.add(device.receive(std::span<const uint8_t>(buf, std::size_t(n)), now), now);
-            }
+            if (n > 0)
+                input.add(buf, std::size_t(n), Clock::now());
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             // Not expected while the slave side is held open; wait instead
             // of spinning on a hang-up that poll would report at once.
             ::poll(nullptr, 0, 100);
         }
 
-        if (device.changeCount() != savedChanges && !options.statePath.empty()) {
-            std::string error;
-            if (!SaveDeviceMemory(options.statePath, device.memory(), error))
-                logLine("cannot save the device memory: " + error);
-            savedChanges = device.changeCount();
-        }
     }
 }
 

@@ -171,8 +171,9 @@ Options:
   --state FILE         load the device memory (clock, program image, texts)
                        from FILE if it exists, and save it there after every
                        change
-  --pace               send at 960 bytes per second, like the real 9600-baud
-                       line (default: as fast as the terminal takes them)
+  --pace               send and receive at 960 bytes per second, like the real
+                       9600-baud line (default: as fast as the terminal
+                       carries them)
   --verbose, -v        log every command, block and dropped frame on
                        standard error
   --help, -h           show this text
