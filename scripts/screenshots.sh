@@ -1,32 +1,72 @@
 #!/usr/bin/env bash
-# Takes the pictures in docs/ on a virtual display: the window after
-# start-up, the list of bank 1 with a few programs, and the clock prompt,
-# with the default language file and the emulator behind COM1.
+# Takes the pictures in docs/ of the real window, started by scripts/run.sh
+# on a virtual display with the emulator behind COM1, and driven with the
+# keyboard and mouse as an operator would: the window after start-up, the
+# list of bank 1 after a download of a few programs, and the clock prompt.
+# Needs xdotool and ImageMagick (installed here if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+if ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends xdotool imagemagick
+fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$root/scripts/screenshots.sh" "$@"
 fi
 
-build=${VOREVUDODER_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j2 --target vorevudoder-screenshots vorevudoder-emulator
+# A few programs, uploaded to the emulator's memory with the command line.
+rm -rf run
+mkdir -p run
+{
+  printf 'ZentavoraVorevudoder\r\n'
+  printf '06 30 00 06 30 00 31 31 001 900 i\r\n'
+  printf '07 15 00 07 15 00 127 127 005 060 i\r\n'
+  printf '12 00 00 12 00 00 31 31 002 030 i\r\n'
+  printf '18 45 00 18 45 00 96 96 136 600 i\r\n'
+  printf '22 00 00 22 00 00 127 127 001 005 i\r\n'
+  for _ in $(seq 95); do printf '12 00 00 12 00 00 0 0 0 001 n\r\n'; done
+} >run/demo.dat
+bash scripts/run.sh upload demo.dat
 
-work=$(mktemp -d)
-"$root/$build/emulator/vorevudoder-emulator" --link "$work/timeswitch" >"$work/emulator.out" 2>/dev/null &
-emulator=$!
-cleanup() {
-  kill "$emulator" 2>/dev/null || true
-  wait "$emulator" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/emulator.out" ] && break; sleep 0.05; done
-printf 'SP:COM1\r\n%s' "$root/data/qrvllnghun.lng" >"$work/vorevudoder.cfg"
-echo "COM1=$work/timeswitch" >"$work/vorevudoder.ports"
+bash scripts/run.sh >/dev/null 2>&1 &
+runner=$!
+trap 'kill $runner 2>/dev/null || true' EXIT
+win=""
+for _ in $(seq 150); do
+  win=$(xdotool search --name '^Vorevudoder' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.2
+done
+[ -n "$win" ] || { echo "The window did not appear." >&2; exit 1; }
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+menu=$((HEIGHT - 612))
+import -window "$win" docs/main-window.png
 
-mkdir -p "$root/docs"
-cd "$work"
-"$root/$build/ui/vorevudoder-screenshots" "$root/docs"
+# Letöltés > Programok Beolvasása: the download opens the list of bank 1.
+# Without a window manager nothing gives the window the keyboard focus.
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --window "$win" alt+l
+sleep 0.5
+xdotool key --window "$win" Down Down Return
+sleep 2.5
+import -window "$win" docs/program-list.png
+
+# The list's exit button, then Letöltés > Dátum / idő: the clock prompt.
+xdotool mousemove $((X + 1 + 548 + 75)) $((Y + menu + 1 + 258 + 12)) click 1
+sleep 0.7
+xdotool key --window "$win" alt+l
+sleep 0.5
+xdotool key --window "$win" Return
+sleep 1
+import -window "$win" docs/clock-prompt.png
+
+# Cancel, then close the window; run.sh stops the emulator.
+xdotool mousemove $((X + 200 + 200 + 60)) $((Y + menu + 46 + 100 + 12)) click 1
+sleep 0.5
+xdotool windowclose "$win" 2>/dev/null || true
+wait "$runner" 2>/dev/null || true
+echo "docs/main-window.png docs/program-list.png docs/clock-prompt.png"
