@@ -4,7 +4,7 @@
 //
 //   vorevudoder-transfer-bench [--runs N] [--emulator PATH]
 
-#include "tests/integration/emulatorprocess.h"
+#include "tests/support/emulatorprocess.h"
 
 #include "core/appstate.h"
 #include "core/operatorui.h"
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (!vv::test::PtyAvailable()) {
+    if (!vv::test::ptyAvailable()) {
         std::fprintf(stderr, "no pseudo-terminal available\n");
         return 1;
     }

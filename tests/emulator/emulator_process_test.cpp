@@ -4,17 +4,15 @@
 #include "emulator/statefile.h"
 #include "emulator/timeswitch.h"
 
+#include "tests/support/emulatorprocess.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 namespace vv::emu {
 namespace {
 
+using test::EmulatorProcess;
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -33,86 +32,6 @@ int remainingMs(Clock::time_point deadline)
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return int(std::max<long long>(0, left.count()));
 }
-
-bool ptyAvailable()
-{
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
-class EmulatorProcess {
-public:
-    ~EmulatorProcess()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-
-    // Starts the program and reads the terminal path it prints.
-    bool start(const std::vector<std::string> &args)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        std::vector<std::string> all{VV_EMULATOR_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = ::posix_spawn(&m_pid, VV_EMULATOR_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        m_out = fds[0];
-        if (rc != 0) {
-            m_pid = -1;
-            return false;
-        }
-        const auto deadline = Clock::now() + IoLimit;
-        char c = 0;
-        while (true) {
-            pollfd p{m_out, POLLIN, 0};
-            if (::poll(&p, 1, remainingMs(deadline)) <= 0 || ::read(m_out, &c, 1) != 1)
-                return false;
-            if (c == '\n')
-                return !m_path.empty();
-            m_path += c;
-        }
-    }
-
-    const std::string &path() const { return m_path; }
-
-    // Sends SIGTERM; the exit status, or -1 when it did not end in time.
-    int terminate()
-    {
-        ::kill(m_pid, SIGTERM);
-        const auto deadline = Clock::now() + IoLimit;
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_path;
-};
 
 // The PC's end of the line, opened afresh for each command.
 class Port {
@@ -209,7 +128,7 @@ Bytes readImage(const std::string &path)
 
 TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
 {
-    if (!ptyAvailable())
+    if (!test::ptyAvailable())
         GTEST_SKIP() << "no pseudo-terminal available";
     test::TempDir dir;
     const std::string link = dir.path("ttyTS").toStdString();
@@ -221,7 +140,7 @@ TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
 
     {
         EmulatorProcess emu;
-        ASSERT_TRUE(emu.start({"--link", link, "--state", state}));
+        ASSERT_TRUE(emu.start(VV_EMULATOR_PATH, {"--link", link, "--state", state}));
         char target[256] = {};
         ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
         EXPECT_EQ(std::string(target), emu.path());
@@ -273,7 +192,7 @@ TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
         EXPECT_EQ(reply[ImageBytes], sum >> 8);
         EXPECT_EQ(reply[ImageBytes + 1], sum & 0xFF);
 
-        EXPECT_EQ(emu.terminate(), 0);
+        EXPECT_EQ(emu.stop(), 0);
         EXPECT_EQ(::access(link.c_str(), F_OK), -1) << "link removed at exit";
     }
 
@@ -285,23 +204,23 @@ TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
 
     // A second run starts from the saved memory; paced output arrives whole.
     EmulatorProcess again;
-    ASSERT_TRUE(again.start({"--state", state, "--pace"}));
+    ASSERT_TRUE(again.start(VV_EMULATOR_PATH, {"--state", state, "--pace"}));
     const Bytes reply = readImage(again.path());
     ASSERT_EQ(reply.size(), ImageReplyBytes);
     EXPECT_EQ(Bytes(reply.begin(), reply.begin() + ImageBytes), expectedImage);
-    EXPECT_EQ(again.terminate(), 0);
+    EXPECT_EQ(again.stop(), 0);
 }
 
 TEST(EmulatorProcess, MisbehavesAsToldOnTheCommandLine)
 {
-    if (!ptyAvailable())
+    if (!test::ptyAvailable())
         GTEST_SKIP() << "no pseudo-terminal available";
     EmulatorProcess emu;
-    ASSERT_TRUE(emu.start({"--refuse-command=0x00"}));
+    ASSERT_TRUE(emu.start(VV_EMULATOR_PATH, {"--refuse-command=0x00"}));
     Port port(emu.path());
     ASSERT_TRUE(port.send({FrameStart, CmdReadPrograms}));
     EXPECT_EQ(port.receive(1), Bytes{0x00});
-    EXPECT_EQ(emu.terminate(), 0);
+    EXPECT_EQ(emu.stop(), 0);
 }
 
 TEST(EmulatorProcess, RejectsBadArgumentsAndForeignStateFiles)
@@ -317,8 +236,8 @@ TEST(EmulatorProcess, RejectsBadArgumentsAndForeignStateFiles)
     };
     for (const auto &c : cases) {
         EmulatorProcess emu;
-        EXPECT_FALSE(emu.start(c.args)) << c.args[0];
-        EXPECT_EQ(emu.terminate(), c.status) << c.args[0];
+        EXPECT_FALSE(emu.start(VV_EMULATOR_PATH, c.args)) << c.args[0];
+        EXPECT_EQ(emu.stop(), c.status) << c.args[0];
     }
     EXPECT_EQ(dir.read("notes.txt"), QByteArray("not a device memory"));
 }

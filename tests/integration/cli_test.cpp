@@ -1,7 +1,6 @@
 // The command-line mode of the built program, run in a scratch working
 // folder whose ports file puts the emulator behind COM1.
 
-#include "tests/integration/emulatorprocess.h"
 #include "tests/integration/fixtures.h"
 
 #include "core/appstate.h"
@@ -11,6 +10,7 @@
 #include "programs/listrow.h"
 #include "programs/programfile.h"
 
+#include "tests/support/emulatorprocess.h"
 #include "tests/support/recordingui.h"
 #include "tests/support/tempdir.h"
 
@@ -125,7 +125,7 @@ class CommandLineWithDevice : public CommandLine {
 protected:
     void SetUp() override
     {
-        if (!test::PtyAvailable())
+        if (!test::ptyAvailable())
             GTEST_SKIP() << "no pseudo-terminal available";
         CommandLine::SetUp();
     }

@@ -129,4 +129,15 @@ inline emu::DeviceMemory MemoryWith(const ProgramTable &table)
     return memory;
 }
 
+// The device memory in an emulator's state file, or nothing when there is
+// no such file yet (the emulator writes it at its first stored block).
+inline std::optional<emu::DeviceMemory> ReadDeviceMemory(const std::string &stateFile)
+{
+    emu::DeviceMemory memory;
+    std::string error;
+    if (emu::LoadDeviceMemory(stateFile, memory, error) != emu::StateLoad::Loaded)
+        return std::nullopt;
+    return memory;
+}
+
 } // namespace vv::test

@@ -1,7 +1,6 @@
 // The device commands on the real serial link and port, against the
 // emulator program on a pseudo-terminal, in real time.
 
-#include "tests/integration/emulatorprocess.h"
 #include "tests/integration/fixtures.h"
 
 #include "core/appstate.h"
@@ -10,6 +9,7 @@
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
 
+#include "tests/support/emulatorprocess.h"
 #include "tests/support/recordingui.h"
 #include "tests/support/tempdir.h"
 
@@ -28,7 +28,7 @@ class LinkWithEmulator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!test::PtyAvailable())
+        if (!test::ptyAvailable())
             GTEST_SKIP() << "no pseudo-terminal available";
         std::optional<test::LanguageTexts> english = test::ReadShippedLanguage("english.lng");
         ASSERT_TRUE(english);

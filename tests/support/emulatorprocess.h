@@ -1,14 +1,11 @@
 #pragma once
 
-// Starts the time-switch emulator program for a test or a benchmark and
-// reads back the device memory it keeps in its state file.
-
-#include "emulator/statefile.h"
+// Starts the time-switch emulator program for a test or a benchmark, reads
+// the pseudo-terminal path it prints, and stops it again.
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -22,7 +19,7 @@ namespace vv::test {
 
 // Whether the system hands out pseudo-terminals at all (containers without
 // /dev/pts do not).
-inline bool PtyAvailable()
+inline bool ptyAvailable()
 {
     const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (fd < 0)
@@ -48,7 +45,8 @@ public:
     }
 
     // Starts `program` with `args` and waits (at most five seconds) for the
-    // terminal path that it prints once it serves. False when it did not.
+    // terminal path that it prints once it serves. False when it did not;
+    // stop() then still reports how the program ended.
     bool start(const std::string &program, const std::vector<std::string> &args)
     {
         int fds[2];
@@ -71,7 +69,7 @@ public:
             m_pid = -1;
             return false;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
         for (char c = 0;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
@@ -87,14 +85,15 @@ public:
     // The pseudo-terminal that the emulator serves.
     const std::string &path() const { return m_path; }
 
-    // Asks the emulator to stop; its exit status, or -1 when it did not
-    // stop within five seconds.
+    // Asks the emulator to stop with SIGTERM; its exit status (128 + the
+    // signal when a signal ended it), or -1 when it did not stop within five
+    // seconds or never started.
     int stop()
     {
         if (m_pid <= 0)
             return -1;
         ::kill(m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -107,20 +106,11 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds kWait{5};
+
     pid_t m_pid = -1;
     int m_out = -1;
     std::string m_path;
 };
-
-// The device memory in an emulator's state file, or nothing when there is
-// no such file yet (the emulator writes it at its first stored block).
-inline std::optional<emu::DeviceMemory> ReadDeviceMemory(const std::string &stateFile)
-{
-    emu::DeviceMemory memory;
-    std::string error;
-    if (emu::LoadDeviceMemory(stateFile, memory, error) != emu::StateLoad::Loaded)
-        return std::nullopt;
-    return memory;
-}
 
 } // namespace vv::test
