@@ -18,6 +18,25 @@ namespace {
 constexpr int kTextWrongHeader = 51;
 constexpr int kTextCannotOpen = 52;
 
+// Makes path the FilePath and reads the texts of the language file it names.
+// On success the reader is left at the device blocks; on failure text 52 or
+// 51 is shown and nothing is returned. A refused header leaves the table as
+// it was, so the message is still in the language shown so far.
+std::optional<TextReader> ReadTextsFrom(AppState &state, OperatorUi &ui, const QString &path)
+{
+    state.FilePath = path;
+    std::optional<TextReader> reader = TextReader::open(ResolveLanguagePath(path));
+    if (!reader) {
+        ui.showMessage(state.Texts.text(kTextCannotOpen));
+        return std::nullopt;
+    }
+    if (!ReadLanguageTexts(*reader, state.Texts)) {
+        ui.showMessage(state.Texts.text(kTextWrongHeader));
+        return std::nullopt;
+    }
+    return reader;
+}
+
 } // namespace
 
 QStringList InstalledLanguageDirs()
@@ -42,18 +61,8 @@ QString ResolveLanguagePath(const QString &path, const QStringList &installedDir
 
 bool LoadStartupLanguage(AppState &state, OperatorUi &ui)
 {
-    state.FilePath = state.LanguagePath;
-    std::optional<TextReader> reader = TextReader::open(ResolveLanguagePath(state.FilePath));
-    if (!reader) {
-        ui.showMessage(state.Texts.text(kTextCannotOpen));
+    if (!ReadTextsFrom(state, ui, state.LanguagePath))
         return false;
-    }
-    // A refused header leaves the table as it was, so the message is still
-    // in the language shown so far.
-    if (!ReadLanguageTexts(*reader, state.Texts)) {
-        ui.showMessage(state.Texts.text(kTextWrongHeader));
-        return false;
-    }
     state.Display.SwitchDaysToLanguage(state.Texts);
     return true;
 }
@@ -68,16 +77,9 @@ LanguageLoad LoadLanguageFile(AppState &state, OperatorUi &ui)
 
 LanguageLoad LoadLanguageFileFrom(AppState &state, OperatorUi &ui, const QString &path)
 {
-    state.FilePath = path;
-    std::optional<TextReader> reader = TextReader::open(ResolveLanguagePath(path));
-    if (!reader) {
-        ui.showMessage(state.Texts.text(kTextCannotOpen));
+    std::optional<TextReader> reader = ReadTextsFrom(state, ui, path);
+    if (!reader)
         return LanguageLoad::Refused;
-    }
-    if (!ReadLanguageTexts(*reader, state.Texts)) {
-        ui.showMessage(state.Texts.text(kTextWrongHeader));
-        return LanguageLoad::Refused;
-    }
     ReadDeviceBlocks(*reader, state.Blocks);
 
     // The whole path is kept: the settings file holds it without a limit.
