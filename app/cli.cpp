@@ -147,13 +147,13 @@ std::optional<Options> parse(const QStringList &args)
 }
 
 // The settings and language of the window, without creating a settings
-// file: a script run in a folder must not leave one behind. A settings file
-// that exists but cannot be read is not read here at all, since the
-// window's reader would replace it with the defaults.
-void loadSettingsAndLanguage(AppState &state, ConsoleUi &ui)
+// file: a script run in a folder must not leave one behind. The file is
+// read from the reader opened here, not through the window's reader, which
+// writes the defaults over a settings file that cannot be read.
+void loadSettingsAndLanguage(AppState &state)
 {
-    if (TextReader::open(kSettingsFileName)) {
-        ReadSettings(state, ui);
+    if (std::optional<TextReader> settings = TextReader::open(kSettingsFileName)) {
+        ReadSettingsFrom(state, *settings);
     } else {
         state.PortIndex = 0;
         state.LanguagePath = kDefaultLanguageFile;
@@ -279,7 +279,7 @@ int RunCommandLine(const QStringList &arguments)
 
     AppState state;
     ConsoleUi ui(ConsoleUi::Normal);
-    loadSettingsAndLanguage(state, ui);
+    loadSettingsAndLanguage(state);
     if (options->command == QLatin1String("list"))
         return runList(state, ui, *options);
     return runDevice(state, ui, *options);

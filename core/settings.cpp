@@ -19,9 +19,13 @@ void ReadSettings(AppState &state, OperatorUi &ui, const QString &path)
         WriteSettings(state, ui, path);
         return;
     }
+    ReadSettingsFrom(state, *reader);
+}
 
-    const std::optional<std::string> word = reader->readWord();
-    reader->skipWhite();
+void ReadSettingsFrom(AppState &state, TextReader &reader)
+{
+    const std::optional<std::string> word = reader.readWord();
+    reader.skipWhite();
 
     state.PortIndex = 0;
     if (word && word->size() == 7 && word->compare(0, 6, "SP:COM") == 0) {
@@ -31,7 +35,7 @@ void ReadSettings(AppState &state, OperatorUi &ui, const QString &path)
     }
 
     // The rest of the line, blanks included; paths are not limited in length.
-    state.LanguagePath = FromCp1250(reader->readUntilNewline(std::string::npos));
+    state.LanguagePath = FromCp1250(reader.readUntilNewline(std::string::npos));
 }
 
 bool WriteSettings(const AppState &state, OperatorUi &ui, const QString &path)

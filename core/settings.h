@@ -6,6 +6,7 @@ namespace vv {
 
 struct AppState;
 class OperatorUi;
+class TextReader;
 
 // The settings file, in the working directory: line 1 "SP:COMn" with n the
 // port 1..9, line 2 the language file's path with no line end after it.
@@ -16,6 +17,10 @@ inline const QString kDefaultLanguageFile = QStringLiteral("qrvllnghun.lng");
 // cannot be opened, takes COM1 and the default language file and writes
 // them. An unrecognised first word gives COM1 and leaves the file as it is.
 void ReadSettings(AppState &state, OperatorUi &ui, const QString &path = kSettingsFileName);
+
+// Sets PortIndex and LanguagePath from a settings file already opened;
+// writes nothing.
+void ReadSettingsFrom(AppState &state, TextReader &reader);
 
 // Writes PortIndex and LanguagePath, replacing the file only once the new
 // one is completely on disk. A failure shows text 48 and changes nothing.
