@@ -165,11 +165,17 @@ void loadSettingsAndLanguage(AppState &state)
         printError(QStringLiteral("language file %1 not loaded; messages will be empty").arg(state.LanguagePath));
 }
 
-int runList(AppState &state, ConsoleUi &ui, const Options &o)
+// A program file read over the default slots, as the window starts with them.
+bool loadPrograms(AppState &state, ConsoleUi &ui, const QString &file)
 {
     for (int slot = 0; slot < kSlotCount; ++slot)
         ResetSlot(state.Programs, slot);
-    if (LoadProgramFileFrom(state, ui, o.file) != LoadOutcome::Loaded)
+    return LoadProgramFileFrom(state, ui, file) == LoadOutcome::Loaded;
+}
+
+int runList(AppState &state, ConsoleUi &ui, const Options &o)
+{
+    if (!loadPrograms(state, ui, o.file))
         return ExitUsage;
     QTextStream out(stdout);
     const int first = kBankSize * (o.bank - 1);
@@ -188,12 +194,8 @@ std::optional<QDateTime> parseAt(const QString &text)
 
 int runDevice(AppState &state, ConsoleUi &ui, const Options &o)
 {
-    if (o.command == QLatin1String("upload")) {
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            ResetSlot(state.Programs, slot);
-        if (LoadProgramFileFrom(state, ui, o.file) != LoadOutcome::Loaded)
-            return ExitUsage;
-    }
+    if (o.command == QLatin1String("upload") && !loadPrograms(state, ui, o.file))
+        return ExitUsage;
     std::optional<QDateTime> at;
     if (o.command == QLatin1String("set-clock") && !o.at.isEmpty()) {
         at = parseAt(o.at);
