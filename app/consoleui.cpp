@@ -15,10 +15,7 @@ void ConsoleUi::printLine(const QString &text)
 {
     if (m_verbosity == Quiet || text.isEmpty())
         return;
-    if (m_progressShown) {
-        std::fputc('\n', stderr);
-        m_progressShown = false;
-    }
+    endProgressLine();
     const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
@@ -63,6 +60,11 @@ void ConsoleUi::setInfoLine(const QString &line)
 }
 
 void ConsoleUi::showInfoEnd()
+{
+    endProgressLine();
+}
+
+void ConsoleUi::endProgressLine()
 {
     if (m_progressShown) {
         std::fputc('\n', stderr);

@@ -27,6 +27,8 @@ public:
 
 private:
     void printLine(const QString &text);
+    // Ends a progress count's line, so that what follows starts on its own.
+    void endProgressLine();
 
     Verbosity m_verbosity;
     bool m_terminal;
