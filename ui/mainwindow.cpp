@@ -319,7 +319,6 @@ void TMyForm::ApplyTexts()
     m_nyelv1->setText(t.text(14));
 
     m_list->applyTexts(t);
-    m_state.Display.SwitchDaysToLanguage(t);
 }
 
 // ---- commands ----

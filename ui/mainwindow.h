@@ -57,8 +57,8 @@ public:
     void showInfoEnd() override;
     uint8_t modalWait() override;
 
-    // Puts the loaded language into the menus, the list screen and the day
-    // display tables.
+    // Puts the loaded language into the menus and the list screen. The
+    // language loads have already switched the day display tables.
     void ApplyTexts();
 
     // Menu and control handlers.
