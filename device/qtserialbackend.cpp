@@ -21,6 +21,14 @@ namespace {
 constexpr int kBaudRate = 9600;
 constexpr int kWriteTimeoutMs = 251; // write per byte 1 ms + write constant 250 ms
 
+// 9600 baud, 8 data bits, no parity, one stop bit. Before open these only
+// record what open applies; on an open port they take effect at once.
+bool SetLineSettings(QSerialPort &port)
+{
+    return port.setBaudRate(kBaudRate) && port.setDataBits(QSerialPort::Data8)
+           && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop);
+}
+
 QString MissingSentence(const QString &name)
 {
     return QStringLiteral("There is no serial port %1.").arg(name);
@@ -126,10 +134,7 @@ bool QtSerialBackend::open(const QString &systemName)
     m_haveModemLines = ::ioctl(fd, TIOCMGET, &m_savedModemLines) != -1;
 
     m_port.setPortName(location);
-    m_port.setBaudRate(kBaudRate);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
+    SetLineSettings(m_port);
     m_port.setFlowControl(FlowControlOf(m_savedTermios));
     // QSerialPort also puts the termios back as it found them (the same as
     // the snapshot) when it closes, so a close without restoreState() after
@@ -201,10 +206,7 @@ bool QtSerialBackend::open(const QString &systemName)
     // changes them and writes them back at close; flow control is left as
     // QSerialPort's default.
     m_port.setPortName(systemName);
-    m_port.setBaudRate(kBaudRate);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
+    SetLineSettings(m_port);
     if (m_port.open(QIODevice::ReadWrite))
         return true;
 
@@ -240,8 +242,7 @@ void QtSerialBackend::restoreState()
 
 bool QtSerialBackend::applyLineSettings()
 {
-    if (m_port.setBaudRate(kBaudRate) && m_port.setDataBits(QSerialPort::Data8)
-        && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop))
+    if (SetLineSettings(m_port))
         return true;
 #ifdef Q_OS_WIN
     const int error = int(::GetLastError());
