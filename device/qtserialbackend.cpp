@@ -39,6 +39,11 @@ QString BusySentence(const QString &name)
     return QStringLiteral("The serial port %1 is in use by another program.").arg(name);
 }
 
+QString CannotOpenSentence(const QString &name, const QString &reason)
+{
+    return QStringLiteral("The serial port %1 could not be opened: %2.").arg(name, reason);
+}
+
 #ifndef Q_OS_WIN
 QString DeniedSentence(const QString &name)
 {
@@ -70,8 +75,7 @@ QString OpenFailureSentence(const QString &name, int error)
     case ENOTTY:
         return QStringLiteral("%1 is not a serial port.").arg(name);
     default:
-        return QStringLiteral("The serial port %1 could not be opened: %2.")
-            .arg(name, QString::fromLocal8Bit(std::strerror(error)));
+        return CannotOpenSentence(name, QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -156,8 +160,7 @@ bool QtSerialBackend::open(const QString &systemName)
         failWith(ENOENT, MissingSentence(location));
         break;
     default:
-        failWith(openErrno, QStringLiteral("The serial port %1 could not be opened: %2.")
-                                .arg(location, m_port.errorString()));
+        failWith(openErrno, CannotOpenSentence(location, m_port.errorString()));
         break;
     }
     return false;
@@ -221,8 +224,7 @@ bool QtSerialBackend::open(const QString &systemName)
         failWith(error, BusySentence(systemName));
         break;
     default:
-        failWith(error, QStringLiteral("The serial port %1 could not be opened: %2.")
-                            .arg(systemName, m_port.errorString()));
+        failWith(error, CannotOpenSentence(systemName, m_port.errorString()));
         break;
     }
     return false;
