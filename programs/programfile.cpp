@@ -31,12 +31,18 @@ qsizetype LastElementStart(const QString &path)
     return start;
 }
 
+// The ten words of a record, in their order in the file; the Mode follows.
+constexpr std::string ProgramSlot::*kRecordWords[] = {
+    &ProgramSlot::OnHourText,    &ProgramSlot::OnMinuteText, &ProgramSlot::OnSecondText,
+    &ProgramSlot::OffHourText,   &ProgramSlot::OffMinuteText, &ProgramSlot::OffSecondText,
+    &ProgramSlot::OnDaysText,    &ProgramSlot::OffDaysText,  &ProgramSlot::OutputsText,
+    &ProgramSlot::DurationText,
+};
+
 void AppendRecord(std::string &out, const ProgramSlot &s)
 {
-    for (const std::string *word : {&s.OnHourText, &s.OnMinuteText, &s.OnSecondText, &s.OffHourText,
-                                    &s.OffMinuteText, &s.OffSecondText, &s.OnDaysText, &s.OffDaysText,
-                                    &s.OutputsText, &s.DurationText}) {
-        out += *word;
+    for (std::string ProgramSlot::*word : kRecordWords) {
+        out += s.*word;
         out += ' ';
     }
     out += s.Mode;
@@ -52,13 +58,11 @@ enum class RecordResult { Read, FileEnded, BadWord };
 RecordResult ReadRecord(TextReader &reader, ProgramSlot &slot, std::string &badWord)
 {
     ProgramSlot next = slot;
-    for (std::string *word : {&next.OnHourText, &next.OnMinuteText, &next.OnSecondText, &next.OffHourText,
-                              &next.OffMinuteText, &next.OffSecondText, &next.OnDaysText, &next.OffDaysText,
-                              &next.OutputsText, &next.DurationText}) {
+    for (std::string ProgramSlot::*word : kRecordWords) {
         std::optional<std::string> w = reader.readWord();
         if (!w)
             return RecordResult::FileEnded;
-        *word = std::move(*w);
+        next.*word = std::move(*w);
     }
     reader.skipWhite();
     const int mode = reader.readChar();
