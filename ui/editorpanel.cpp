@@ -1,7 +1,5 @@
 #include "ui/editorpanel.h"
 
-#include "core/appstate.h"
-#include "core/operatorui.h"
 #include "lang/texttable.h"
 
 #include <QLabel>

@@ -2,7 +2,6 @@
 
 #include "core/languageload.h"
 #include "core/settings.h"
-#include "core/systemclock.h"
 #include "device/portmap.h"
 #include "programs/programfile.h"
 #include "programs/programtable.h"
