@@ -193,7 +193,6 @@ void TMyForm::buildWindow()
 
     // The list screen lies above the info panel and the port frame.
     m_list = new ProgramListScreen(m_state, *this, m_panel1);
-    m_list->setObjectName(QStringLiteral("ListaPanel"));
     m_list->setGeometry(1, 1, 720, 610);
     m_list->hide();
     m_list->raise();
