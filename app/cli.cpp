@@ -228,26 +228,33 @@ int runDevice(AppState &state, ConsoleUi &ui, const Options &o)
     link.setPortName(o.port.isEmpty() ? QStringLiteral("COM%1").arg(state.PortIndex + 1) : o.port);
     DeviceContext ctx{state, link, ui, clock};
 
+    const bool download = o.command == QLatin1String("download");
     bool ok = false;
-    if (o.command == QLatin1String("upload")) {
+    if (o.command == QLatin1String("upload"))
         ok = UploadPrograms(ctx);
-    } else if (o.command == QLatin1String("download")) {
-        if (!DownloadPrograms(ctx)) {
-            link.ClosePort();
-            printError(QStringLiteral("no programs read; %1 not written").arg(o.file));
-            return ExitDevice;
-        }
-        link.ClosePort();
-        return SaveProgramFileTo(state, ui, o.file) ? ExitOk : ExitUsage;
-    } else if (o.command == QLatin1String("set-clock")) {
+    else if (download)
+        ok = DownloadPrograms(ctx);
+    else if (o.command == QLatin1String("set-clock"))
         ok = SendClock(ctx, ReadClockValues(at ? *at : clock.now()));
-    } else {
+    else
         ok = UploadDeviceTexts(ctx);
-    }
+
+    // The device's messages cannot tell a port that would not open from a
+    // device that did not answer; the operating system's reason can.
+    const QString portProblem = link.isOpen() ? QString() : link.openErrorText();
     link.ClosePort();
-    if (!ok)
-        printError(QStringLiteral("%1 failed").arg(o.command));
-    return ok ? ExitOk : ExitDevice;
+    if (!ok) {
+        if (!portProblem.isEmpty())
+            printError(QStringLiteral("cannot open %1: %2").arg(link.portName(), portProblem));
+        if (download)
+            printError(QStringLiteral("no programs read; %1 not written").arg(o.file));
+        else
+            printError(QStringLiteral("%1 failed").arg(o.command));
+        return ExitDevice;
+    }
+    if (download)
+        return SaveProgramFileTo(state, ui, o.file) ? ExitOk : ExitUsage;
+    return ExitOk;
 }
 
 } // namespace

@@ -262,6 +262,14 @@ TEST_F(CommandLineWithDevice, RefusingDeviceFailsEveryDeviceCommand)
     EXPECT_FALSE(deviceMemory()) << "nothing was stored";
 }
 
+TEST_F(CommandLine, PortThatCannotBeOpenedIsNamedWithTheReason)
+{
+    const QString port = work.path(QStringLiteral("no-such-port"));
+    const Outcome o = run({"set-clock", "--port", port});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.err.contains("cannot open " + port + ": ")) << o.err.toStdString();
+}
+
 // Arguments and files that end the run before the port is touched. COM1
 // leads nowhere here, so a run that reached the device would end with 1.
 struct UsageCase {
