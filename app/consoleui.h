@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/operatorui.h"
+#include "base/operatorui.h"
 
 namespace vv {
 

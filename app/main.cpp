@@ -1,6 +1,6 @@
 #include "cli.h"
 
-#include "core/systemclock.h"
+#include "base/systemclock.h"
 #include "device/qtserialbackend.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"

@@ -1,7 +1,7 @@
 // A bare Qt window of the configurator's size with a one-item menu bar, for
 // comparison with the configurator's start-up.
 
-#include "bench/firstshown.h"
+#include "firstshown.h"
 
 #include <QApplication>
 #include <QMainWindow>

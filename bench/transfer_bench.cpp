@@ -4,11 +4,11 @@
 //
 //   vorevudoder-transfer-bench [--runs N] [--emulator PATH]
 
-#include "tests/support/emulatorprocess.h"
+#include "support/emulatorprocess.h"
 
 #include "core/appstate.h"
-#include "core/operatorui.h"
-#include "core/systemclock.h"
+#include "base/operatorui.h"
+#include "base/systemclock.h"
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"

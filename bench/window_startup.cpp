@@ -1,9 +1,9 @@
 // The configurator's window started as the program starts it (start-up
 // sequence, settings, language file, port), ended at its first paint.
 
-#include "bench/firstshown.h"
+#include "firstshown.h"
 
-#include "core/systemclock.h"
+#include "base/systemclock.h"
 #include "device/qtserialbackend.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"

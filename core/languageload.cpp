@@ -1,9 +1,9 @@
-#include "languageload.h"
+#include "core/languageload.h"
 
-#include "appstate.h"
-#include "operatorui.h"
-#include "settings.h"
-#include "textreader.h"
+#include "core/appstate.h"
+#include "base/operatorui.h"
+#include "core/settings.h"
+#include "base/textreader.h"
 
 #include "lang/languagefile.h"
 

@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "core/settings.h"
 
-#include "appstate.h"
-#include "codepage.h"
-#include "operatorui.h"
-#include "textreader.h"
-#include "textwriter.h"
+#include "core/appstate.h"
+#include "base/codepage.h"
+#include "base/operatorui.h"
+#include "base/textreader.h"
+#include "base/textwriter.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "frame.h"
+#include "device/frame.h"
 
-#include "core/systemclock.h"
+#include "base/systemclock.h"
 #include "device/devicecommands.h"
 #include "device/seriallink.h"
 

@@ -1,6 +1,6 @@
-#include "portmap.h"
+#include "device/portmap.h"
 
-#include "core/textreader.h"
+#include "base/textreader.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "devicecommands.h"
+#include "device/devicecommands.h"
 
 #include "core/appstate.h"
-#include "core/operatorui.h"
-#include "core/systemclock.h"
+#include "base/operatorui.h"
+#include "base/systemclock.h"
 #include "device/frame.h"
 #include "device/seriallink.h"
 #include "lang/texttable.h"

@@ -1,4 +1,4 @@
-#include "qtserialbackend.h"
+#include "device/qtserialbackend.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

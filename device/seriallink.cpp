@@ -1,6 +1,6 @@
-#include "seriallink.h"
+#include "device/seriallink.h"
 
-#include "core/operatorui.h"
+#include "base/operatorui.h"
 #include "device/portmap.h"
 #include "device/serialbackend.h"
 

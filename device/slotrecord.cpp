@@ -1,4 +1,4 @@
-#include "devicecommands.h"
+#include "device/devicecommands.h"
 
 namespace vv {
 

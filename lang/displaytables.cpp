@@ -1,6 +1,6 @@
-#include "displaytables.h"
+#include "lang/displaytables.h"
 
-#include "texttable.h"
+#include "lang/texttable.h"
 
 namespace vv {
 

@@ -1,6 +1,6 @@
-#include "languagefile.h"
+#include "lang/languagefile.h"
 
-#include "core/textreader.h"
+#include "base/textreader.h"
 
 namespace vv {
 

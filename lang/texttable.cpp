@@ -1,6 +1,6 @@
-#include "texttable.h"
+#include "lang/texttable.h"
 
-#include "core/codepage.h"
+#include "base/codepage.h"
 
 namespace vv {
 

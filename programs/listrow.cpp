@@ -1,6 +1,6 @@
-#include "listrow.h"
+#include "programs/listrow.h"
 
-#include "core/texttoint.h"
+#include "base/texttoint.h"
 #include "lang/displaytables.h"
 #include "lang/texttable.h"
 #include "programs/programtable.h"

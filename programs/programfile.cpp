@@ -1,11 +1,7 @@
-#include "programfile.h"
+#include "programs/programfile.h"
 
-#include "core/appstate.h"
-#include "core/codepage.h"
-#include "core/operatorui.h"
-#include "core/textreader.h"
-#include "core/texttoint.h"
-#include "core/textwriter.h"
+#include "base/textreader.h"
+#include "base/texttoint.h"
 
 #include <QFileInfo>
 
@@ -13,11 +9,6 @@
 
 namespace vv {
 namespace {
-
-QString TitleFor(const QString &path)
-{
-    return QStringLiteral("Vorevudoder - ") + QFileInfo(path).fileName();
-}
 
 // Where the last path element starts: after the last separator (and, on
 // Windows, after a drive's colon).
@@ -49,25 +40,23 @@ void AppendRecord(std::string &out, const ProgramSlot &s)
     out += '\n';
 }
 
-enum class RecordResult { Read, FileEnded, BadWord };
-
 // Reads one record into slot: ten words, then the next character that is
 // not white space. The slot is only written when the whole record read and
 // converted, so a record that fails leaves its slot exactly as it was,
 // numbers and texts in agreement. badWord receives the refused word.
-RecordResult ReadRecord(TextReader &reader, ProgramSlot &slot, std::string &badWord)
+ProgramFileResult ReadRecord(TextReader &reader, ProgramSlot &slot, std::string &badWord)
 {
     ProgramSlot next = slot;
     for (std::string ProgramSlot::*word : kRecordWords) {
         std::optional<std::string> w = reader.readWord();
         if (!w)
-            return RecordResult::FileEnded;
+            return ProgramFileResult::FileEnded;
         next.*word = std::move(*w);
     }
     reader.skipWhite();
     const int mode = reader.readChar();
     if (mode < 0)
-        return RecordResult::FileEnded;
+        return ProgramFileResult::FileEnded;
     next.Mode = char(mode);
 
     const std::pair<int32_t *, const std::string *> conversions[] = {
@@ -81,12 +70,12 @@ RecordResult ReadRecord(TextReader &reader, ProgramSlot &slot, std::string &badW
         const std::optional<int32_t> value = TextToInt(*text);
         if (!value) {
             badWord = *text;
-            return RecordResult::BadWord;
+            return ProgramFileResult::BadWord;
         }
         *number = *value;
     }
     slot = std::move(next);
-    return RecordResult::Read;
+    return ProgramFileResult::Read;
 }
 
 } // namespace
@@ -112,72 +101,27 @@ std::string ComposeProgramFile(const ProgramTable &table)
     return out;
 }
 
-bool SaveProgramFile(AppState &state, OperatorUi &ui)
+QString ProgramFileTitle(const QString &path)
 {
-    const std::optional<QString> path = ui.chooseSaveFile(kProgramFileFilter);
-    if (!path)
-        return false;
-    return SaveProgramFileTo(state, ui, *path);
+    return QStringLiteral("Vorevudoder - ") + QFileInfo(path).fileName();
 }
 
-bool SaveProgramFileTo(AppState &state, OperatorUi &ui, const QString &path)
+ProgramFileRead ReadProgramFile(const QString &path, ProgramTable &table)
 {
-    state.FilePath = WithDatExtension(path);
-    // The file is replaced only once the whole content is on disk, so a
-    // failure (no permission, full disk) keeps the previous file and leaves
-    // the operator's unsaved marker set.
-    if (!WriteTextFile(state.FilePath, ComposeProgramFile(state.Programs))) {
-        ui.showMessage(state.Texts.text(49));
-        return false;
-    }
-    state.CurrentSlot = 0;
-    state.ModifiedFlag = 0;
-    ui.setWindowTitle(TitleFor(state.FilePath));
-    return true;
-}
-
-LoadOutcome LoadProgramFile(AppState &state, OperatorUi &ui)
-{
-    const std::optional<QString> path = ui.chooseOpenFile(kProgramFileFilter);
-    if (!path)
-        return LoadOutcome::Cancelled;
-    return LoadProgramFileFrom(state, ui, *path);
-}
-
-LoadOutcome LoadProgramFileFrom(AppState &state, OperatorUi &ui, const QString &path)
-{
-    state.FilePath = path;
     std::optional<TextReader> reader = TextReader::open(path);
-    if (!reader) {
-        ui.showMessage(state.Texts.text(52));
-        return LoadOutcome::Failed;
-    }
+    if (!reader)
+        return {ProgramFileResult::NotOpened, {}};
     const std::optional<std::string> header = reader->readWord();
-    if (!header || *header != kProgramFileHeader) {
-        ui.showMessage(state.Texts.text(51));
-        return LoadOutcome::Failed;
-    }
+    if (!header || *header != kProgramFileHeader)
+        return {ProgramFileResult::BadHeader, {}};
 
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        std::string badWord;
-        switch (ReadRecord(*reader, state.Programs[size_t(slot)], badWord)) {
-        case RecordResult::Read:
-            break;
-        case RecordResult::FileEnded:
-            state.CurrentSlot = 0;
-            ui.showMessage(state.Texts.text(50));
-            return LoadOutcome::Failed;
-        case RecordResult::BadWord:
-            ui.showMessage(QStringLiteral("'") + FromCp1250(badWord)
-                           + QStringLiteral("' is not a valid integer value"));
-            return LoadOutcome::ConversionError;
-        }
+        ProgramFileRead read;
+        read.result = ReadRecord(*reader, table[size_t(slot)], read.badWord);
+        if (read.result != ProgramFileResult::Read)
+            return read;
     }
-
-    state.ModifiedFlag = 0;
-    state.CurrentSlot = 0;
-    ui.setWindowTitle(TitleFor(path));
-    return LoadOutcome::Loaded;
+    return {ProgramFileResult::Read, {}};
 }
 
 } // namespace vv

@@ -1,4 +1,4 @@
-#include "programtable.h"
+#include "programs/programtable.h"
 
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 #include "core/languageload.h"
 #include "core/settings.h"
 #include "device/portmap.h"
+#include "core/programfilecommands.h"
 #include "programs/programfile.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"

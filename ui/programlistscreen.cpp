@@ -1,8 +1,8 @@
 #include "ui/programlistscreen.h"
 
 #include "core/appstate.h"
-#include "core/codepage.h"
-#include "core/operatorui.h"
+#include "base/codepage.h"
+#include "base/operatorui.h"
 #include "lang/texttable.h"
 #include "programs/listrow.h"
 #include "programs/programtable.h"

@@ -1,9 +1,9 @@
 #include "core/appstate.h"
 #include "core/settings.h"
 
-#include "tests/support/fsizelimit.h"
-#include "tests/support/recordingui.h"
-#include "tests/support/tempdir.h"
+#include "support/fsizelimit.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

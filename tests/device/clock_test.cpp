@@ -1,6 +1,6 @@
 #include "lang/texttable.h"
 
-#include "tests/device/commandfixture.h"
+#include "commandfixture.h"
 
 namespace vv {
 namespace {

@@ -4,9 +4,9 @@
 #include "device/devicecommands.h"
 #include "device/seriallink.h"
 
-#include "tests/device/fakeserial.h"
-#include "tests/support/recordingui.h"
-#include "tests/support/tempdir.h"
+#include "support/fakeserial.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "device/portmap.h"
 
-#include "tests/support/tempdir.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

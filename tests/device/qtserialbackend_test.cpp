@@ -1,8 +1,8 @@
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
 
-#include "tests/support/recordingui.h"
-#include "tests/support/tempdir.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
 
 #include <QCoreApplication>
 

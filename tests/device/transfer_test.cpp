@@ -1,6 +1,6 @@
 #include "programs/programtable.h"
 
-#include "tests/device/commandfixture.h"
+#include "commandfixture.h"
 
 #include <ostream>
 #include <sstream>

@@ -4,8 +4,8 @@
 #include "emulator/statefile.h"
 #include "emulator/timeswitch.h"
 
-#include "tests/support/emulatorprocess.h"
-#include "tests/support/tempdir.h"
+#include "support/emulatorprocess.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

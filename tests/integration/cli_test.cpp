@@ -1,18 +1,19 @@
 // The command-line mode of the built program, run in a scratch working
 // folder whose ports file puts the emulator behind COM1.
 
-#include "tests/integration/fixtures.h"
+#include "fixtures.h"
 
 #include "core/appstate.h"
-#include "core/codepage.h"
+#include "base/codepage.h"
 #include "core/languageload.h"
-#include "core/textwriter.h"
+#include "base/textwriter.h"
 #include "programs/listrow.h"
+#include "core/programfilecommands.h"
 #include "programs/programfile.h"
 
-#include "tests/support/emulatorprocess.h"
-#include "tests/support/recordingui.h"
-#include "tests/support/tempdir.h"
+#include "support/emulatorprocess.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
 
 #include <QDir>
 #include <QProcess>

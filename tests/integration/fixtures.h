@@ -2,7 +2,7 @@
 
 // Tables, device images and language texts shared by the integration tests.
 
-#include "core/textreader.h"
+#include "base/textreader.h"
 #include "emulator/statefile.h"
 #include "lang/languagefile.h"
 #include "programs/programtable.h"

@@ -1,17 +1,17 @@
 // The device commands on the real serial link and port, against the
 // emulator program on a pseudo-terminal, in real time.
 
-#include "tests/integration/fixtures.h"
+#include "fixtures.h"
 
 #include "core/appstate.h"
-#include "core/systemclock.h"
+#include "base/systemclock.h"
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
 
-#include "tests/support/emulatorprocess.h"
-#include "tests/support/recordingui.h"
-#include "tests/support/tempdir.h"
+#include "support/emulatorprocess.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/textreader.h"
+#include "base/textreader.h"
 #include "lang/languagefile.h"
 #include "lang/texttable.h"
 

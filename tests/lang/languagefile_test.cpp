@@ -1,6 +1,6 @@
 #include "lang/languagefile.h"
 
-#include "tests/lang/langfixture.h"
+#include "langfixture.h"
 
 #include <gtest/gtest.h>
 

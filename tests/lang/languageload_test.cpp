@@ -1,10 +1,10 @@
 #include "core/appstate.h"
 #include "core/languageload.h"
 
-#include "tests/lang/langfixture.h"
-#include "tests/support/fsizelimit.h"
-#include "tests/support/recordingui.h"
-#include "tests/support/tempdir.h"
+#include "langfixture.h"
+#include "support/fsizelimit.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
 
 #include <QDir>
 

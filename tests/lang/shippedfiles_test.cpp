@@ -1,5 +1,5 @@
-#include "core/codepage.h"
-#include "core/textreader.h"
+#include "base/codepage.h"
+#include "base/textreader.h"
 #include "lang/languagefile.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "lang/displaytables.h"
 #include "lang/texttable.h"
 #include "programs/programtable.h"
-#include "tests/programs/slothelpers.h"
+#include "support/slothelpers.h"
 
 #include <gtest/gtest.h>
 

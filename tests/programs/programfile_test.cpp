@@ -1,10 +1,11 @@
+#include "core/programfilecommands.h"
 #include "programs/programfile.h"
 
 #include "core/appstate.h"
-#include "tests/programs/slothelpers.h"
-#include "tests/support/fsizelimit.h"
-#include "tests/support/recordingui.h"
-#include "tests/support/tempdir.h"
+#include "support/slothelpers.h"
+#include "support/fsizelimit.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "programs/programtable.h"
 
-#include "tests/programs/slothelpers.h"
+#include "support/slothelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // clicks arrive while a command waits in the window's own modal wait, with a
 // scripted device behind the serial port and scripted dialogs.
 
-#include "core/codepage.h"
+#include "base/codepage.h"
 #include "device/devicecommands.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
 
-#include "tests/device/fakeserial.h"
+#include "support/fakeserial.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // drives them: clicks and keys arrive while OpenProgramList waits.
 
 #include "core/appstate.h"
-#include "core/codepage.h"
+#include "base/codepage.h"
 #include "programs/programtable.h"
 #include "ui/editorpanel.h"
 #include "ui/programlistscreen.h"
 
-#include "tests/support/recordingui.h"
+#include "support/recordingui.h"
 
 #include <QApplication>
 #include <QLabel>

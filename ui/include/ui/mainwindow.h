@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/appstate.h"
-#include "core/operatorui.h"
+#include "base/operatorui.h"
 #include "device/devicecommands.h"
 #include "device/seriallink.h"
 

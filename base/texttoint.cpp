@@ -1,4 +1,4 @@
-#include "texttoint.h"
+#include "base/texttoint.h"
 
 namespace vv {
 namespace {

@@ -1,4 +1,4 @@
-#include "textreader.h"
+#include "base/textreader.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "textwriter.h"
+#include "base/textwriter.h"
 
 #include <QByteArray>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "core/texttoint.h"
+#include "base/texttoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "systemclock.h"
+#include "base/systemclock.h"
 
 #include <QThread>
 

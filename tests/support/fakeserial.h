@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/systemclock.h"
+#include "base/systemclock.h"
 #include "device/serialbackend.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
-#include "core/textreader.h"
-#include "core/textwriter.h"
+#include "base/textreader.h"
+#include "base/textwriter.h"
 
-#include "tests/support/fsizelimit.h"
-#include "tests/support/tempdir.h"
+#include "support/fsizelimit.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "editor.h"
+#include "core/editor.h"
 
 #include "core/appstate.h"
-#include "core/codepage.h"
-#include "core/operatorui.h"
-#include "core/texttoint.h"
+#include "base/codepage.h"
+#include "base/operatorui.h"
+#include "base/texttoint.h"
 
 #include <optional>
 

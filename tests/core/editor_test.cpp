@@ -1,8 +1,8 @@
-#include "programs/editor.h"
+#include "core/editor.h"
 
 #include "core/appstate.h"
-#include "tests/programs/slothelpers.h"
-#include "tests/support/recordingui.h"
+#include "support/slothelpers.h"
+#include "support/recordingui.h"
 
 #include <gtest/gtest.h>
 

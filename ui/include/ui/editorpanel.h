@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programs/editor.h"
+#include "core/editor.h"
 
 #include <QGroupBox>
 #include <QStyledItemDelegate>

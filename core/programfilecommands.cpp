@@ -1,0 +1,74 @@
+#include "core/programfilecommands.h"
+
+#include "base/codepage.h"
+#include "base/operatorui.h"
+#include "base/textwriter.h"
+#include "core/appstate.h"
+#include "programs/programfile.h"
+
+#include <optional>
+
+namespace vv {
+
+bool SaveProgramFile(AppState &state, OperatorUi &ui)
+{
+    const std::optional<QString> path = ui.chooseSaveFile(kProgramFileFilter);
+    if (!path)
+        return false;
+    return SaveProgramFileTo(state, ui, *path);
+}
+
+bool SaveProgramFileTo(AppState &state, OperatorUi &ui, const QString &path)
+{
+    state.FilePath = WithDatExtension(path);
+    // The file is replaced only once the whole content is on disk, so a
+    // failure (no permission, full disk) keeps the previous file and leaves
+    // the operator's unsaved marker set.
+    if (!WriteTextFile(state.FilePath, ComposeProgramFile(state.Programs))) {
+        ui.showMessage(state.Texts.text(49));
+        return false;
+    }
+    state.CurrentSlot = 0;
+    state.ModifiedFlag = 0;
+    ui.setWindowTitle(ProgramFileTitle(state.FilePath));
+    return true;
+}
+
+LoadOutcome LoadProgramFile(AppState &state, OperatorUi &ui)
+{
+    const std::optional<QString> path = ui.chooseOpenFile(kProgramFileFilter);
+    if (!path)
+        return LoadOutcome::Cancelled;
+    return LoadProgramFileFrom(state, ui, *path);
+}
+
+LoadOutcome LoadProgramFileFrom(AppState &state, OperatorUi &ui, const QString &path)
+{
+    state.FilePath = path;
+    const ProgramFileRead read = ReadProgramFile(path, state.Programs);
+    switch (read.result) {
+    case ProgramFileResult::Read:
+        break;
+    case ProgramFileResult::NotOpened:
+        ui.showMessage(state.Texts.text(52));
+        return LoadOutcome::Failed;
+    case ProgramFileResult::BadHeader:
+        ui.showMessage(state.Texts.text(51));
+        return LoadOutcome::Failed;
+    case ProgramFileResult::FileEnded:
+        state.CurrentSlot = 0;
+        ui.showMessage(state.Texts.text(50));
+        return LoadOutcome::Failed;
+    case ProgramFileResult::BadWord:
+        ui.showMessage(QStringLiteral("'") + FromCp1250(read.badWord)
+                       + QStringLiteral("' is not a valid integer value"));
+        return LoadOutcome::ConversionError;
+    }
+
+    state.ModifiedFlag = 0;
+    state.CurrentSlot = 0;
+    ui.setWindowTitle(ProgramFileTitle(path));
+    return LoadOutcome::Loaded;
+}
+
+} // namespace vv
