@@ -16,6 +16,7 @@
 #include "core/programfilecommands.h"
 #include "programs/programfile.h"
 #include "programs/programtable.h"
+#include "lang/textids.h"
 
 #include <QDateTime>
 #include <QTextStream>
@@ -208,13 +209,13 @@ int runDevice(AppState &state, ConsoleUi &ui, const Options &o)
     if (o.command == QLatin1String("send-texts")) {
         std::optional<TextReader> reader = TextReader::open(o.file);
         if (!reader) {
-            ui.showMessage(state.Texts.text(52));
+            ui.showMessage(state.Texts.text(txt::FileNotOpened));
             printError(QStringLiteral("cannot read %1").arg(o.file));
             return ExitUsage;
         }
         TextTable texts;
         if (!ReadLanguageTexts(*reader, texts)) {
-            ui.showMessage(state.Texts.text(51));
+            ui.showMessage(state.Texts.text(txt::WrongHeader));
             printError(QStringLiteral("%1 is not a language file").arg(o.file));
             return ExitUsage;
         }

@@ -81,9 +81,9 @@ void ConsoleUi::transferProgress(int done, int total)
     m_progressShown = true;
 }
 
-uint8_t ConsoleUi::modalWait()
+WaitEnd ConsoleUi::modalWait()
 {
-    return 2;
+    return WaitEnd::Cancel;
 }
 
 } // namespace vv

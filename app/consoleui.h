@@ -23,7 +23,7 @@ public:
     void setInfoLine(const QString &line) override;
     void showInfoEnd() override;
     void transferProgress(int done, int total) override;
-    uint8_t modalWait() override;
+    WaitEnd modalWait() override;
 
 private:
     void printLine(const QString &text);

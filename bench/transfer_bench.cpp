@@ -38,7 +38,7 @@ public:
     void showInfoTransfer(bool, const QString &, const QString &) override {}
     void setInfoLine(const QString &) override {}
     void showInfoEnd() override {}
-    uint8_t modalWait() override { return 2; }
+    vv::WaitEnd modalWait() override { return vv::WaitEnd::Cancel; }
 };
 
 // The line: 9600 baud with a start and a stop bit per byte.

@@ -4,6 +4,7 @@
 #include "base/codepage.h"
 #include "base/operatorui.h"
 #include "base/texttoint.h"
+#include "lang/textids.h"
 
 #include <optional>
 
@@ -54,9 +55,9 @@ bool StoreEditor(AppState &state, OperatorUi &ui, const EditorFields &fields)
     const TextTable &t = state.Texts;
     // The switch-off fields are hidden, so their messages are fixed texts.
     const TimeCheck checks[] = {
-        {fields.OnHour, 23, t.text(71), t.text(72)},
-        {fields.OnMinute, 59, t.text(73), t.text(74)},
-        {fields.OnSecond, 59, t.text(75), t.text(76)},
+        {fields.OnHour, 23, t.text(txt::OnHourNotNumber), t.text(txt::OnHourOutOfRange)},
+        {fields.OnMinute, 59, t.text(txt::OnMinuteNotNumber), t.text(txt::OnMinuteOutOfRange)},
+        {fields.OnSecond, 59, t.text(txt::OnSecondNotNumber), t.text(txt::OnSecondOutOfRange)},
         {fields.OffHour, 23, QStringLiteral("Kikapcsolási óra adathiba !"), QStringLiteral("Kikapcsolási óra 0-23 !")},
         {fields.OffMinute, 59, QStringLiteral("Kikapcsolási perc adathiba !"),
          QStringLiteral("Kikapcsolási perc 0-59 !")},
@@ -100,16 +101,16 @@ bool StoreEditor(AppState &state, OperatorUi &ui, const EditorFields &fields)
     // the former mode and duration.
     if (mask == 0) {
         slot.Mode = 'n';
-        ui.showMessage(t.text(93));
+        ui.showMessage(t.text(txt::NoOutputSelected));
         return true;
     }
     const std::optional<int32_t> duration = FieldValue(fields.Duration);
     if (!duration) {
-        ui.showMessage(t.text(91));
+        ui.showMessage(t.text(txt::DurationNotNumber));
         return false;
     }
     if (*duration < 1 || *duration > 999) {
-        ui.showMessage(t.text(92));
+        ui.showMessage(t.text(txt::DurationOutOfRange));
         return false;
     }
     slot.Duration = *duration;
@@ -120,7 +121,7 @@ bool StoreEditor(AppState &state, OperatorUi &ui, const EditorFields &fields)
 
 QString ShowOutputValue(const AppState &state, int mask)
 {
-    return state.Texts.text(77) + QStringLiteral(": ") + QString::fromStdString(PrintNumber(mask, 3));
+    return state.Texts.text(txt::OutputsWord) + QStringLiteral(": ") + QString::fromStdString(PrintNumber(mask, 3));
 }
 
 int OutputMask(const EditorFields &fields)

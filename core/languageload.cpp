@@ -6,6 +6,7 @@
 #include "base/textreader.h"
 
 #include "lang/languagefile.h"
+#include "lang/textids.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +16,6 @@ namespace vv {
 
 namespace {
 
-constexpr int kTextWrongHeader = 51;
-constexpr int kTextCannotOpen = 52;
 
 // Makes path the FilePath and reads the texts of the language file it names.
 // On success the reader is left at the device blocks; on failure text 52 or
@@ -27,11 +26,11 @@ std::optional<TextReader> ReadTextsFrom(AppState &state, OperatorUi &ui, const Q
     state.FilePath = path;
     std::optional<TextReader> reader = TextReader::open(ResolveLanguagePath(path));
     if (!reader) {
-        ui.showMessage(state.Texts.text(kTextCannotOpen));
+        ui.showMessage(state.Texts.text(txt::FileNotOpened));
         return std::nullopt;
     }
     if (!ReadLanguageTexts(*reader, state.Texts)) {
-        ui.showMessage(state.Texts.text(kTextWrongHeader));
+        ui.showMessage(state.Texts.text(txt::WrongHeader));
         return std::nullopt;
     }
     return reader;

@@ -5,6 +5,7 @@
 #include "base/textwriter.h"
 #include "core/appstate.h"
 #include "programs/programfile.h"
+#include "lang/textids.h"
 
 #include <optional>
 
@@ -25,7 +26,7 @@ bool SaveProgramFileTo(AppState &state, OperatorUi &ui, const QString &path)
     // failure (no permission, full disk) keeps the previous file and leaves
     // the operator's unsaved marker set.
     if (!WriteTextFile(state.FilePath, ComposeProgramFile(state.Programs))) {
-        ui.showMessage(state.Texts.text(49));
+        ui.showMessage(state.Texts.text(txt::ProgramFileNotWritten));
         return false;
     }
     state.CurrentSlot = 0;
@@ -50,14 +51,14 @@ LoadOutcome LoadProgramFileFrom(AppState &state, OperatorUi &ui, const QString &
     case ProgramFileResult::Read:
         break;
     case ProgramFileResult::NotOpened:
-        ui.showMessage(state.Texts.text(52));
+        ui.showMessage(state.Texts.text(txt::FileNotOpened));
         return LoadOutcome::Failed;
     case ProgramFileResult::BadHeader:
-        ui.showMessage(state.Texts.text(51));
+        ui.showMessage(state.Texts.text(txt::WrongHeader));
         return LoadOutcome::Failed;
     case ProgramFileResult::FileEnded:
         state.CurrentSlot = 0;
-        ui.showMessage(state.Texts.text(50));
+        ui.showMessage(state.Texts.text(txt::ProgramFileCutShort));
         return LoadOutcome::Failed;
     case ProgramFileResult::BadWord:
         ui.showMessage(QStringLiteral("'") + FromCp1250(read.badWord)

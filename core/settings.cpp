@@ -5,6 +5,7 @@
 #include "base/operatorui.h"
 #include "base/textreader.h"
 #include "base/textwriter.h"
+#include "lang/textids.h"
 
 #include <string>
 
@@ -45,7 +46,7 @@ bool WriteSettings(const AppState &state, OperatorUi &ui, const QString &path)
     content += '\n';
     content += ToCp1250(state.LanguagePath);
     if (!WriteTextFile(path, content)) {
-        ui.showMessage(state.Texts.text(48));
+        ui.showMessage(state.Texts.text(txt::SettingsNotWritten));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "device/frame.h"
 #include "device/seriallink.h"
 #include "lang/texttable.h"
+#include "lang/textids.h"
 
 namespace vv {
 
@@ -37,18 +38,18 @@ ClockValues ReadClockValues(const QDateTime &now)
 QString ClockPromptLine(const TextTable &texts, const ClockValues &values)
 {
     const QString gap = QStringLiteral("    ");
-    return QLatin1Char(' ') + texts.text(100) + QLatin1Char(' ') + TwoDigits(values.month)
-           + QLatin1Char('/') + TwoDigits(values.day) + gap + texts.text(101) + QLatin1Char(' ')
+    return QLatin1Char(' ') + texts.text(txt::ClockDateWord) + QLatin1Char(' ') + TwoDigits(values.month)
+           + QLatin1Char('/') + TwoDigits(values.day) + gap + texts.text(txt::ClockTimeWord) + QLatin1Char(' ')
            + TwoDigits(values.hour) + QLatin1Char(':') + TwoDigits(values.minute) + gap
-           + texts.text(30 + values.weekday);
+           + texts.text(txt::FirstWeekday + values.weekday);
 }
 
 bool PrepareClock(DeviceContext &ctx)
 {
     const ClockValues values = ReadClockValues(ctx.clock.now());
-    ctx.ui.showInfoQuestion(ctx.state.Texts.text(99), ClockPromptLine(ctx.state.Texts, values));
+    ctx.ui.showInfoQuestion(ctx.state.Texts.text(txt::ClockPromptTitle), ClockPromptLine(ctx.state.Texts, values));
     ctx.state.WaitCode = ctx.ui.modalWait();
-    if (ctx.state.WaitCode != 1)
+    if (ctx.state.WaitCode != WaitEnd::Ok)
         return false;
     return SendClock(ctx, values);
 }
@@ -57,7 +58,7 @@ bool SendClock(DeviceContext &ctx, const ClockValues &values)
 {
     const TextTable &texts = ctx.state.Texts;
     if (!StartCommand(ctx.link, CmdSetClock)) {
-        ctx.ui.showMessage(texts.text(53));
+        ctx.ui.showMessage(texts.text(txt::ExchangeFailed));
         return false;
     }
     ctx.clock.pauseMs(kClockBlockPauseMs);
@@ -67,10 +68,10 @@ bool SendClock(DeviceContext &ctx, const ClockValues &values)
     SendChecksum(ctx.link);
 
     if (ctx.link.ReceiveByte() == AckByte) {
-        ctx.ui.showMessage(texts.text(54));
+        ctx.ui.showMessage(texts.text(txt::DeviceAcknowledged));
         return true;
     }
-    ctx.ui.showMessage(texts.text(55));
+    ctx.ui.showMessage(texts.text(txt::DataNotAcknowledged));
     return false;
 }
 

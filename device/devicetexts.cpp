@@ -6,6 +6,7 @@
 #include "device/frame.h"
 #include "device/seriallink.h"
 #include "lang/texttable.h"
+#include "lang/textids.h"
 
 namespace vv {
 
@@ -23,10 +24,10 @@ bool UploadDeviceTexts(DeviceContext &ctx)
     bool sent = false;
     for (;;) {
         if (!StartCommand(ctx.link, CmdWriteTexts)) {
-            ctx.ui.showMessage(texts.text(56));
+            ctx.ui.showMessage(texts.text(txt::CommandNotAcknowledged));
             break;
         }
-        ctx.ui.showInfoTransfer(true, texts.text(57), texts.text(58));
+        ctx.ui.showInfoTransfer(true, texts.text(txt::TransferTitle), texts.text(txt::TransferStarted));
 
         ctx.clock.pauseMs(kTextBlockPauseMs);
         ctx.link.RunningSum = 0;
@@ -39,16 +40,16 @@ bool UploadDeviceTexts(DeviceContext &ctx)
 
         const int answer = ctx.link.ReceiveByte();
         if (answer == AckByte) {
-            ctx.ui.setInfoLine(texts.text(62));
-            ctx.ui.showMessage(texts.text(54));
+            ctx.ui.setInfoLine(texts.text(txt::TransferDoneLine));
+            ctx.ui.showMessage(texts.text(txt::DeviceAcknowledged));
             sent = true;
             break;
         }
         if (answer == NoByte && attempts.retry())
             continue;
         // Silence after the last attempt, or a wrong answer at once.
-        ctx.ui.setInfoLine(texts.text(63));
-        ctx.ui.showMessage(texts.text(55));
+        ctx.ui.setInfoLine(texts.text(txt::TransferSecondPartFailedLine));
+        ctx.ui.showMessage(texts.text(txt::DataNotAcknowledged));
         break;
     }
     ctx.ui.showInfoEnd();

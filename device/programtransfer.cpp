@@ -6,6 +6,7 @@
 #include "device/frame.h"
 #include "device/seriallink.h"
 #include "lang/texttable.h"
+#include "lang/textids.h"
 
 namespace vv {
 
@@ -31,7 +32,7 @@ void SendProgramBlock(DeviceContext &ctx, int first)
 
 void ShowTransferStart(DeviceContext &ctx, bool hideList)
 {
-    ctx.ui.showInfoTransfer(hideList, ctx.state.Texts.text(57), ctx.state.Texts.text(58));
+    ctx.ui.showInfoTransfer(hideList, ctx.state.Texts.text(txt::TransferTitle), ctx.state.Texts.text(txt::TransferStarted));
 }
 
 // Puts a final line into the edit box and shows the message that goes with it.
@@ -49,7 +50,7 @@ bool UploadPrograms(DeviceContext &ctx)
     bool sent = false;
     for (;;) {
         if (!StartCommand(ctx.link, CmdWritePrograms)) {
-            ctx.ui.showMessage(ctx.state.Texts.text(56));
+            ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;
         }
         ShowTransferStart(ctx, true);
@@ -58,15 +59,15 @@ bool UploadPrograms(DeviceContext &ctx)
         if (ctx.link.ReceiveByte() != AckByte) {
             if (attempts.retry())
                 continue;
-            Finish(ctx, 61, 53);
+            Finish(ctx, txt::UploadFirstHalfFailedLine, txt::ExchangeFailed);
             break;
         }
-        ctx.ui.setInfoLine(ctx.state.Texts.text(60));
+        ctx.ui.setInfoLine(ctx.state.Texts.text(txt::UploadHalfDoneLine));
 
         SendProgramBlock(ctx, kBlockSlots);
         const int answer = ctx.link.ReceiveByte();
         if (answer == AckByte) {
-            Finish(ctx, 62, 54);
+            Finish(ctx, txt::TransferDoneLine, txt::DeviceAcknowledged);
             sent = true;
             break;
         }
@@ -74,7 +75,7 @@ bool UploadPrograms(DeviceContext &ctx)
             continue;
         // Silence after the last attempt, or a wrong answer at once: the
         // device did not take the second half, and the operator is told.
-        Finish(ctx, 63, 55);
+        Finish(ctx, txt::TransferSecondPartFailedLine, txt::DataNotAcknowledged);
         break;
     }
     ctx.ui.showInfoEnd();
@@ -88,7 +89,7 @@ bool DownloadPrograms(DeviceContext &ctx)
     std::array<uint8_t, kImageWithChecksum> image{};
     for (;;) {
         if (!StartCommand(ctx.link, CmdReadPrograms)) {
-            ctx.ui.showMessage(ctx.state.Texts.text(56));
+            ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;
         }
         ShowTransferStart(ctx, false);
@@ -105,7 +106,7 @@ bool DownloadPrograms(DeviceContext &ctx)
         if (received < kImageWithChecksum) {
             if (attempts.retry())
                 continue;
-            Finish(ctx, 59, 53);
+            Finish(ctx, txt::DownloadFailedLine, txt::ExchangeFailed);
             break;
         }
 
@@ -114,7 +115,7 @@ bool DownloadPrograms(DeviceContext &ctx)
             sum += image[size_t(i)];
         const uint32_t expected = uint32_t(image[kProgramImageSize]) * 256u + image[kProgramImageSize + 1];
         if ((sum & 0xFFFFu) != expected) {
-            Finish(ctx, 59, 53);
+            Finish(ctx, txt::DownloadFailedLine, txt::ExchangeFailed);
             break;
         }
 

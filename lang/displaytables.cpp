@@ -1,6 +1,7 @@
 #include "lang/displaytables.h"
 
 #include "lang/texttable.h"
+#include "lang/textids.h"
 
 namespace vv {
 
@@ -61,9 +62,9 @@ DisplayTables::DisplayTables()
 void DisplayTables::SwitchDaysToLanguage(const TextTable &texts)
 {
     for (int i = 0; i < 16; ++i)
-        EarlyDayTexts[size_t(i)] = texts.raw(120 + i);
+        EarlyDayTexts[size_t(i)] = texts.raw(txt::FirstEarlyDayText + i);
     for (int i = 0; i < 8; ++i)
-        LateDayTexts[size_t(i)] = texts.raw(136 + i);
+        LateDayTexts[size_t(i)] = texts.raw(txt::FirstLateDayText + i);
 }
 
 } // namespace vv

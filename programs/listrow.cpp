@@ -4,6 +4,7 @@
 #include "lang/displaytables.h"
 #include "lang/texttable.h"
 #include "programs/programtable.h"
+#include "lang/textids.h"
 
 #include <cstdio>
 #include <optional>
@@ -49,13 +50,13 @@ std::string ListTitle(const TextTable &texts, int bank)
 {
     char number[16];
     std::snprintf(number, sizeof number, "%2d", bank);
-    return " " + texts.raw(64) + " " + number;
+    return " " + texts.raw(txt::ListTitle) + " " + number;
 }
 
 std::string ListHeading(const TextTable &texts)
 {
-    return "        " + texts.raw(65) + "      " + texts.raw(66) + "                " + texts.raw(67) + "   "
-           + texts.raw(68) + "  " + texts.raw(77);
+    return "        " + texts.raw(txt::ListHeading1) + "      " + texts.raw(txt::ListHeading2) + "                " + texts.raw(txt::ListHeading3) + "   "
+           + texts.raw(txt::ListHeading4) + "  " + texts.raw(txt::OutputsWord);
 }
 
 std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables &display,
@@ -63,7 +64,7 @@ std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables 
 {
     const std::string number = PrintNumber(slotIndex % kBankSize + 1, 2);
     if (slot.Outputs == 0)
-        return number + ".:    " + texts.raw(69);
+        return number + ".:    " + texts.raw(txt::EmptyRow);
 
     // Day and output texts that do not convert, or whose value lies outside
     // the display tables (only a program file can bring such words), show

@@ -1,6 +1,7 @@
 #include "ui/editorpanel.h"
 
 #include "lang/texttable.h"
+#include "lang/textids.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,6 @@ namespace vv {
 namespace {
 
 constexpr int kCheckRowHeight = 18;
-constexpr int kFirstDayText = 30;
 constexpr const char *kTypingLimit = "typingLimit";
 
 const QString kBuiltInDays[7] = {
@@ -215,15 +215,15 @@ void EditorPanel::ShowOutputValue(int mask)
 
 void EditorPanel::applyTexts(const TextTable &texts)
 {
-    setCaption(m_label1, texts.text(108));
-    setCaption(m_label2, texts.text(109));
-    setCaption(m_label3, texts.text(110));
-    m_allDays->setText(texts.text(115));
-    m_workdays->setText(texts.text(116));
-    m_weekend->setText(texts.text(117));
+    setCaption(m_label1, texts.text(txt::EditorOnHeading));
+    setCaption(m_label2, texts.text(txt::EditorFieldLabels));
+    setCaption(m_label3, texts.text(txt::EditorListLabels));
+    m_allDays->setText(texts.text(txt::EditorAllDays));
+    m_workdays->setText(texts.text(txt::EditorWorkdays));
+    m_weekend->setText(texts.text(txt::EditorWeekend));
     QStringList days;
     for (int i = 0; i < 7; ++i)
-        days << texts.text(kFirstDayText + i);
+        days << texts.text(txt::FirstWeekday + i);
     fillCheckList(m_days, days);
 }
 

@@ -8,6 +8,7 @@
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/programlistscreen.h"
+#include "lang/textids.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -302,20 +303,20 @@ void TMyForm::updatePortToolTip()
 void TMyForm::ApplyTexts()
 {
     const TextTable &t = m_state.Texts;
-    m_file1->setTitle(t.text(1));
-    m_filements1->setText(t.text(2));
-    m_fileBeolvass1->setText(t.text(3));
-    m_programok1->setTitle(t.text(4));
-    m_program11->setText(t.text(5));
-    m_program21->setText(t.text(6));
-    m_letltes1->setTitle(t.text(7));
-    m_dtumldLetltse1->setText(t.text(8));
-    m_programokLetltse1->setText(t.text(9));
-    m_programokBeolvassa1->setText(t.text(10));
-    m_kszito1->setTitle(t.text(11));
-    m_about1->setText(t.text(12));
-    m_belltsok1->setTitle(t.text(13));
-    m_nyelv1->setText(t.text(14));
+    m_file1->setTitle(t.text(txt::MenuFile));
+    m_filements1->setText(t.text(txt::MenuFileSave));
+    m_fileBeolvass1->setText(t.text(txt::MenuFileLoad));
+    m_programok1->setTitle(t.text(txt::MenuPrograms));
+    m_program11->setText(t.text(txt::MenuProgramBank1));
+    m_program21->setText(t.text(txt::MenuProgramBank2));
+    m_letltes1->setTitle(t.text(txt::MenuDevice));
+    m_dtumldLetltse1->setText(t.text(txt::MenuDeviceClock));
+    m_programokLetltse1->setText(t.text(txt::MenuDeviceUpload));
+    m_programokBeolvassa1->setText(t.text(txt::MenuDeviceDownload));
+    m_kszito1->setTitle(t.text(txt::MenuAbout));
+    m_about1->setText(t.text(txt::MenuAboutItem));
+    m_belltsok1->setTitle(t.text(txt::MenuSettings));
+    m_nyelv1->setText(t.text(txt::MenuSettingsLanguage));
 
     m_list->applyTexts(t);
 }
@@ -421,13 +422,13 @@ void TMyForm::About1Click()
 
 void TMyForm::InfoOKButtonClick()
 {
-    m_state.WaitCode = 1;
+    m_state.WaitCode = WaitEnd::Ok;
     m_infoPanel->hide();
 }
 
 void TMyForm::InfoCancelButtonClick()
 {
-    m_state.WaitCode = 2;
+    m_state.WaitCode = WaitEnd::Cancel;
     m_infoPanel->hide();
 }
 
@@ -506,21 +507,21 @@ void TMyForm::showInfoEnd()
     m_infoCancel->show();
 }
 
-uint8_t TMyForm::modalWait()
+WaitEnd TMyForm::modalWait()
 {
     // A close request has ended every wait; one begun afterwards (by the
     // command that is winding down) ends at once the same way.
     if (m_closePending || m_closed) {
-        m_state.WaitCode = 5;
+        m_state.WaitCode = WaitEnd::Exit;
         return m_state.WaitCode;
     }
     enterBusy();
-    m_state.WaitCode = 0;
+    m_state.WaitCode = WaitEnd::Pending;
     // Sleeps until the next event instead of polling: an idle prompt or
     // list costs no processor time.
-    while (m_state.WaitCode == 0)
+    while (m_state.WaitCode == WaitEnd::Pending)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const uint8_t code = m_state.WaitCode;
+    const WaitEnd code = m_state.WaitCode;
     leaveBusy();
     return code;
 }
@@ -566,7 +567,7 @@ void TMyForm::closeEvent(QCloseEvent *event)
         // dialog). End its wait as the list's exit button does and close
         // once it has returned, with the usual question.
         m_closePending = true;
-        m_state.WaitCode = 5;
+        m_state.WaitCode = WaitEnd::Exit;
         event->ignore();
         return;
     }
@@ -582,7 +583,7 @@ void TMyForm::FormCloseQuery()
     if (m_state.ModifiedFlag != 1)
         return;
     try {
-        if (askYesNo(m_state.Texts.text(97), m_state.Texts.text(98)))
+        if (askYesNo(m_state.Texts.text(txt::CloseQuestion), m_state.Texts.text(txt::CloseQuestionTitle)))
             SaveProgramFile(m_state, *this);
     } catch (const std::exception &error) {
         showMessage(QString::fromLocal8Bit(error.what()));

@@ -7,6 +7,7 @@
 #include "programs/listrow.h"
 #include "programs/programtable.h"
 #include "ui/editorpanel.h"
+#include "lang/textids.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -128,22 +129,22 @@ void ProgramListScreen::OpenProgramList(int bank)
     FillList();
 
     for (;;) {
-        const uint8_t code = m_ui.modalWait();
-        if (code == 3) {
+        const WaitEnd code = m_ui.modalWait();
+        if (code == WaitEnd::RowSelected) {
             const QList<QListWidgetItem *> selected = m_list->selectedItems();
             if (selected.isEmpty()) {
-                m_ui.showMessage(m_state.Texts.text(70));
+                m_ui.showMessage(m_state.Texts.text(txt::NoRowSelected));
                 continue;
             }
             m_selectedRow = m_list->row(selected.front());
             FillList();
-        } else if (code == 4) {
+        } else if (code == WaitEnd::Store) {
             // A refused store keeps the rows and the operator's entries.
             if (m_editor->StoreEditor()) {
                 m_selectedRow = SortBank(m_state.Programs, m_bank);
                 FillList();
             }
-        } else if (code == 6) {
+        } else if (code == WaitEnd::Delete) {
             ResetSlot(m_state.Programs, m_state.CurrentSlot);
             FillList();
         } else {
@@ -157,30 +158,30 @@ void ProgramListScreen::OpenProgramList(int bank)
 
 void ProgramListScreen::applyTexts(const TextTable &texts)
 {
-    m_delete->setText(texts.text(113));
-    m_store->setText(texts.text(112));
-    m_exit->setText(texts.text(114));
+    m_delete->setText(texts.text(txt::ListDelete));
+    m_store->setText(texts.text(txt::ListStore));
+    m_exit->setText(texts.text(txt::ListExit));
     m_editor->applyTexts(texts);
 }
 
 void ProgramListScreen::ListaBox1Click()
 {
-    m_state.WaitCode = 3;
+    m_state.WaitCode = WaitEnd::RowSelected;
 }
 
 void ProgramListScreen::ListaButton1Click()
 {
-    m_state.WaitCode = 6;
+    m_state.WaitCode = WaitEnd::Delete;
 }
 
 void ProgramListScreen::ListaButton2Click()
 {
-    m_state.WaitCode = 4;
+    m_state.WaitCode = WaitEnd::Store;
 }
 
 void ProgramListScreen::ListaButton3Click()
 {
-    m_state.WaitCode = 5;
+    m_state.WaitCode = WaitEnd::Exit;
 }
 
 void ProgramListScreen::keyPressEvent(QKeyEvent *event)

@@ -13,9 +13,9 @@ class ClockTest : public test::CommandTest {};
 TEST_F(ClockTest, OkSendsTheValuesOfThePrompt)
 {
     backend.script = {{2, Ack()}, {8, Ack()}};
-    ui.waitAnswers = {1};
+    ui.waitAnswers = {WaitEnd::Ok};
     EXPECT_TRUE(PrepareClock(ctx));
-    EXPECT_EQ(state.WaitCode, 1);
+    EXPECT_EQ(state.WaitCode, WaitEnd::Ok);
     EXPECT_EQ(ui.events, QStringList({"question-panel:T99: T100 03/14    T101 09:05    T32", "wait",
                                       "message:T54"}));
     EXPECT_EQ(backend.written, Bytes({0xAA, 0xED, 0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E, 0x00, 0x3F}));
@@ -29,7 +29,7 @@ public:
         : m_clock(clock)
     {
     }
-    uint8_t modalWait() override
+    WaitEnd modalWait() override
     {
         m_clock.elapsedMs += 120000;
         return test::RecordingUi::modalWait();
@@ -42,7 +42,7 @@ private:
 TEST_F(ClockTest, ValuesAreThoseReadWhenThePromptWasPrepared)
 {
     SlowUi slow(clock);
-    slow.waitAnswers = {1};
+    slow.waitAnswers = {WaitEnd::Ok};
     SerialLink slowLink(backend, slow);
     slowLink.setPortsFile(dir.path("none.ports"));
     DeviceContext slowCtx{state, slowLink, slow, clock};
@@ -53,7 +53,7 @@ TEST_F(ClockTest, ValuesAreThoseReadWhenThePromptWasPrepared)
 
 TEST_F(ClockTest, AnyAnswerButOkSendsNothingAndLeavesThePort)
 {
-    for (uint8_t answer : {2, 5}) {
+    for (WaitEnd answer : {WaitEnd::Cancel, WaitEnd::Exit}) {
         ui.waitAnswers = {answer};
         EXPECT_FALSE(PrepareClock(ctx));
         EXPECT_EQ(state.WaitCode, answer);

@@ -20,7 +20,7 @@ public:
     std::deque<std::optional<QString>> saveAnswers;  // empty queue answers "cancel"
     std::deque<std::optional<QString>> openAnswers;
     std::deque<bool> yesNoAnswers;
-    std::deque<uint8_t> waitAnswers;                  // empty queue answers 5 (exit)
+    std::deque<WaitEnd> waitAnswers;                  // empty queue answers Exit
     QString title;
 
     void showMessage(const QString &text) override
@@ -62,12 +62,12 @@ public:
     }
     void setInfoLine(const QString &line) override { events << QStringLiteral("line:") + line; }
     void showInfoEnd() override { events << QStringLiteral("end"); }
-    uint8_t modalWait() override
+    WaitEnd modalWait() override
     {
         events << QStringLiteral("wait");
         if (waitAnswers.empty())
-            return 5;
-        const uint8_t code = waitAnswers.front();
+            return WaitEnd::Exit;
+        const WaitEnd code = waitAnswers.front();
         waitAnswers.pop_front();
         return code;
     }

@@ -241,7 +241,7 @@ private slots:
         watchdog.setInterval(10000);
         connect(&watchdog, &QTimer::timeout, this, [this] {
             stalled = true;
-            window->state().WaitCode = 5;
+            window->state().WaitCode = WaitEnd::Exit;
         });
     }
 
@@ -722,7 +722,7 @@ private slots:
 
         bool closedAtOnce = true;
         bool listShownAtQuestion = true;
-        int codeAtQuestion = -1;
+        WaitEnd codeAtQuestion = WaitEnd::Pending;
         dialogs->answers.push_back(false);
         dialogs->onQuestion = [&] {
             listShownAtQuestion = list()->isVisible();
@@ -751,7 +751,7 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(dialogs->questions.size(), 1);
         QVERIFY(!listShownAtQuestion);
-        QCOMPARE(codeAtQuestion, 5); // the wait was ended as by the exit button
+        QCOMPARE(codeAtQuestion, WaitEnd::Exit); // the wait was ended as by the exit button
         QVERIFY(backend->written.isEmpty()); // the clock was not sent
         QVERIFY(!window->link().isOpen());
         // Nothing more runs after the close.

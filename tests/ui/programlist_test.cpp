@@ -32,7 +32,7 @@ struct Shot {
     int currentSlot = -1;
     QString caption; // of the editor
     QString hour;    // Editbeora
-    uint8_t codeAtEntry = 0;
+    WaitEnd codeAtEntry = WaitEnd::Pending;
     bool visible = false;
 };
 
@@ -48,7 +48,7 @@ public:
         m_watchdog.setInterval(5000);
         QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
             stalled = true;
-            m_state.WaitCode = 5;
+            m_state.WaitCode = WaitEnd::Exit;
         });
     }
 
@@ -57,7 +57,7 @@ public:
     std::function<void()> exitStep;
     bool stalled = false;
 
-    uint8_t modalWait() override
+    WaitEnd modalWait() override
     {
         if (onWait)
             onWait();
@@ -66,10 +66,10 @@ public:
             step = std::move(steps.front());
             steps.pop_front();
         }
-        m_state.WaitCode = 0;
+        m_state.WaitCode = WaitEnd::Pending;
         QTimer::singleShot(0, step);
         m_watchdog.start();
-        while (m_state.WaitCode == 0)
+        while (m_state.WaitCode == WaitEnd::Pending)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         m_watchdog.stop();
         return m_state.WaitCode;
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(s.selectedRow, 0);
         QCOMPARE(s.currentSlot, 50);
         QCOMPARE(s.caption, QStringLiteral("51"));
-        QCOMPARE(s.codeAtEntry, uint8_t(0)); // the screen's own selection is no operator click
+        QCOMPARE(s.codeAtEntry, WaitEnd::Pending); // the screen's own selection is no operator click
 
         QVERIFY(!screen->isVisible());
         QCOMPARE(menus.size(), 2);
@@ -246,9 +246,9 @@ private slots:
         QCOMPARE(shots.size(), size_t(3));
         QCOMPARE(shots[1].selectedRow, 1);
         QCOMPARE(shots[1].currentSlot, 1);
-        QCOMPARE(shots[1].codeAtEntry, uint8_t(3));
+        QCOMPARE(shots[1].codeAtEntry, WaitEnd::RowSelected);
         const Shot &after = shots[2];
-        QCOMPARE(after.codeAtEntry, uint8_t(4));
+        QCOMPARE(after.codeAtEntry, WaitEnd::Store);
         QVERIFY2(after.rows[0].contains(hhmmss(6)), qPrintable(after.rows[0]));
         QVERIFY2(after.rows[1].contains(hhmmss(7)), qPrintable(after.rows[1]));
         QVERIFY2(after.rows[2].contains(hhmmss(8)), qPrintable(after.rows[2]));
@@ -358,7 +358,7 @@ private slots:
             }});
 
         QCOMPARE(shots.size(), size_t(2));
-        QCOMPARE(shots[1].codeAtEntry, uint8_t(deletes ? 6 : 4));
+        QCOMPARE(shots[1].codeAtEntry, deletes ? WaitEnd::Delete : WaitEnd::Store);
         QCOMPARE(state->Programs[0].Outputs, deletes ? 0 : 1);
         QCOMPARE(shots[1].rows[0] == QStringLiteral("01.:    üres"), deletes);
     }
@@ -376,7 +376,7 @@ private slots:
                });
 
         QCOMPARE(shots.size(), size_t(3));
-        QCOMPARE(shots[1].codeAtEntry, uint8_t(3));
+        QCOMPARE(shots[1].codeAtEntry, WaitEnd::RowSelected);
         QCOMPARE(shots[1].selectedRow, 1);
         QCOMPARE(shots[1].caption, QStringLiteral("2"));
         QCOMPARE(shots[1].hour, QStringLiteral("09"));

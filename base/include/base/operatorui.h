@@ -7,6 +7,18 @@
 
 namespace vv {
 
+// What ends a modal wait: the button or list handler that answered sets it.
+// The values are those of the wait code byte; Pending while the wait runs.
+enum class WaitEnd : uint8_t {
+    Pending = 0,
+    Ok = 1,          // info panel OK
+    Cancel = 2,      // info panel Cancel
+    RowSelected = 3, // a row of the program list was clicked
+    Store = 4,       // the list's store button
+    Exit = 5,        // the list's exit button, or a close request
+    Delete = 6,      // the list's delete button
+};
+
 // Everything the operations need from the person at the screen. The main
 // window implements it with real dialogs and the info panel, the command
 // line with standard error, and the tests with a recorder. Texts arrive
@@ -54,10 +66,9 @@ public:
         (void)total;
     }
 
-    // Waits for the operator: sets the wait code to 0 and processes window
-    // events until a handler sets it; returns that code (1 OK, 2 Cancel,
-    // 3 list row selected, 4 store, 5 exit, 6 delete).
-    virtual uint8_t modalWait() = 0;
+    // Waits for the operator: sets the wait code to Pending and processes
+    // window events until a handler sets it; returns that code.
+    virtual WaitEnd modalWait() = 0;
 };
 
 } // namespace vv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/operatorui.h"
 #include "programs/programtable.h"
 #include "lang/displaytables.h"
 #include "lang/texttable.h"
@@ -27,7 +28,7 @@ struct AppState {
     DisplayTables Display;
     DeviceTextBlocks Blocks{};
 
-    uint8_t WaitCode = 0;   // what ended the last modal wait (see OperatorUi::modalWait)
+    WaitEnd WaitCode = WaitEnd::Pending; // what ended the last modal wait
 };
 
 } // namespace vv

@@ -55,7 +55,7 @@ public:
     void showInfoTransfer(bool hideList, const QString &label, const QString &line) override;
     void setInfoLine(const QString &line) override;
     void showInfoEnd() override;
-    uint8_t modalWait() override;
+    WaitEnd modalWait() override;
 
     // Puts the loaded language into the menus and the list screen. The
     // language loads have already switched the day display tables.
