@@ -1,14 +1,15 @@
 #include "ui/mainwindow.h"
 
+#include "base/version.h"
 #include "core/languageload.h"
+#include "core/programfilecommands.h"
 #include "core/settings.h"
 #include "device/portmap.h"
-#include "core/programfilecommands.h"
+#include "lang/textids.h"
 #include "programs/programfile.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/programlistscreen.h"
-#include "lang/textids.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -406,7 +407,9 @@ void TMyForm::Nyelv1Click()
 QString TMyForm::AboutText()
 {
     return QStringLiteral("\n"
-                          "            Version 2.3\n"
+                          "            Version ")
+           + ShortVersionText()
+           + QStringLiteral("\n"
                           "\n"
                           "\n"
                           "            Vorevudoder\n"

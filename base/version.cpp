@@ -1,0 +1,15 @@
+#include "base/version.h"
+
+namespace vv {
+
+QString VersionText()
+{
+    return QStringLiteral(VOREVUDODER_VERSION);
+}
+
+QString ShortVersionText()
+{
+    return QStringLiteral(VOREVUDODER_VERSION_MAJOR "." VOREVUDODER_VERSION_MINOR);
+}
+
+} // namespace vv
