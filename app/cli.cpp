@@ -2,22 +2,23 @@
 
 #include "consoleui.h"
 
-#include "core/appstate.h"
 #include "base/codepage.h"
-#include "core/languageload.h"
-#include "core/settings.h"
 #include "base/systemclock.h"
 #include "base/textreader.h"
+#include "base/version.h"
+#include "core/appstate.h"
+#include "core/languageload.h"
+#include "core/programfilecommands.h"
+#include "core/settings.h"
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
 #include "lang/languagefile.h"
-#include "programs/listrow.h"
-#include "core/programfilecommands.h"
-#include "programs/programfile.h"
-#include "programs/programtable.h"
 #include "lang/textids.h"
+#include "programs/listrow.h"
+#include "programs/programtable.h"
 
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QTextStream>
 
@@ -30,123 +31,51 @@ namespace {
 
 enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2 };
 
-const char kUsage[] =
-    "Usage: vorevudoder [COMMAND ARGUMENTS]\n"
-    "\n"
-    "Without a command the configurator window opens. The commands below run\n"
-    "without a window, for scripts and service work. They use the settings file\n"
-    "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
-    "language texts exactly as the window does; messages go to standard error in\n"
-    "the loaded language.\n"
-    "\n"
-    "  upload FILE.dat [--port P]\n"
-    "      Load the program file and send all 100 programs to the time switch.\n"
-    "  download FILE.dat [--port P]\n"
-    "      Read all 100 programs from the time switch and save them to FILE.dat\n"
-    "      (a name without .dat gets it). The file is written only after a\n"
-    "      complete, checked transfer.\n"
-    "  set-clock [--port P] [--at \"YYYY-MM-DD hh:mm:ss\"]\n"
-    "      Set the time switch's clock to the PC's local time, or to the given\n"
-    "      local time, without asking.\n"
-    "  send-texts FILE.lng [--port P]\n"
-    "      Send the device text blocks of a language file to the time switch.\n"
-    "      The settings file is not changed.\n"
-    "  list FILE.dat [--bank 1|2]\n"
-    "      Print the 50 rows of bank 1 (default) or 2 as the program list shows them.\n"
-    "  --help\n"
-    "      Show this text.\n"
-    "\n"
-    "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8) or a\n"
-    "device path. Without --port the settings file's port is used.\n"
-    "\n"
-    "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
-    "2 bad usage, or a file that cannot be read or written.\n";
-
-const char *const kCommands[] = {"upload", "download", "set-clock", "send-texts", "list"};
-
-struct Options {
-    QString command;
-    QString file;
-    QString port;
-    QString at;
-    int bank = 1;
-};
-
 void printError(const QString &text)
 {
     const QByteArray bytes = ("vorevudoder: " + text + "\n").toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
-// Parses "COMMAND [FILE] [--port P] [--at T] [--bank N]"; nullopt after
-// printing what is wrong.
-std::optional<Options> parse(const QStringList &args)
+void printOut(const QString &text)
 {
-    Options o;
-    o.command = args.value(1);
-    const bool takesFile = o.command != QLatin1String("set-clock");
-    for (int i = 2; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto value = [&](const char *name) -> std::optional<QString> {
-            if (a.startsWith(QLatin1String(name) + '='))
-                return a.mid(int(std::strlen(name)) + 1);
-            if (i + 1 < args.size())
-                return args[++i];
-            printError(QStringLiteral("%1 needs a value").arg(QLatin1String(name)));
-            return std::nullopt;
-        };
-        if (a == QLatin1String("--port") || a.startsWith(QLatin1String("--port="))) {
-            auto v = value("--port");
-            if (!v)
-                return std::nullopt;
-            if (v->isEmpty()) {
-                printError(QStringLiteral("--port needs a value"));
-                return std::nullopt;
-            }
-            o.port = *v;
-        } else if (a == QLatin1String("--at") || a.startsWith(QLatin1String("--at="))) {
-            auto v = value("--at");
-            if (!v)
-                return std::nullopt;
-            o.at = *v;
-        } else if (a == QLatin1String("--bank") || a.startsWith(QLatin1String("--bank="))) {
-            auto v = value("--bank");
-            if (!v)
-                return std::nullopt;
-            if (*v != QLatin1String("1") && *v != QLatin1String("2")) {
-                printError(QStringLiteral("--bank takes 1 or 2"));
-                return std::nullopt;
-            }
-            o.bank = v->toInt();
-        } else if (a.startsWith(QLatin1Char('-'))) {
-            printError(QStringLiteral("unknown option %1").arg(a));
-            return std::nullopt;
-        } else if (takesFile && o.file.isEmpty()) {
-            o.file = a;
-        } else {
-            printError(QStringLiteral("unexpected argument %1").arg(a));
-            return std::nullopt;
-        }
-    }
-    if (takesFile && o.file.isEmpty()) {
-        printError(QStringLiteral("%1 needs a file name").arg(o.command));
-        return std::nullopt;
-    }
-    const bool usesPort = o.command != QLatin1String("list");
-    if (!usesPort && !o.port.isEmpty()) {
-        printError(QStringLiteral("list takes no --port"));
-        return std::nullopt;
-    }
-    if (!o.at.isEmpty() && o.command != QLatin1String("set-clock")) {
-        printError(QStringLiteral("--at goes with set-clock"));
-        return std::nullopt;
-    }
-    if (o.bank != 1 && o.command != QLatin1String("list")) {
-        printError(QStringLiteral("--bank goes with list"));
-        return std::nullopt;
-    }
-    return o;
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
+
+// One run of a command: the parsed arguments and what the command works on.
+struct Invocation {
+    const QCommandLineParser &parser;
+    QString file; // the command's file argument, when it takes one
+    AppState &state;
+    ConsoleUi &ui;
+
+    QString value(const QString &option) const { return parser.value(option); }
+    bool isSet(const QString &option) const { return parser.isSet(option); }
+};
+
+// An option that some commands take. name is the long name without "--";
+// valueName is empty for a switch.
+struct OptionSpec {
+    const char *name;
+    const char *valueName;
+    const char *description;
+};
+
+const OptionSpec kOptions[] = {
+    {"port", "P", "COM1..COM9 (mapped through vorevudoder.ports) or a device path; without it the "
+                  "settings file's port is used."},
+    {"at", "\"YYYY-MM-DD hh:mm:ss\"", "The local time to set instead of the PC's."},
+    {"bank", "1|2", "The bank whose rows are printed (default 1)."},
+};
+
+struct CommandSpec {
+    const char *name;
+    const char *fileArgument; // "FILE.dat"; nullptr when the command takes no file
+    const char *description;
+    std::initializer_list<const char *> options;
+    int (*run)(Invocation &);
+};
 
 // The settings and language of the window, without creating a settings
 // file: a script run in a folder must not leave one behind. The file is
@@ -168,108 +97,257 @@ void loadSettingsAndLanguage(AppState &state)
 }
 
 // A program file read over the default slots, as the window starts with them.
-bool loadPrograms(AppState &state, ConsoleUi &ui, const QString &file)
+bool loadPrograms(Invocation &in)
 {
     for (int slot = 0; slot < kSlotCount; ++slot)
-        ResetSlot(state.Programs, slot);
-    return LoadProgramFileFrom(state, ui, file) == LoadOutcome::Loaded;
+        ResetSlot(in.state.Programs, slot);
+    return LoadProgramFileFrom(in.state, in.ui, in.file) == LoadOutcome::Loaded;
 }
 
-int runList(AppState &state, ConsoleUi &ui, const Options &o)
+// Runs one device command on the port the options or the settings name,
+// and reports a port that would not open with the system's reason.
+int runOnDevice(Invocation &in, bool (*command)(DeviceContext &, const std::optional<QDateTime> &),
+                const std::optional<QDateTime> &at = std::nullopt)
 {
-    if (!loadPrograms(state, ui, o.file))
-        return ExitUsage;
-    QTextStream out(stdout);
-    const int first = kBankSize * (o.bank - 1);
-    for (int k = 0; k < kBankSize; ++k)
-        out << FromCp1250(ListRow(state.Programs[size_t(first + k)], first + k, state.Display, state.Texts)) << '\n';
-    return ExitOk;
-}
-
-std::optional<QDateTime> parseAt(const QString &text)
-{
-    QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!at.isValid())
-        return std::nullopt;
-    return at;
-}
-
-int runDevice(AppState &state, ConsoleUi &ui, const Options &o)
-{
-    if (o.command == QLatin1String("upload") && !loadPrograms(state, ui, o.file))
-        return ExitUsage;
-    std::optional<QDateTime> at;
-    if (o.command == QLatin1String("set-clock") && !o.at.isEmpty()) {
-        at = parseAt(o.at);
-        if (!at) {
-            printError(QStringLiteral("--at wants \"YYYY-MM-DD hh:mm:ss\", not \"%1\"").arg(o.at));
-            return ExitUsage;
-        }
-    }
-    if (o.command == QLatin1String("send-texts")) {
-        std::optional<TextReader> reader = TextReader::open(o.file);
-        if (!reader) {
-            ui.showMessage(state.Texts.text(txt::FileNotOpened));
-            printError(QStringLiteral("cannot read %1").arg(o.file));
-            return ExitUsage;
-        }
-        TextTable texts;
-        if (!ReadLanguageTexts(*reader, texts)) {
-            ui.showMessage(state.Texts.text(txt::WrongHeader));
-            printError(QStringLiteral("%1 is not a language file").arg(o.file));
-            return ExitUsage;
-        }
-        ReadDeviceBlocks(*reader, state.Blocks);
-        // The device's answers are reported in the language being sent.
-        state.Texts = texts;
-    }
-
     QtSerialBackend backend;
     RealClock clock;
-    SerialLink link(backend, ui);
-    link.setPortName(o.port.isEmpty() ? QStringLiteral("COM%1").arg(state.PortIndex + 1) : o.port);
-    DeviceContext ctx{state, link, ui, clock};
-
-    const bool download = o.command == QLatin1String("download");
-    bool ok = false;
-    if (o.command == QLatin1String("upload"))
-        ok = UploadPrograms(ctx);
-    else if (download)
-        ok = DownloadPrograms(ctx);
-    else if (o.command == QLatin1String("set-clock"))
-        ok = SendClock(ctx, ReadClockValues(at ? *at : clock.now()));
-    else
-        ok = UploadDeviceTexts(ctx);
+    SerialLink link(backend, in.ui);
+    const QString port = in.value(QStringLiteral("port"));
+    link.setPortName(port.isEmpty() ? QStringLiteral("COM%1").arg(in.state.PortIndex + 1) : port);
+    DeviceContext ctx{in.state, link, in.ui, clock};
+    const bool ok = command(ctx, at);
 
     // The device's messages cannot tell a port that would not open from a
     // device that did not answer; the operating system's reason can.
     const QString portProblem = link.isOpen() ? QString() : link.openErrorText();
     link.ClosePort();
-    if (!ok) {
-        if (!portProblem.isEmpty())
-            printError(QStringLiteral("cannot open %1: %2").arg(link.portName(), portProblem));
-        if (download)
-            printError(QStringLiteral("no programs read; %1 not written").arg(o.file));
-        else
-            printError(QStringLiteral("%1 failed").arg(o.command));
-        return ExitDevice;
+    if (!ok && !portProblem.isEmpty())
+        printError(QStringLiteral("cannot open %1: %2").arg(link.portName(), portProblem));
+    return ok ? ExitOk : ExitDevice;
+}
+
+int runUpload(Invocation &in)
+{
+    if (!loadPrograms(in))
+        return ExitUsage;
+    const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return UploadPrograms(ctx); });
+    if (code != ExitOk)
+        printError(QStringLiteral("upload failed"));
+    return code;
+}
+
+int runDownload(Invocation &in)
+{
+    const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return DownloadPrograms(ctx); });
+    if (code != ExitOk) {
+        printError(QStringLiteral("no programs read; %1 not written").arg(in.file));
+        return code;
     }
-    if (download)
-        return SaveProgramFileTo(state, ui, o.file) ? ExitOk : ExitUsage;
+    return SaveProgramFileTo(in.state, in.ui, in.file) ? ExitOk : ExitUsage;
+}
+
+int runSetClock(Invocation &in)
+{
+    std::optional<QDateTime> at;
+    if (in.isSet(QStringLiteral("at"))) {
+        const QString text = in.value(QStringLiteral("at"));
+        at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!at->isValid()) {
+            printError(QStringLiteral("--at wants \"YYYY-MM-DD hh:mm:ss\", not \"%1\"").arg(text));
+            return ExitUsage;
+        }
+    }
+    const int code = runOnDevice(
+        in,
+        [](DeviceContext &ctx, const std::optional<QDateTime> &when) {
+            return SendClock(ctx, ReadClockValues(when ? *when : ctx.clock.now()));
+        },
+        at);
+    if (code != ExitOk)
+        printError(QStringLiteral("set-clock failed"));
+    return code;
+}
+
+int runSendTexts(Invocation &in)
+{
+    TextTable texts;
+    switch (ReadLanguageFile(in.file, texts, &in.state.Blocks)) {
+    case LanguageFileRead::NotOpened:
+        in.ui.showMessage(in.state.Texts.text(txt::FileNotOpened));
+        printError(QStringLiteral("cannot read %1").arg(in.file));
+        return ExitUsage;
+    case LanguageFileRead::WrongHeader:
+        in.ui.showMessage(in.state.Texts.text(txt::WrongHeader));
+        printError(QStringLiteral("%1 is not a language file").arg(in.file));
+        return ExitUsage;
+    case LanguageFileRead::Read:
+        break;
+    }
+    // The device's answers are reported in the language being sent.
+    in.state.Texts = texts;
+    const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return UploadDeviceTexts(ctx); });
+    if (code != ExitOk)
+        printError(QStringLiteral("send-texts failed"));
+    return code;
+}
+
+int runList(Invocation &in)
+{
+    const QString bankText = in.isSet(QStringLiteral("bank")) ? in.value(QStringLiteral("bank")) : QStringLiteral("1");
+    if (bankText != QLatin1String("1") && bankText != QLatin1String("2")) {
+        printError(QStringLiteral("--bank takes 1 or 2"));
+        return ExitUsage;
+    }
+    if (!loadPrograms(in))
+        return ExitUsage;
+    const int bank = bankText.toInt();
+    QTextStream out(stdout);
+    const int first = kBankSize * (bank - 1);
+    for (int k = 0; k < kBankSize; ++k)
+        out << FromCp1250(ListRow(in.state.Programs[size_t(first + k)], first + k, in.state.Display, in.state.Texts))
+            << '\n';
     return ExitOk;
+}
+
+const CommandSpec kCommands[] = {
+    {"upload", "FILE.dat", "Load the program file and send all 100 programs to the time switch.", {"port"}, runUpload},
+    {"download", "FILE.dat",
+     "Read all 100 programs from the time switch and save them to FILE.dat (a name without .dat gets it). "
+     "The file is written only after a complete, checked transfer.",
+     {"port"}, runDownload},
+    {"set-clock", nullptr,
+     "Set the time switch's clock to the PC's local time, or to the given local time, without asking.",
+     {"port", "at"}, runSetClock},
+    {"send-texts", "FILE.lng",
+     "Send the device text blocks of a language file to the time switch. The settings file is not changed.",
+     {"port"}, runSendTexts},
+    {"list", "FILE.dat", "Print the 50 rows of bank 1 (default) or 2 as the program list shows them.", {"bank"},
+     runList},
+};
+
+const CommandSpec *findCommand(const QString &name)
+{
+    for (const CommandSpec &command : kCommands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+const OptionSpec &findOption(const char *name)
+{
+    for (const OptionSpec &option : kOptions) {
+        if (std::strcmp(option.name, name) == 0)
+            return option;
+    }
+    std::abort(); // a command names an option that is not in the table
+}
+
+bool takesOption(const CommandSpec &command, const char *option)
+{
+    for (const char *name : command.options) {
+        if (std::strcmp(name, option) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A description as an indented paragraph of lines of at most 78 characters.
+QString wrapped(const QString &text, int indent)
+{
+    const QString margin(indent, QLatin1Char(' '));
+    QString out = margin;
+    qsizetype lineLength = indent;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lineLength > indent && lineLength + 1 + word.size() > 78) {
+            out += QLatin1Char('\n') + margin;
+            lineLength = indent;
+        } else if (lineLength > indent) {
+            out += QLatin1Char(' ');
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+    }
+    return out + QLatin1Char('\n');
+}
+
+// The commands that take an option, for a message about one given to another.
+QStringList commandsTaking(const QString &option)
+{
+    QStringList names;
+    for (const CommandSpec &command : kCommands) {
+        for (const char *name : command.options) {
+            if (option == QLatin1String(name))
+                names << QLatin1String(command.name);
+        }
+    }
+    return names;
+}
+
+QString synopsis(const CommandSpec &command)
+{
+    QString line = QLatin1String(command.name);
+    if (command.fileArgument)
+        line += QLatin1Char(' ') + QLatin1String(command.fileArgument);
+    for (const char *name : command.options) {
+        const OptionSpec &option = findOption(name);
+        line += QStringLiteral(" [--%1").arg(QLatin1String(option.name));
+        if (*option.valueName)
+            line += QStringLiteral(" %1").arg(QLatin1String(option.valueName));
+        line += QLatin1Char(']');
+    }
+    return line;
+}
+
+QString usage()
+{
+    QString text = QStringLiteral(
+        "Usage: vorevudoder [COMMAND ARGUMENTS]\n"
+        "\n"
+        "Without a command the configurator window opens. The commands below run\n"
+        "without a window, for scripts and service work. They use the settings file\n"
+        "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
+        "language texts exactly as the window does; messages go to standard error in\n"
+        "the loaded language.\n"
+        "\n");
+    for (const CommandSpec &command : kCommands)
+        text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
+    text += QStringLiteral(
+        "  --help, COMMAND --help\n"
+        "      Show this text, or one command's.\n"
+        "  --version\n"
+        "      Show the program's version.\n"
+        "\n"
+        "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8) or a\n"
+        "device path. Without --port the settings file's port is used.\n"
+        "\n"
+        "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
+        "2 bad usage, or a file that cannot be read or written.\n");
+    return text;
+}
+
+int usageError(const QString &text)
+{
+    printError(text);
+    std::fputs("Try 'vorevudoder --help'.\n", stderr);
+    return ExitUsage;
 }
 
 } // namespace
 
 bool IsCommandLineMode(int argc, char **argv)
 {
+    // A first word that is not an option is a command, known or not: a
+    // misspelt command must not open the window. Options of the window
+    // itself (Qt's own, such as -platform) leave it to the window.
     if (argc < 2)
         return false;
     const char *first = argv[1];
-    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0)
+    if (first[0] != '-')
         return true;
-    for (const char *command : kCommands) {
-        if (std::strcmp(first, command) == 0)
+    for (const char *option : {"--help", "-h", "--help-all", "--version", "-v"}) {
+        if (std::strcmp(first, option) == 0)
             return true;
     }
     return false;
@@ -277,23 +355,81 @@ bool IsCommandLineMode(int argc, char **argv)
 
 int RunCommandLine(const QStringList &arguments)
 {
-    const QString command = arguments.value(1);
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        std::fputs(kUsage, stdout);
+    QCoreApplication::setApplicationVersion(VersionText());
+    const QString first = arguments.value(1);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("--help-all")) {
+        printOut(usage());
         return ExitOk;
     }
-    const std::optional<Options> options = parse(arguments);
-    if (!options) {
-        std::fputs("Try 'vorevudoder --help'.\n", stderr);
-        return ExitUsage;
+    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
+        printOut(QStringLiteral("vorevudoder %1\n").arg(VersionText()));
+        return ExitOk;
     }
+    const CommandSpec *command = findCommand(first);
+    if (!command)
+        return usageError(QStringLiteral("unknown command %1").arg(first));
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this command's help."));
+    parser.addOption(help);
+    for (const char *name : command->options) {
+        const OptionSpec &spec = findOption(name);
+        if (*spec.valueName)
+            parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.description),
+                                                QLatin1String(spec.valueName)));
+        else
+            parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.description)));
+    }
+    if (command->fileArgument)
+        parser.addPositionalArgument(QLatin1String(command->fileArgument), QStringLiteral("The file."));
+
+    // The command word stands where the parser expects the program's name.
+    QStringList commandLine = arguments.mid(1);
+    if (!parser.parse(commandLine)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) {
+            // Qt names an option given without its value as "Missing value after '--port'."
+            const QString error = parser.errorText();
+            const qsizetype quote = error.indexOf(QLatin1Char('\''));
+            if (error.startsWith(QLatin1String("Missing value")) && quote >= 0)
+                return usageError(QStringLiteral("%1 needs a value").arg(error.mid(quote + 1).chopped(2)));
+            return usageError(error);
+        }
+        const QStringList takers = commandsTaking(unknown.front());
+        if (!takers.isEmpty())
+            return usageError(QStringLiteral("--%1 goes with %2").arg(unknown.front(), takers.join(QStringLiteral(", "))));
+        return usageError(QStringLiteral("unknown option %1%2").arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.front()));
+    }
+    if (parser.isSet(help)) {
+        QString text = QStringLiteral("Usage: vorevudoder %1\n\n").arg(synopsis(*command))
+                       + wrapped(QLatin1String(command->description), 0);
+        for (const char *name : command->options) {
+            const OptionSpec &option = findOption(name);
+            text += QStringLiteral("\n  --%1%2\n").arg(QLatin1String(option.name),
+                                                        *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
+                    + wrapped(QLatin1String(option.description), 6);
+        }
+        printOut(text);
+        return ExitOk;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    const qsizetype wanted = command->fileArgument ? 1 : 0;
+    if (positional.size() < wanted)
+        return usageError(QStringLiteral("%1 needs a file name").arg(QLatin1String(command->name)));
+    if (positional.size() > wanted)
+        return usageError(QStringLiteral("unexpected argument %1").arg(positional.value(wanted)));
+    if (takesOption(*command, "port") && parser.isSet(QStringLiteral("port"))
+        && parser.value(QStringLiteral("port")).isEmpty())
+        return usageError(QStringLiteral("--port needs a value"));
 
     AppState state;
     ConsoleUi ui(ConsoleUi::Normal);
     loadSettingsAndLanguage(state);
-    if (options->command == QLatin1String("list"))
-        return runList(state, ui, *options);
-    return runDevice(state, ui, *options);
+    Invocation in{parser, positional.value(0), state, ui};
+    return command->run(in);
 }
 
 } // namespace vv

@@ -4,8 +4,9 @@
 
 namespace vv {
 
-// True when the arguments ask for a command-line mode command (upload,
-// download, set-clock, send-texts, list, --help) instead of the window.
+// True when the first argument is a word (a command, or a misspelt one,
+// which is a usage error) or --help / --version, instead of nothing or an
+// option of the window itself.
 bool IsCommandLineMode(int argc, char **argv);
 
 // Runs one command-line mode command; returns the process exit code:

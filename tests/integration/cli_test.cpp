@@ -3,12 +3,12 @@
 
 #include "fixtures.h"
 
-#include "core/appstate.h"
 #include "base/codepage.h"
-#include "core/languageload.h"
 #include "base/textwriter.h"
-#include "programs/listrow.h"
+#include "core/appstate.h"
+#include "core/languageload.h"
 #include "core/programfilecommands.h"
+#include "programs/listrow.h"
 #include "programs/programfile.h"
 
 #include "support/emulatorprocess.h"
@@ -273,6 +273,23 @@ TEST_F(CommandLine, PortThatCannotBeOpenedIsNamedWithTheReason)
 
 // Arguments and files that end the run before the port is touched. COM1
 // leads nowhere here, so a run that reached the device would end with 1.
+TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
+{
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *command : {"upload", "download", "set-clock", "send-texts", "list"})
+        EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + command)) << command;
+
+    const Outcome commandHelp = run({"set-clock", "--help"});
+    EXPECT_EQ(commandHelp.exitCode, 0);
+    EXPECT_TRUE(commandHelp.out.startsWith("Usage: vorevudoder set-clock")) << commandHelp.out.toStdString();
+    EXPECT_TRUE(commandHelp.out.contains("--at")) << commandHelp.out.toStdString();
+
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.trimmed(), QStringLiteral("vorevudoder ") + QStringLiteral(VV_VERSION));
+}
+
 struct UsageCase {
     const char *name;
     QStringList arguments;
@@ -319,7 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UploadShortFile", {"upload", "short.dat"}},
                       UsageCase{"ListMissingFile", {"list", "missing.dat"}},
                       UsageCase{"SendTextsNotALanguageFile", {"send-texts", "week.dat"}},
-                      UsageCase{"SendTextsMissingFile", {"send-texts", "missing.lng"}}),
+                      UsageCase{"SendTextsMissingFile", {"send-texts", "missing.lng"}},
+                      UsageCase{"MisspeltCommand", {"uplod", "week.dat"}},
+                      UsageCase{"UnknownWordAlone", {"week.dat"}}),
     [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,53 @@
+#include "ui/windowapp.h"
+
+#include "base/systemclock.h"
+#include "device/qtserialbackend.h"
+#include "ui/dialogs.h"
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace vv {
+namespace {
+
+// The last resort for an error that escapes the start-up or the message
+// loop: its text in a message box, then an orderly end.
+void ShowFatal(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vorevudoder"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &beforeShow)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorevudoder"));
+    QApplication::setDesktopFileName(QStringLiteral("vorevudoder"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorevudoder/vorevudoder.png")));
+
+    try {
+        QtSerialBackend backend;
+        RealClock clock;
+        QtDialogs dialogs;
+        TMyForm window(backend, clock, dialogs);
+        window.startUp();
+        window.centreOnScreen();
+        if (beforeShow)
+            beforeShow(window);
+        window.show();
+        QApplication::exec();
+    } catch (const std::exception &error) {
+        ShowFatal(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowFatal(QStringLiteral("Unknown error"));
+    }
+    return 0;
+}
+
+} // namespace vv
