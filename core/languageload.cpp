@@ -1,9 +1,8 @@
 #include "core/languageload.h"
 
-#include "core/appstate.h"
 #include "base/operatorui.h"
+#include "core/appstate.h"
 #include "core/settings.h"
-#include "base/textreader.h"
 
 #include "lang/languagefile.h"
 #include "lang/textids.h"
@@ -16,24 +15,24 @@ namespace vv {
 
 namespace {
 
-
-// Makes path the FilePath and reads the texts of the language file it names.
-// On success the reader is left at the device blocks; on failure text 52 or
-// 51 is shown and nothing is returned. A refused header leaves the table as
-// it was, so the message is still in the language shown so far.
-std::optional<TextReader> ReadTextsFrom(AppState &state, OperatorUi &ui, const QString &path)
+// Makes path the FilePath and reads the texts of the language file it names
+// (and its device blocks, when blocks is given). On failure text 52 or 51
+// is shown. A refused header leaves the table as it was, so the message is
+// still in the language shown so far.
+bool ReadLanguageFrom(AppState &state, OperatorUi &ui, const QString &path, DeviceTextBlocks *blocks)
 {
     state.FilePath = path;
-    std::optional<TextReader> reader = TextReader::open(ResolveLanguagePath(path));
-    if (!reader) {
+    switch (ReadLanguageFile(ResolveLanguagePath(path), state.Texts, blocks)) {
+    case LanguageFileRead::NotOpened:
         ui.showMessage(state.Texts.text(txt::FileNotOpened));
-        return std::nullopt;
-    }
-    if (!ReadLanguageTexts(*reader, state.Texts)) {
+        return false;
+    case LanguageFileRead::WrongHeader:
         ui.showMessage(state.Texts.text(txt::WrongHeader));
-        return std::nullopt;
+        return false;
+    case LanguageFileRead::Read:
+        break;
     }
-    return reader;
+    return true;
 }
 
 } // namespace
@@ -60,7 +59,7 @@ QString ResolveLanguagePath(const QString &path, const QStringList &installedDir
 
 bool LoadStartupLanguage(AppState &state, OperatorUi &ui)
 {
-    if (!ReadTextsFrom(state, ui, state.LanguagePath))
+    if (!ReadLanguageFrom(state, ui, state.LanguagePath, nullptr))
         return false;
     state.Display.SwitchDaysToLanguage(state.Texts);
     return true;
@@ -76,10 +75,8 @@ LanguageLoad LoadLanguageFile(AppState &state, OperatorUi &ui)
 
 LanguageLoad LoadLanguageFileFrom(AppState &state, OperatorUi &ui, const QString &path)
 {
-    std::optional<TextReader> reader = ReadTextsFrom(state, ui, path);
-    if (!reader)
+    if (!ReadLanguageFrom(state, ui, path, &state.Blocks))
         return LanguageLoad::Refused;
-    ReadDeviceBlocks(*reader, state.Blocks);
 
     // The whole path is kept: the settings file holds it without a limit.
     state.LanguagePath = path;

@@ -1,7 +1,7 @@
 #include "lang/displaytables.h"
 
-#include "lang/texttable.h"
 #include "lang/textids.h"
+#include "lang/texttable.h"
 
 namespace vv {
 

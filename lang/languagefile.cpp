@@ -46,4 +46,21 @@ void ReadDeviceBlocks(TextReader &reader, DeviceTextBlocks &blocks)
     }
 }
 
+LanguageFileRead ReadLanguageFile(const QString &path, TextTable &texts, DeviceTextBlocks *blocks)
+{
+    std::optional<TextReader> reader = TextReader::open(path);
+    if (!reader)
+        return LanguageFileRead::NotOpened;
+    return ReadLanguageFile(*reader, texts, blocks);
+}
+
+LanguageFileRead ReadLanguageFile(TextReader &reader, TextTable &texts, DeviceTextBlocks *blocks)
+{
+    if (!ReadLanguageTexts(reader, texts))
+        return LanguageFileRead::WrongHeader;
+    if (blocks)
+        ReadDeviceBlocks(reader, *blocks);
+    return LanguageFileRead::Read;
+}
+
 } // namespace vv

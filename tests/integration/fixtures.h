@@ -32,13 +32,9 @@ struct LanguageTexts {
 // The texts and device blocks of a shipped language file.
 inline std::optional<LanguageTexts> ReadShippedLanguage(const char *name)
 {
-    std::optional<TextReader> reader = TextReader::open(DataFile(name));
-    if (!reader)
-        return std::nullopt;
     LanguageTexts language;
-    if (!ReadLanguageTexts(*reader, language.texts))
+    if (ReadLanguageFile(DataFile(name), language.texts, &language.blocks) != LanguageFileRead::Read)
         return std::nullopt;
-    ReadDeviceBlocks(*reader, language.blocks);
     return language;
 }
 

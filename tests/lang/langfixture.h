@@ -74,9 +74,7 @@ inline ReadResult ReadAll(const std::string &bytes)
     for (auto &block : r.blocks)
         block.fill(0xAA);
     TextReader reader(QByteArray(bytes.data(), qsizetype(bytes.size())));
-    r.accepted = ReadLanguageTexts(reader, r.texts);
-    if (r.accepted)
-        ReadDeviceBlocks(reader, r.blocks);
+    r.accepted = ReadLanguageFile(reader, r.texts, &r.blocks) == LanguageFileRead::Read;
     return r;
 }
 

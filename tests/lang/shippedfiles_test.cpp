@@ -61,8 +61,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         raw = file.readAll();
         TextReader reader(raw);
-        accepted = ReadLanguageTexts(reader, texts);
-        ReadDeviceBlocks(reader, blocks);
+        accepted = ReadLanguageFile(reader, texts, &blocks) == LanguageFileRead::Read;
     }
 
     QByteArray raw;

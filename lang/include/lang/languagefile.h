@@ -20,4 +20,15 @@ bool ReadLanguageTexts(TextReader &reader, TextTable &texts);
 // block, bytes 0..65; 255 for every character past the end of the file.
 void ReadDeviceBlocks(TextReader &reader, DeviceTextBlocks &blocks);
 
+enum class LanguageFileRead {
+    Read,        // texts (and blocks, when asked for) read
+    NotOpened,   // the file could not be opened; nothing changed
+    WrongHeader, // the first word is not the header; nothing changed
+};
+
+// The one reader of a language file: its texts into the table and, when
+// blocks is given, the device blocks that follow them.
+LanguageFileRead ReadLanguageFile(const QString &path, TextTable &texts, DeviceTextBlocks *blocks = nullptr);
+LanguageFileRead ReadLanguageFile(TextReader &reader, TextTable &texts, DeviceTextBlocks *blocks = nullptr);
+
 } // namespace vv
