@@ -21,17 +21,6 @@ int ComNumber(const QString &name)
 }
 
 #ifndef Q_OS_WIN
-std::string Trimmed(const std::string &s)
-{
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && TextReader::isWhite(static_cast<unsigned char>(s[begin])))
-        ++begin;
-    while (end > begin && TextReader::isWhite(static_cast<unsigned char>(s[end - 1])))
-        --end;
-    return s.substr(begin, end - begin);
-}
-
 // The device that the ports file gives for COMn, if any. A later line for
 // the same port wins over an earlier one, so an entry appended to the file
 // takes effect. Lines that are not "COMn=path" are skipped.
@@ -43,18 +32,21 @@ std::optional<QString> MappedDevice(int comNumber, const QString &portsFile)
 
     std::optional<QString> found;
     while (!reader->atEnd()) {
-        const std::string line = Trimmed(reader->readUntilNewline(std::string::npos));
+        // trimmed() drops the bytes 9..13 and 32, the white space of every
+        // text file here.
+        const std::string raw = reader->readUntilNewline(std::string::npos);
         reader->readChar(); // the line feed, if any
-        if (line.empty() || line[0] == '#')
+        const QByteArray line = QByteArray::fromStdString(raw).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos)
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
             continue;
-        const std::string key = Trimmed(line.substr(0, eq));
-        const std::string value = Trimmed(line.substr(eq + 1));
-        if (value.empty() || ComNumber(QString::fromLatin1(key.data(), qsizetype(key.size()))) != comNumber)
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        if (value.isEmpty() || ComNumber(QString::fromLatin1(key)) != comNumber)
             continue;
-        found = QFile::decodeName(QByteArray(value.data(), qsizetype(value.size())));
+        found = QFile::decodeName(value);
     }
     return found;
 }

@@ -1,12 +1,13 @@
 #include "ui/editorpanel.h"
 
-#include "lang/texttable.h"
 #include "lang/textids.h"
+#include "lang/texttable.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -146,10 +147,7 @@ EditorPanel::EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent)
     connect(m_allDays, &QPushButton::clicked, this, &EditorPanel::BtnmindClick);
     connect(m_workdays, &QPushButton::clicked, this, &EditorPanel::BtnhknClick);
     connect(m_weekend, &QPushButton::clicked, this, &EditorPanel::BtnhvClick);
-    connect(m_outputs, &QListWidget::itemChanged, this, [this] {
-        if (!m_settingOutputs)
-            CLBreleClick();
-    });
+    connect(m_outputs, &QListWidget::itemChanged, this, &EditorPanel::CLBreleClick);
 }
 
 EditorFields EditorPanel::fields() const
@@ -190,9 +188,11 @@ void EditorPanel::setFields(const EditorFields &f)
     put(m_offSecond, f.OffSecond);
     put(m_duration, f.Duration);
     setDayChecks(f);
-    m_settingOutputs = true;
-    setChecks(m_outputs, f.Outputs);
-    m_settingOutputs = false;
+    {
+        // Checks set from a slot are not the operator's clicks.
+        const QSignalBlocker outputSignals(m_outputs);
+        setChecks(m_outputs, f.Outputs);
+    }
     setCaption(m_outputValue, f.OutputValue);
 }
 

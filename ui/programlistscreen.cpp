@@ -1,13 +1,13 @@
 #include "ui/programlistscreen.h"
 
-#include "core/appstate.h"
 #include "base/codepage.h"
 #include "base/operatorui.h"
+#include "core/appstate.h"
+#include "lang/textids.h"
 #include "lang/texttable.h"
 #include "programs/listrow.h"
 #include "programs/programtable.h"
 #include "ui/editorpanel.h"
-#include "lang/textids.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -100,14 +101,8 @@ ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *p
 
     // A mouse press reports a click on the row that is already selected
     // too; a key that moves the selection is reported by the change.
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_filling)
-            ListaBox1Click();
-    });
-    connect(m_list, &QAbstractItemView::pressed, this, [this] {
-        if (!m_filling)
-            ListaBox1Click();
-    });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ProgramListScreen::ListaBox1Click);
+    connect(m_list, &QAbstractItemView::pressed, this, &ProgramListScreen::ListaBox1Click);
     connect(m_delete, &QPushButton::clicked, this, &ProgramListScreen::ListaButton1Click);
     connect(m_store, &QPushButton::clicked, this, &ProgramListScreen::ListaButton2Click);
     connect(m_exit, &QPushButton::clicked, this, &ProgramListScreen::ListaButton3Click);
@@ -206,12 +201,14 @@ void ProgramListScreen::FillList()
         rows << FromCp1250(ListRow(m_state.Programs[size_t(first + k)], first + k, m_state.Display,
                                    m_state.Texts));
 
-    m_filling = true;
-    m_list->clear();
-    m_list->addItems(rows);
-    m_list->setCurrentRow(m_selectedRow, QItemSelectionModel::ClearAndSelect);
-    m_list->scrollToItem(m_list->item(m_selectedRow));
-    m_filling = false;
+    {
+        // The selection made here is not the operator's.
+        const QSignalBlocker listSignals(m_list);
+        m_list->clear();
+        m_list->addItems(rows);
+        m_list->setCurrentRow(m_selectedRow, QItemSelectionModel::ClearAndSelect);
+        m_list->scrollToItem(m_list->item(m_selectedRow));
+    }
 
     m_state.CurrentSlot = first + m_selectedRow;
     m_editor->LoadEditor();

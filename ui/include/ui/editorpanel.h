@@ -85,7 +85,6 @@ private:
     QPushButton *m_workdays;
     QPushButton *m_weekend;
     QLabel *m_outputValue;
-    bool m_settingOutputs = false; // check changes made by the panel itself
 };
 
 } // namespace vv

@@ -64,7 +64,6 @@ private:
 
     int m_bank = 1;
     int m_selectedRow = 0;
-    bool m_filling = false; // selections made by FillList are not the operator's
 };
 
 } // namespace vv
