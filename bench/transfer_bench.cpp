@@ -6,9 +6,9 @@
 
 #include "support/emulatorprocess.h"
 
-#include "core/appstate.h"
 #include "base/operatorui.h"
 #include "base/systemclock.h"
+#include "core/appstate.h"
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"

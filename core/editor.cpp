@@ -1,9 +1,9 @@
 #include "core/editor.h"
 
-#include "core/appstate.h"
 #include "base/codepage.h"
 #include "base/operatorui.h"
 #include "base/texttoint.h"
+#include "core/appstate.h"
 #include "lang/textids.h"
 
 #include <optional>

@@ -4,8 +4,8 @@
 #include "base/operatorui.h"
 #include "base/textwriter.h"
 #include "core/appstate.h"
-#include "programs/programfile.h"
 #include "lang/textids.h"
+#include "programs/programfile.h"
 
 #include <optional>
 

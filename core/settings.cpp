@@ -1,10 +1,10 @@
 #include "core/settings.h"
 
-#include "core/appstate.h"
 #include "base/codepage.h"
 #include "base/operatorui.h"
 #include "base/textreader.h"
 #include "base/textwriter.h"
+#include "core/appstate.h"
 #include "lang/textids.h"
 
 #include <string>

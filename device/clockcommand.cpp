@@ -1,12 +1,12 @@
 #include "device/devicecommands.h"
 
-#include "core/appstate.h"
 #include "base/operatorui.h"
 #include "base/systemclock.h"
+#include "core/appstate.h"
 #include "device/frame.h"
 #include "device/seriallink.h"
-#include "lang/texttable.h"
 #include "lang/textids.h"
+#include "lang/texttable.h"
 
 namespace vv {
 

@@ -2,9 +2,9 @@
 
 #include "base/texttoint.h"
 #include "lang/displaytables.h"
+#include "lang/textids.h"
 #include "lang/texttable.h"
 #include "programs/programtable.h"
-#include "lang/textids.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "core/editor.h"
 
 #include "core/appstate.h"
-#include "support/slothelpers.h"
 #include "support/recordingui.h"
+#include "support/slothelpers.h"
 
 #include <gtest/gtest.h>
 

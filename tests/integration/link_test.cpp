@@ -3,8 +3,8 @@
 
 #include "fixtures.h"
 
-#include "core/appstate.h"
 #include "base/systemclock.h"
+#include "core/appstate.h"
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"

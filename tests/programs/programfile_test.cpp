@@ -2,9 +2,9 @@
 #include "programs/programfile.h"
 
 #include "core/appstate.h"
-#include "support/slothelpers.h"
 #include "support/fsizelimit.h"
 #include "support/recordingui.h"
+#include "support/slothelpers.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The program list screen and its editor panel, driven as the operator
 // drives them: clicks and keys arrive while OpenProgramList waits.
 
-#include "core/appstate.h"
 #include "base/codepage.h"
+#include "core/appstate.h"
 #include "programs/programtable.h"
 #include "ui/editorpanel.h"
 #include "ui/programlistscreen.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/operatorui.h"
-#include "programs/programtable.h"
 #include "lang/displaytables.h"
 #include "lang/texttable.h"
+#include "programs/programtable.h"
 
 #include <QString>
 

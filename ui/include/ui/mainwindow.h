@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/appstate.h"
 #include "base/operatorui.h"
+#include "core/appstate.h"
 #include "device/devicecommands.h"
 #include "device/seriallink.h"
 
