@@ -125,4 +125,16 @@ char ModeRule(const ProgramSlot &slot)
     return offEqualsOn && slot.Outputs != 0 ? 'i' : 'n';
 }
 
+std::string BankRowName(int slot)
+{
+    return PrintNumber(BankOfSlot(slot), 0) + "-" + PrintNumber(RowOfSlot(slot), 2);
+}
+
+bool FitsDevice(const ProgramSlot &slot)
+{
+    auto isByte = [](int32_t value) { return value >= 0 && value <= 255; };
+    return isByte(slot.Outputs) && isByte(slot.OnDays) && isByte(slot.OnHour) && isByte(slot.OnMinute)
+           && isByte(slot.OnSecond) && slot.Duration >= 0 && slot.Duration <= 65535;
+}
+
 } // namespace vv

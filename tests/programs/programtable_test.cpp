@@ -189,5 +189,37 @@ TEST(ModeRuleTest, TimedOnlyWhenSwitchOffEqualsSwitchOnAndOutputsSet)
     EXPECT_EQ(ModeRule(empty), 'n');
 }
 
+TEST(FitsDeviceTest, EachOfTheSixDeviceValuesAtAndPastItsEdges)
+{
+    struct Case {
+        int32_t ProgramSlot::*field;
+        int32_t largest;
+    };
+    const Case cases[] = {
+        {&ProgramSlot::Outputs, 255}, {&ProgramSlot::OnDays, 255},  {&ProgramSlot::OnHour, 255},
+        {&ProgramSlot::OnMinute, 255}, {&ProgramSlot::OnSecond, 255}, {&ProgramSlot::Duration, 65535},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[value, fits] : {std::pair{0, true}, {c.largest, true}, {c.largest + 1, false}, {-1, false}}) {
+            ProgramSlot slot;
+            slot.*c.field = value;
+            EXPECT_EQ(FitsDevice(slot), fits) << "value " << value << ", largest " << c.largest;
+        }
+    }
+    // The switch-off values are never sent.
+    ProgramSlot slot;
+    slot.OffHour = 300;
+    slot.OffDays = 999;
+    EXPECT_TRUE(FitsDevice(slot));
+}
+
+TEST(BankRowNameTest, NamesProgramsByBankAndRow)
+{
+    EXPECT_EQ(BankRowName(0), "1-01");
+    EXPECT_EQ(BankRowName(49), "1-50");
+    EXPECT_EQ(BankRowName(50), "2-01");
+    EXPECT_EQ(BankRowName(99), "2-50");
+}
+
 } // namespace
 } // namespace vv

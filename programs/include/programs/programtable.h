@@ -71,6 +71,19 @@ void PrintSlotTexts(ProgramSlot &slot);
 // has outputs; otherwise 'n'.
 char ModeRule(const ProgramSlot &slot);
 
+// Program N (1..100) is slot N-1: bank 1 row N for N <= 50, bank 2 row
+// N-50 otherwise. Bank and row of a slot 0..99, and the "bank-row" name
+// that reports give a program, such as "2-07".
+inline int BankOfSlot(int slot) { return slot / kBankSize + 1; }
+inline int RowOfSlot(int slot) { return slot % kBankSize + 1; }
+std::string BankRowName(int slot);
+
+// Whether the six values the device stores of a slot fit its bytes:
+// outputs, day code, hour, minute and second 0..255, duration 0..65535.
+// An upload sends only what fits; it refuses a table with a slot that
+// does not (empty slots included, since every slot is sent).
+bool FitsDevice(const ProgramSlot &slot);
+
 // printf's "%0<minDigits>d" of value: "%02d" of 7 is "07", of -1 is "-1";
 // minDigits 0 or 1 gives plain "%d". Wider values are never cut.
 std::string PrintNumber(int32_t value, int minDigits);
