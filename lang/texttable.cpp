@@ -17,12 +17,6 @@ QString TextTable::text(int n) const
     return FromCp1250(raw(n));
 }
 
-void TextTable::clear()
-{
-    for (std::string &entry : m_entries)
-        entry.clear();
-}
-
 void TextTable::store(int n, std::string_view value)
 {
     if (n < 0 || n >= kTextCount)

@@ -46,7 +46,6 @@ public:
     std::string readUntilNewline(size_t maxChars);
 
     // Everything not yet read, after the text-mode rules.
-    size_t remaining() const { return size_t(m_data.size() - m_pos); }
 
 private:
     QByteArray m_data;

@@ -32,10 +32,6 @@ struct DeviceContext {
     SystemClock &clock;
 };
 
-// Reopens the port, sends FrameStart and the command byte, and reads the
-// answer. True only for AckByte.
-bool StartCommand(SerialLink &link, uint8_t command);
-
 // The 8-byte wire record of a slot, and its decoding by the download's rules
 // (numbers, switch-off copies, text copies, mode). The record carries the
 // output mask, day code, hour, minute, second, the duration high byte first

@@ -7,15 +7,19 @@ namespace vv {
 class SerialLink;
 class SystemClock;
 
-// Helpers that every device command shares; StartCommand itself is
-// declared in devicecommands.h.
+// Helpers that every device command shares.
+
+// Reopens the port, sends FrameStart and the command byte, and reads the
+// answer. True only for AckByte.
+bool StartCommand(SerialLink &link, uint8_t command);
 
 // Pauses before a data block that the PC sends.
 inline constexpr int kProgramBlockPauseMs = 20;
 inline constexpr int kClockBlockPauseMs = 20;
 inline constexpr int kTextBlockPauseMs = 10;
 
-// A command makes at most this many attempts, this far apart.
+// A failing command is tried again at most this many times, so it makes at
+// most four attempts in all, this far apart.
 inline constexpr int kMaxRetries = 3;
 inline constexpr int kRetryPauseMs = 2000;
 

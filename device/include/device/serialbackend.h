@@ -17,8 +17,8 @@ public:
     // busy or not permitted; errorString() says which.
     virtual bool open(const QString &systemName) = 0;
 
-    // Reads the port's own line state and time-outs so that restore() can
-    // put them back. False on failure (lastError() holds the number).
+    // Reads the port's own line state and time-outs so that restoreState()
+    // can put them back. False on failure (lastError() holds the number).
     virtual bool saveState() = 0;
 
     // Sets 9600 baud, 8 data bits, no parity, one stop bit; every other

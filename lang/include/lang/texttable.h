@@ -21,7 +21,6 @@ public:
     // Entry n decoded for display.
     QString text(int n) const;
 
-    void clear();
     // Stores at most 79 bytes of value into entry n.
     void store(int n, std::string_view value);
 

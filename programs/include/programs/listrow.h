@@ -8,9 +8,11 @@ struct ProgramSlot;
 struct DisplayTables;
 class TextTable;
 
-// Texts of the program list screen, as Windows-1250 bytes. Fields that the
-// language texts make longer than their nominal width (title 39, heading
-// and rows 119 characters) are widened, never cut.
+// Texts of the program list screen, as Windows-1250 bytes. The title and
+// the heading are widened when the language texts make them longer than
+// their nominal width (title 39, heading 119 characters), never cut. A row
+// keeps its columns: a duration text longer than its block loses its tail,
+// and the row's head is cut where the output text begins (column 76).
 
 // " %s %2d": text 64 and the bank number.
 std::string ListTitle(const TextTable &texts, int bank);
