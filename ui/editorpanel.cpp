@@ -2,6 +2,7 @@
 
 #include "lang/textids.h"
 #include "lang/texttable.h"
+#include "ui/fixedrowdelegate.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,6 +8,7 @@
 #include "programs/listrow.h"
 #include "programs/programtable.h"
 #include "ui/editorpanel.h"
+#include "ui/fixedrowdelegate.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>

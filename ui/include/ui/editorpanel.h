@@ -3,7 +3,6 @@
 #include "core/editor.h"
 
 #include <QGroupBox>
-#include <QStyledItemDelegate>
 
 class QLabel;
 class QLineEdit;
@@ -11,19 +10,6 @@ class QListWidget;
 class QPushButton;
 
 namespace vv {
-
-// Gives every row of a list the same height, whatever its text or font.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-    FixedRowDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
-    }
-
-private:
-    int m_height;
-};
 
 struct AppState;
 class OperatorUi;

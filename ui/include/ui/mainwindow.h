@@ -61,19 +61,19 @@ public:
     // language loads have already switched the day display tables.
     void ApplyTexts();
 
-    // Menu and control handlers.
-    void Filements1Click();
-    void FileBeolvass1Click();
-    void Program11Click();
-    void Program21Click();
-    void DtumldLetltse1Click();
-    void ProgramokLetltse1Click();
-    void ProgramokBeolvassa1Click();
-    void Nyelv1Click();
-    void About1Click();
-    void InfoOKButtonClick();
-    void InfoCancelButtonClick();
-    void CB_COMChange(int index);
+    // Menu and control handlers, by the names of the window's components.
+    void Filements1Click();        // File > save: save the programs to a file (F2)
+    void FileBeolvass1Click();     // File > load: load the programs from a file (F3)
+    void Program11Click();         // Programs > 1: open the list of bank 1 (F4)
+    void Program21Click();         // Programs > 2: open the list of bank 2 (F5)
+    void DtumldLetltse1Click();    // Device > clock: set the device clock from the PC's
+    void ProgramokLetltse1Click(); // Device > upload: send the programs to the device
+    void ProgramokBeolvassa1Click(); // Device > download: read the programs from the device
+    void Nyelv1Click();            // Settings > language: load a language file
+    void About1Click();            // About: show the about box
+    void InfoOKButtonClick();      // info panel OK: answer the clock prompt with yes
+    void InfoCancelButtonClick();  // info panel Cancel: answer the clock prompt with no
+    void CB_COMChange(int index);  // port list: switch to the chosen port and keep it
 
     // The about box's text: eight lines, each ended by a line feed.
     static QString AboutText();
@@ -94,9 +94,9 @@ private:
     void buildWindow();
     void buildMenus();
     void setMenusEnabled(bool enabled);
-    void FormResize();
-    void FormCloseQuery();
-    void FormClose();
+    void FormResize();     // keeps the content at its built-in size in the top left corner
+    void FormCloseQuery(); // the close question: offers to save unsaved programs
+    void FormClose();      // closes the serial port at the end
     void updatePortToolTip();
 
     AppState m_state;
