@@ -70,6 +70,8 @@ public:
     void ProgramokLetltse1Click();
     void ProgramokBeolvassa1Click();
     void Nyelv1Click();
+    void ProgramokEllenorzese1Click(); // verify the device's programs against the table
+    void Portok1Click();               // the ports dialog
     void About1Click();
     void InfoOKButtonClick();
     void InfoCancelButtonClick();
@@ -98,6 +100,7 @@ private:
     void FormCloseQuery();
     void FormClose();
     void updatePortToolTip();
+    void buildTrustItems(); // verify, backup and ports items of the menus
 
     AppState m_state;
     SerialLink m_link;
@@ -129,6 +132,10 @@ private:
     QAction *m_programokLetltse1 = nullptr;
     QAction *m_programokBeolvassa1 = nullptr;
     QAction *m_nyelv1 = nullptr;
+    QAction *m_programokEllenorzese1 = nullptr; // Letöltés: verify
+    QAction *m_ellenorzesFeltoltesUtan1 = nullptr; // Beállítások: verify after upload (checkable)
+    QAction *m_mentesFeltoltesElott1 = nullptr;    // Beállítások: back up before upload (checkable)
+    QAction *m_portok1 = nullptr;                  // Beállítások: ports
     QAction *m_about1 = nullptr;
 
     int m_busyDepth = 0;        // commands and waits running, nested
