@@ -324,7 +324,8 @@ int runPorts(Invocation &in)
                 details << detail;
         if (port.vendorId || port.productId)
             details << UsbId(port.vendorId) + QLatin1Char(':') + UsbId(port.productId);
-        out += QStringLiteral("  %1  %2\n").arg(port.path, details.join(QStringLiteral(", ")));
+        out += QStringLiteral("  ") + port.path
+               + (details.isEmpty() ? QString() : QStringLiteral("  ") + details.join(QStringLiteral(", "))) + QLatin1Char('\n');
     }
     for (int k = 0; k < kComPortCount; ++k) {
         const Row &row = rows[size_t(k)];
