@@ -43,8 +43,10 @@ constexpr BuiltInText kBuiltInTexts[] = {
 
 QString AddedText(const TextTable &texts, int id)
 {
+    // Language files written for the original screens hold "-" on the
+    // entries those screens left unused: such an entry counts as empty.
     QString text = texts.text(id);
-    if (!text.isEmpty())
+    if (!text.isEmpty() && text != QLatin1String("-"))
         return text;
     for (const BuiltInText &builtIn : kBuiltInTexts) {
         if (builtIn.id == id)
