@@ -36,6 +36,7 @@
 #include <QSignalBlocker>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace vv {
@@ -67,6 +68,28 @@ void FillBackground(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
+
+// Calls a function when a tooltip is about to be shown on the watched
+// widget, so that the tooltip tells how things are at that moment.
+class ToolTipRefresher : public QObject {
+public:
+    ToolTipRefresher(QObject *parent, std::function<void()> refresh)
+        : QObject(parent)
+        , m_refresh(std::move(refresh))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip)
+            m_refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_refresh;
+};
 
 } // namespace
 
@@ -285,6 +308,10 @@ void TMyForm::buildTrustItems()
     m_portok1->setObjectName(QStringLiteral("Portok1"));
     m_belltsok1->addAction(m_portok1);
     connect(m_portok1, &QAction::triggered, this, [this] { Portok1Click(); });
+
+    // A device plugged in or out since start-up shows in the port list's
+    // tooltip the next time it is shown.
+    m_cbCom->installEventFilter(new ToolTipRefresher(m_cbCom, [this] { updatePortToolTip(); }));
 }
 
 void TMyForm::setMenusEnabled(bool enabled)

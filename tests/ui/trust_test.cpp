@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -287,6 +288,25 @@ private slots:
                  QByteArray("# workshop PC\r\nCOM1=/dev/ttyUSB0\r\nunknown line\r\nCOM2=") + here.toUtf8() + "\r\n");
         auto *cbCom = window->findChild<QComboBox *>(QStringLiteral("CB_COM"));
         QCOMPARE(cbCom->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("COM2: %1 (jelen van)").arg(here));
+    }
+
+    void portToolTipSaysWhetherTheMappedDeviceIsThereNow()
+    {
+        QFile ports(QStringLiteral("vorevudoder.ports"));
+        QVERIFY(ports.open(QIODevice::WriteOnly));
+        const QString later = QDir::current().filePath(QStringLiteral("ttyLater"));
+        ports.write("COM3=" + later.toUtf8() + "\n");
+        ports.close();
+        createWindow();
+        auto *cbCom = window->findChild<QComboBox *>(QStringLiteral("CB_COM"));
+        QCOMPARE(cbCom->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("COM3: %1 (nincs jelen)").arg(later));
+
+        QFile device(later); // plugged in
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), cbCom->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(cbCom, &hover);
+        QCOMPARE(cbCom->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("COM3: %1 (jelen van)").arg(later));
     }
 
     void resultDialogsOnTheirOwn()
