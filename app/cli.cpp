@@ -10,9 +10,14 @@
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
 #include "core/settings.h"
+#include "device/backup.h"
+#include "device/checkedupload.h"
 #include "device/devicecommands.h"
+#include "device/portmap.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
+#include "device/verify.h"
+#include "lang/addedtexts.h"
 #include "lang/languagefile.h"
 #include "lang/textids.h"
 #include "programs/listrow.h"
@@ -24,12 +29,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace vv {
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2 };
+enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitDifferent = 3 };
 
 void printError(const QString &text)
 {
@@ -42,6 +48,8 @@ void printOut(const QString &text)
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
+
+int usageError(const QString &text);
 
 // One run of a command: the parsed arguments and what the command works on.
 struct Invocation {
@@ -67,6 +75,11 @@ const OptionSpec kOptions[] = {
                   "settings file's port is used."},
     {"at", "\"YYYY-MM-DD hh:mm:ss\"", "The local time to set instead of the PC's."},
     {"bank", "1|2", "The bank whose rows are printed (default 1)."},
+    {"csv", "", "Print comma-separated lines with a header line, for scripts."},
+    {"verify", "", "Read the programs back after the upload and compare them; exit 3 when they differ."},
+    {"backup", "DIR", "Before the upload, save the device's programs as backup-YYYYMMDD-HHMMSS.dat in DIR "
+                      "(the newest 50 are kept); without a backup nothing is uploaded."},
+    {"no-backup-ok", "", "With --backup: upload even when the device's programs could not be backed up."},
 };
 
 struct CommandSpec {
@@ -106,7 +119,7 @@ bool loadPrograms(Invocation &in)
 
 // Runs one device command on the port the options or the settings name,
 // and reports a port that would not open with the system's reason.
-int runOnDevice(Invocation &in, bool (*command)(DeviceContext &, const std::optional<QDateTime> &),
+int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const std::optional<QDateTime> &)> &command,
                 const std::optional<QDateTime> &at = std::nullopt)
 {
     QtSerialBackend backend;
@@ -126,14 +139,200 @@ int runOnDevice(Invocation &in, bool (*command)(DeviceContext &, const std::opti
     return ok ? ExitOk : ExitDevice;
 }
 
+// The differing programs on standard output: one line per program in the
+// loaded language, or with csv the lines "program,bank,row,field,pc,device"
+// after their header, one per differing field.
+void printDifferences(const std::vector<SlotDifference> &differences, const TextTable &texts, bool csv)
+{
+    QString out;
+    if (csv)
+        out += QStringLiteral("program,bank,row,field,pc,device\n");
+    for (const SlotDifference &difference : differences) {
+        if (!csv) {
+            out += DifferenceLine(texts, difference) + QLatin1Char('\n');
+            continue;
+        }
+        for (const FieldDifference &field : difference.fields)
+            out += QStringLiteral("%1,%2,%3,%4,%5,%6\n")
+                       .arg(difference.slot + 1)
+                       .arg(BankOfSlot(difference.slot))
+                       .arg(RowOfSlot(difference.slot))
+                       .arg(QLatin1String(SlotFieldName(field.field)))
+                       .arg(field.pc)
+                       .arg(field.device);
+    }
+    printOut(out);
+}
+
 int runUpload(Invocation &in)
+{
+    CheckedUploadOptions options;
+    options.backup = in.isSet(QStringLiteral("backup"));
+    options.backupFolder = in.value(QStringLiteral("backup"));
+    options.onBackupFailure = in.isSet(QStringLiteral("no-backup-ok")) ? BackupFailurePolicy::UploadAnyway
+                                                                      : BackupFailurePolicy::Stop;
+    options.verify = in.isSet(QStringLiteral("verify"));
+    if (options.backup && options.backupFolder.isEmpty())
+        return usageError(QStringLiteral("--backup needs a folder"));
+    if (in.isSet(QStringLiteral("no-backup-ok")) && !options.backup)
+        return usageError(QStringLiteral("--no-backup-ok goes with --backup"));
+    if (!loadPrograms(in))
+        return ExitUsage;
+
+    CheckedUploadResult result;
+    const int code = runOnDevice(in, [&](DeviceContext &ctx, const auto &) {
+        result = CheckedUpload(ctx, options);
+        return result.uploaded && (!result.verify || result.verify->outcome != VerifyOutcome::DownloadFailed);
+    });
+
+    if (result.backup) {
+        switch (result.backup->outcome) {
+        case BackupOutcome::Saved:
+            printError(QStringLiteral("device programs backed up to %1").arg(result.backup->path));
+            break;
+        case BackupOutcome::DeviceEmpty:
+            printError(QStringLiteral("the device holds no programs; no backup needed"));
+            break;
+        case BackupOutcome::DownloadFailed:
+        case BackupOutcome::NotWritten: {
+            const bool notWritten = result.backup->outcome == BackupOutcome::NotWritten;
+            const QString reason = notWritten ? QStringLiteral("cannot write a backup into %1").arg(options.backupFolder)
+                                              : QStringLiteral("the device's programs could not be read for a backup");
+            if (!result.stoppedForBackup) {
+                printError(reason + QStringLiteral("; uploading without a backup (--no-backup-ok)"));
+                break;
+            }
+            printError(reason + QStringLiteral("; nothing uploaded"));
+            return notWritten ? ExitUsage : ExitDevice;
+        }
+        }
+    }
+    if (!result.uploaded) {
+        printError(QStringLiteral("upload failed"));
+        return code;
+    }
+    if (code != ExitOk) {
+        printError(QStringLiteral("uploaded, but the programs could not be read back to verify them"));
+        return code;
+    }
+    if (result.verify && result.verify->outcome == VerifyOutcome::Different) {
+        in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyAfterUploadFailed));
+        printDifferences(result.verify->differences, in.state.Texts, false);
+        return ExitDifferent;
+    }
+    return ExitOk;
+}
+
+int runVerify(Invocation &in)
 {
     if (!loadPrograms(in))
         return ExitUsage;
-    const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return UploadPrograms(ctx); });
-    if (code != ExitOk)
-        printError(QStringLiteral("upload failed"));
-    return code;
+    VerifyResult result;
+    const int code = runOnDevice(in, [&result](DeviceContext &ctx, const auto &) {
+        result = VerifyPrograms(ctx, ctx.state.Programs);
+        return result.outcome != VerifyOutcome::DownloadFailed;
+    });
+    if (code != ExitOk) {
+        printError(QStringLiteral("verify failed: the device's programs could not be read"));
+        return code;
+    }
+    const bool csv = in.isSet(QStringLiteral("csv"));
+    if (result.outcome == VerifyOutcome::Identical) {
+        in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyIdentical));
+        if (csv)
+            printDifferences({}, in.state.Texts, true);
+        return ExitOk;
+    }
+    in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyDifferent));
+    printDifferences(result.differences, in.state.Texts, csv);
+    return ExitDifferent;
+}
+
+// A CSV field: quoted, with doubled quotes, when it holds a comma, a quote
+// or a line break.
+QString csvField(const QString &value)
+{
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
+        && !value.contains(QLatin1Char('\r')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int runPorts(Invocation &in)
+{
+    const std::vector<DetectedPort> detected = DetectedPorts();
+    const bool csv = in.isSet(QStringLiteral("csv"));
+    const QString present = AddedText(in.state.Texts, txt::PortPresent);
+    const QString missing = AddedText(in.state.Texts, txt::PortMissing);
+
+    // COM1..COM9 with what they map to now, then the detected ports that
+    // no COMn names; a mapped port's details come from the detected port
+    // it is.
+    struct Row {
+        QString port;
+        QString path;
+        std::optional<bool> present; // for COMn only
+        const DetectedPort *info = nullptr;
+    };
+    std::vector<Row> rows;
+    std::vector<bool> named(detected.size(), false);
+    for (int k = 0; k < kComPortCount; ++k) {
+        Row row{QStringLiteral("COM%1").arg(k + 1), {}, {}, nullptr};
+        row.path = SystemPortName(row.port);
+        row.present = PortDevicePresent(row.path, detected);
+        for (size_t d = 0; d < detected.size(); ++d) {
+            if (SamePort(detected[d].path, row.path)) {
+                row.info = &detected[d];
+                named[d] = true;
+                break;
+            }
+        }
+        rows.push_back(row);
+    }
+    for (size_t d = 0; d < detected.size(); ++d) {
+        if (!named[d])
+            rows.push_back(Row{QString(), detected[d].path, std::nullopt, &detected[d]});
+    }
+
+    QString out;
+    if (csv) {
+        out += QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id\n");
+        for (const Row &row : rows) {
+            QStringList fields{row.port, row.path,
+                               row.present ? (*row.present ? QStringLiteral("yes") : QStringLiteral("no"))
+                                           : QStringLiteral("yes")};
+            if (row.info)
+                fields << row.info->description << row.info->manufacturer << row.info->serialNumber
+                       << UsbId(row.info->vendorId) << UsbId(row.info->productId);
+            else
+                fields << QString() << QString() << QString() << QString() << QString();
+            for (QString &field : fields)
+                field = csvField(field);
+            out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+        }
+        printOut(out);
+        return ExitOk;
+    }
+
+    out += AddedText(in.state.Texts, txt::PortsDetected) + QLatin1Char('\n');
+    for (const DetectedPort &port : detected) {
+        QStringList details;
+        for (const QString &detail : {port.description, port.manufacturer, port.serialNumber})
+            if (!detail.isEmpty())
+                details << detail;
+        if (port.vendorId || port.productId)
+            details << UsbId(port.vendorId) + QLatin1Char(':') + UsbId(port.productId);
+        out += QStringLiteral("  ") + port.path
+               + (details.isEmpty() ? QString() : QStringLiteral("  ") + details.join(QStringLiteral(", "))) + QLatin1Char('\n');
+    }
+    for (int k = 0; k < kComPortCount; ++k) {
+        const Row &row = rows[size_t(k)];
+        out += QStringLiteral("%1 = %2 (%3)\n").arg(row.port, row.path, *row.present ? present : missing);
+    }
+    printOut(out);
+    return ExitOk;
 }
 
 int runDownload(Invocation &in)
@@ -210,7 +409,10 @@ int runList(Invocation &in)
 }
 
 const CommandSpec kCommands[] = {
-    {"upload", "FILE.dat", "Load the program file and send all 100 programs to the time switch.", {"port"}, runUpload},
+    {"upload", "FILE.dat",
+     "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
+     "are saved first; with --verify they are read back afterwards and compared.",
+     {"port", "verify", "backup", "no-backup-ok"}, runUpload},
     {"download", "FILE.dat",
      "Read all 100 programs from the time switch and save them to FILE.dat (a name without .dat gets it). "
      "The file is written only after a complete, checked transfer.",
@@ -223,6 +425,11 @@ const CommandSpec kCommands[] = {
      {"port"}, runSendTexts},
     {"list", "FILE.dat", "Print the 50 rows of bank 1 (default) or 2 as the program list shows them.", {"bank"},
      runList},
+    {"verify", "FILE.dat",
+     "Read all 100 programs from the time switch and compare them with the program file; print the programs "
+     "that differ. Exit 0 when all agree, 3 when any differs.",
+     {"port", "csv"}, runVerify},
+    {"ports", nullptr, "List the serial ports of this system and what COM1..COM9 map to now.", {"csv"}, runPorts},
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -323,7 +530,8 @@ QString usage()
         "device path. Without --port the settings file's port is used.\n"
         "\n"
         "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
-        "2 bad usage, or a file that cannot be read or written.\n");
+        "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
+        "comparison found a difference.\n");
     return text;
 }
 

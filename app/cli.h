@@ -11,7 +11,7 @@ bool IsCommandLineMode(int argc, char **argv);
 
 // Runs one command-line mode command; returns the process exit code:
 // 0 success, 1 the device exchange failed, 2 bad usage or a file that
-// cannot be read or written.
+// cannot be read or written, 3 a comparison found a difference.
 int RunCommandLine(const QStringList &arguments);
 
 } // namespace vv

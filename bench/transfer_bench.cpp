@@ -1,6 +1,7 @@
 // Wall time of a program upload and a program download on the real serial
 // link, against the emulator paced at the line's 960 bytes per second both ways,
-// next to what the line itself allows.
+// next to what the line itself allows; and of an upload with its read-back,
+// and with a backup before it as well.
 //
 //   vorevudoder-transfer-bench [--runs N] [--emulator PATH]
 
@@ -9,6 +10,7 @@
 #include "base/operatorui.h"
 #include "base/systemclock.h"
 #include "core/appstate.h"
+#include "device/checkedupload.h"
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
@@ -122,8 +124,16 @@ int main(int argc, char **argv)
     // Each command reopens the port, as it does for the operator.
     const std::vector<double> upload = timeRuns(runs, [&] { return vv::UploadPrograms(ctx); });
     const std::vector<double> download = timeRuns(runs, [&] { return vv::DownloadPrograms(ctx); });
+    const auto checked = [&](bool backup) {
+        const vv::CheckedUploadOptions options{backup, dir.filePath("backups"), vv::BackupFailurePolicy::Stop, true};
+        const vv::CheckedUploadResult result = vv::CheckedUpload(ctx, options);
+        return result.uploaded && result.verify && result.verify->outcome == vv::VerifyOutcome::Identical
+               && (!backup || (result.backup && result.backup->outcome == vv::BackupOutcome::Saved));
+    };
+    const std::vector<double> verified = timeRuns(runs, [&] { return checked(false); });
+    const std::vector<double> guarded = timeRuns(runs, [&] { return checked(true); });
     link.ClosePort();
-    if (upload.empty() || download.empty()) {
+    if (upload.empty() || download.empty() || verified.empty() || guarded.empty()) {
         std::fprintf(stderr, "a transfer failed\n");
         return 1;
     }
@@ -131,5 +141,9 @@ int main(int argc, char **argv)
     std::printf("Program transfer over a pseudo-terminal, emulator paced at %.0f bytes/s each way\n", kLineBytesPerSecond);
     report("upload", upload, kUploadBytes, kUploadPausesMs, "806 bytes / 960 B/s + 20 ms + 20 ms pauses + 20 ms stale read");
     report("download", download, kDownloadBytes, 0, "803 bytes / 960 B/s + 20 ms stale read");
+    report("+verify", verified, kUploadBytes + 2 + kDownloadBytes, kUploadPausesMs + kStaleReadMs,
+           "upload + 805 bytes of read-back + its stale read");
+    report("+backup", guarded, kUploadBytes + 2 * (2 + kDownloadBytes), kUploadPausesMs + 2 * kStaleReadMs,
+           "upload + two reads (backup, read-back) with their stale reads");
     return 0;
 }

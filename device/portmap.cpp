@@ -1,10 +1,13 @@
 #include "device/portmap.h"
 
 #include "base/textreader.h"
+#include "base/textwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
 
-#include <optional>
+#include <algorithm>
 #include <string>
 
 namespace vv {
@@ -20,37 +23,58 @@ int ComNumber(const QString &name)
     return digit >= QLatin1Char('1') && digit <= QLatin1Char('9') ? digit.unicode() - '0' : 0;
 }
 
-#ifndef Q_OS_WIN
-// The device that the ports file gives for COMn, if any. A later line for
-// the same port wins over an earlier one, so an entry appended to the file
-// takes effect. Lines that are not "COMn=path" are skipped.
-std::optional<QString> MappedDevice(int comNumber, const QString &portsFile)
+// A line of the ports file that maps a port: its COM number 1..9 and the
+// path as bytes; number 0 for any other line (blank, comment, malformed).
+struct MappingLine {
+    int comNumber = 0;
+    QByteArray path;
+};
+
+MappingLine ParseMappingLine(const std::string &raw)
+{
+    // trimmed() drops the bytes 9..13 and 32, the white space of every
+    // text file here.
+    const QByteArray line = QByteArray::fromStdString(raw).trimmed();
+    if (line.isEmpty() || line.startsWith('#'))
+        return {};
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return {};
+    const QByteArray key = line.left(eq).trimmed();
+    const QByteArray value = line.mid(eq + 1).trimmed();
+    const int number = ComNumber(QString::fromLatin1(key));
+    if (value.isEmpty() || number == 0)
+        return {};
+    return {number, value};
+}
+
+// The lines of the ports file as the text reader gives them (CR bytes
+// dropped, a Ctrl-Z ends the file); nullopt when it cannot be read.
+std::optional<std::vector<std::string>> ReadLines(const QString &portsFile)
 {
     std::optional<TextReader> reader = TextReader::open(portsFile);
     if (!reader)
         return std::nullopt;
-
-    std::optional<QString> found;
+    std::vector<std::string> lines;
     while (!reader->atEnd()) {
-        // trimmed() drops the bytes 9..13 and 32, the white space of every
-        // text file here.
-        const std::string raw = reader->readUntilNewline(std::string::npos);
+        lines.push_back(reader->readUntilNewline(std::string::npos));
         reader->readChar(); // the line feed, if any
-        const QByteArray line = QByteArray::fromStdString(raw).trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
-            continue;
-        const QByteArray key = line.left(eq).trimmed();
-        const QByteArray value = line.mid(eq + 1).trimmed();
-        if (value.isEmpty() || ComNumber(QString::fromLatin1(key)) != comNumber)
-            continue;
-        found = QFile::decodeName(value);
     }
-    return found;
+    return lines;
 }
-#endif
+
+// The path that the lines give each port (the later line wins), empty for
+// a port they do not map.
+std::array<QByteArray, kComPortCount> MappedPaths(const std::vector<std::string> &lines)
+{
+    std::array<QByteArray, kComPortCount> paths;
+    for (const std::string &line : lines) {
+        const MappingLine mapping = ParseMappingLine(line);
+        if (mapping.comNumber != 0)
+            paths[size_t(mapping.comNumber - 1)] = mapping.path;
+    }
+    return paths;
+}
 
 } // namespace
 
@@ -63,10 +87,148 @@ QString SystemPortName(const QString &name, const QString &portsFile)
     (void)portsFile;
     return name;
 #else
-    if (std::optional<QString> device = MappedDevice(number, portsFile))
-        return *device;
-    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+    const QString mapped = ReadPortMapping(portsFile)[size_t(number - 1)];
+    if (!mapped.isEmpty())
+        return mapped;
+    return DefaultPortDevice(number);
 #endif
+}
+
+QString DefaultPortDevice(int comNumber)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(comNumber);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+#endif
+}
+
+PortMapping ReadPortMapping(const QString &portsFile)
+{
+    PortMapping mapping;
+    if (std::optional<std::vector<std::string>> lines = ReadLines(portsFile)) {
+        const std::array<QByteArray, kComPortCount> paths = MappedPaths(*lines);
+        for (size_t k = 0; k < paths.size(); ++k)
+            mapping[k] = paths[k].isEmpty() ? QString() : QFile::decodeName(paths[k]);
+    }
+    return mapping;
+}
+
+std::string ComposePortsFile(const std::vector<std::string> &lines, const PortMapping &wanted)
+{
+    const std::array<QByteArray, kComPortCount> current = MappedPaths(lines);
+    std::array<QByteArray, kComPortCount> want;
+    std::array<size_t, kComPortCount> effectiveLine{};
+    for (size_t k = 0; k < want.size(); ++k)
+        want[k] = QFile::encodeName(wanted[k].trimmed());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (const int n = ParseMappingLine(lines[i]).comNumber)
+            effectiveLine[size_t(n - 1)] = i;
+    }
+
+    std::string out;
+    auto appendMapping = [&out](size_t k, const QByteArray &path) {
+        out += "COM" + std::to_string(k + 1) + "=" + path.toStdString() + "\n";
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int n = ParseMappingLine(lines[i]).comNumber;
+        const size_t k = size_t(n - 1);
+        if (n == 0 || want[k] == current[k]) {
+            // Comments, blank and unknown lines, and the lines of a port
+            // whose mapping stays, are kept as they stand.
+            out += lines[i] + "\n";
+        } else if (i == effectiveLine[k] && !want[k].isEmpty()) {
+            // A changed port's mapping takes the place of the line that
+            // was in effect; lines it overrode, and the lines of a port no
+            // longer mapped, go.
+            appendMapping(k, want[k]);
+        }
+    }
+    for (size_t k = 0; k < want.size(); ++k) {
+        if (current[k].isEmpty() && !want[k].isEmpty())
+            appendMapping(k, want[k]);
+    }
+    return out;
+}
+
+bool WritePortMapping(const PortMapping &wanted, const QString &portsFile)
+{
+    for (const QString &path : wanted) {
+        // A line break or Ctrl-Z would end the line or the file early.
+        if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) || path.contains(QChar(26)))
+            return false;
+    }
+    std::vector<std::string> lines;
+    if (QFileInfo::exists(portsFile)) {
+        // A file that exists but cannot be read is not replaced: its
+        // comments and lines would be lost.
+        std::optional<std::vector<std::string>> read = ReadLines(portsFile);
+        if (!read)
+            return false;
+        lines = std::move(*read);
+    }
+    return WriteTextFile(portsFile, ComposePortsFile(lines, wanted));
+}
+
+std::vector<DetectedPort> DetectedPorts()
+{
+    std::vector<DetectedPort> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        DetectedPort port;
+        port.path = info.systemLocation();
+        port.description = info.description();
+        port.manufacturer = info.manufacturer();
+        port.serialNumber = info.serialNumber();
+        if (info.hasVendorIdentifier())
+            port.vendorId = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            port.productId = info.productIdentifier();
+        ports.push_back(std::move(port));
+    }
+    std::sort(ports.begin(), ports.end(), [](const DetectedPort &a, const DetectedPort &b) { return a.path < b.path; });
+    return ports;
+}
+
+bool PortDevicePresent(const QString &systemName, const std::vector<DetectedPort> &detected)
+{
+    for (const DetectedPort &port : detected) {
+        if (SamePort(port.path, systemName))
+            return true;
+    }
+#ifdef Q_OS_WIN
+    return false;
+#else
+    // Pseudo-terminals and other devices that the system does not list as
+    // serial ports still count when they exist.
+    return QFileInfo::exists(systemName);
+#endif
+}
+
+bool PortDevicePresent(const QString &systemName)
+{
+#ifdef Q_OS_WIN
+    return PortDevicePresent(systemName, DetectedPorts());
+#else
+    return PortDevicePresent(systemName, {});
+#endif
+}
+
+bool SamePort(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    // A link such as /dev/serial/by-id/... names the same device as its target.
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+#endif
+}
+
+QString UsbId(const std::optional<quint16> &id)
+{
+    return id ? QStringLiteral("%1").arg(*id, 4, 16, QLatin1Char('0')) : QString();
 }
 
 } // namespace vv

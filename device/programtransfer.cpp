@@ -82,10 +82,10 @@ bool UploadPrograms(DeviceContext &ctx)
     return sent;
 }
 
-bool DownloadPrograms(DeviceContext &ctx)
+DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
 {
     AttemptCounter attempts(ctx.clock);
-    bool loaded = false;
+    DownloadResult result = DownloadResult::Failed;
     std::array<uint8_t, kImageWithChecksum> image{};
     for (;;) {
         if (!StartCommand(ctx.link, CmdReadPrograms)) {
@@ -120,20 +120,27 @@ bool DownloadPrograms(DeviceContext &ctx)
         }
 
         // A device without programs answers with 0xFF in the first hour.
-        if (image[2] == 0xFF)
+        if (image[2] == 0xFF) {
+            result = DownloadResult::DeviceEmpty;
             break;
+        }
 
         // Decoded into a copy and assigned at once: the table is either
         // wholly the device's or wholly as it was.
-        ProgramTable decoded = ctx.state.Programs;
+        ProgramTable decoded = target;
         for (int slot = 0; slot < kSlotCount; ++slot)
             DecodeSlotRecord(image.data() + slot * kSlotRecordSize, decoded[size_t(slot)]);
-        ctx.state.Programs = std::move(decoded);
-        loaded = true;
+        target = std::move(decoded);
+        result = DownloadResult::Loaded;
         break;
     }
     ctx.ui.showInfoEnd();
-    return loaded;
+    return result;
+}
+
+bool DownloadPrograms(DeviceContext &ctx)
+{
+    return DownloadProgramsInto(ctx, ctx.state.Programs) == DownloadResult::Loaded;
 }
 
 } // namespace vv

@@ -127,6 +127,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string> &args, Em
             if (parts.size() == 3 && !parseAttempts(parts[2], answer.attempts))
                 return name + ": '" + parts[2] + "' is not a positive attempt count";
             options.misbehaviour.blockAnswer(*block) = answer;
+        } else if (name == "--corrupt-slot") {
+            const auto v = needValue();
+            const auto n = v ? parseUnsigned(*v, 10) : std::nullopt;
+            if (!n || *n >= ImageBytes / 8)
+                return name + " needs a slot number 0..99";
+            options.misbehaviour.corruptSlot = int(*n);
         } else if (name == "--cut-image") {
             const auto v = needValue();
             const auto parts = v ? splitColons(*v) : std::vector<std::string>();
@@ -192,6 +198,9 @@ Misbehaviour:
                        the 802 image and checksum bytes; only for the first
                        ATTEMPTS reads if given, else always
   --bad-image-checksum send a program image checksum that is off by one
+  --corrupt-slot=N     store slot N (0..99) of every program upload with the
+                       lowest bit of its hour flipped, and acknowledge it as
+                       if it were intact
 
 BYTE is 0..255, decimal or hexadecimal with 0x. Options that take a value
 accept it after '=' or as the next argument.

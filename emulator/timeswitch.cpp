@@ -192,6 +192,16 @@ void TimeSwitch::finishBlock(std::vector<uint8_t> &out)
         std::copy(payload.begin(), payload.end(), m_memory.texts.begin());
         break;
     }
+    // A faulty memory cell: the slot is kept wrongly, yet acknowledged.
+    const auto slot = m_misbehaviour.corruptSlot;
+    if (slot && (block == DataBlock::Upload1 || block == DataBlock::Upload2)) {
+        const std::size_t first = block == DataBlock::Upload1 ? 0 : ProgramBlockBytes;
+        const std::size_t at = std::size_t(*slot) * 8 + 2; // the slot's hour byte
+        if (at >= first && at < first + ProgramBlockBytes) {
+            m_memory.image[at] ^= 0x01;
+            log("slot " + std::to_string(*slot) + " stored with a flipped hour bit");
+        }
+    }
     ++m_changes;
     out.push_back(AckByte);
 

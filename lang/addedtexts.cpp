@@ -15,14 +15,38 @@ struct BuiltInText {
 // Both shipped language files carry every one of them.
 constexpr BuiltInText kBuiltInTexts[] = {
     {0, ""},
+    {78, "Programok ellenőrzése"},
+    {79, "A készülék programjai azonosak a PC programjaival."},
+    {80, "Ezek a programok eltérnek a készüléken:"},
+    {81, "Program"},
+    {82, "Mező"},
+    {83, "PC"},
+    {84, "Készülék"},
+    {85, "kimenetek"},
+    {86, "napok"},
+    {87, "óra"},
+    {88, "perc"},
+    {89, "másodperc"},
+    {90, "időzítés"},
+    {94, "Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött."},
+    {95, "Ellenőrzés feltöltés után"},
+    {96, "Mentés feltöltés előtt"},
+    {102, "A készülék programjairól nem készült mentés. Feltölti mégis?"},
+    {103, "Portok…"},
+    {104, "A rendszer soros portjai:"},
+    {105, "jelen van"},
+    {106, "nincs jelen"},
+    {107, "A portfájl nem írható."},
 };
 
 } // namespace
 
 QString AddedText(const TextTable &texts, int id)
 {
+    // Language files written for the original screens hold "-" on the
+    // entries those screens left unused: such an entry counts as empty.
     QString text = texts.text(id);
-    if (!text.isEmpty())
+    if (!text.isEmpty() && text != QLatin1String("-"))
         return text;
     for (const BuiltInText &builtIn : kBuiltInTexts) {
         if (builtIn.id == id)

@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -38,6 +39,11 @@ QString QtFileFilter(const QString &pipeFilter)
         entries << description + QStringLiteral(" (") + QtPatterns(parts[i + 1]) + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+int Dialogs::run(QDialog &dialog)
+{
+    return dialog.exec();
 }
 
 void QtDialogs::message(QWidget *parent, const QString &title, const QString &text)

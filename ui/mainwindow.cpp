@@ -3,13 +3,20 @@
 #include "base/version.h"
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
+#include "core/backups.h"
+#include "core/preferences.h"
 #include "core/settings.h"
+#include "device/checkedupload.h"
 #include "device/portmap.h"
+#include "device/verify.h"
+#include "lang/addedtexts.h"
 #include "lang/textids.h"
 #include "programs/programfile.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
+#include "ui/portsdialog.h"
 #include "ui/programlistscreen.h"
+#include "ui/verifydialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,6 +36,7 @@
 #include <QSignalBlocker>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace vv {
@@ -60,6 +68,28 @@ void FillBackground(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
+
+// Calls a function when a tooltip is about to be shown on the watched
+// widget, so that the tooltip tells how things are at that moment.
+class ToolTipRefresher : public QObject {
+public:
+    ToolTipRefresher(QObject *parent, std::function<void()> refresh)
+        : QObject(parent)
+        , m_refresh(std::move(refresh))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip)
+            m_refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_refresh;
+};
 
 } // namespace
 
@@ -244,6 +274,44 @@ void TMyForm::buildMenus()
 
     m_kszito1 = addMenu("Kszito1", QStringLiteral("&Készítö"));
     m_about1 = addItem(m_kszito1, "About1", QStringLiteral("&Készítö"), 0, &TMyForm::About1Click);
+
+    buildTrustItems();
+}
+
+void TMyForm::buildTrustItems()
+{
+    const TextTable builtIn; // empty: the built-in captions
+    m_programokEllenorzese1 = new QAction(AddedText(builtIn, txt::MenuDeviceVerify), this);
+    m_programokEllenorzese1->setObjectName(QStringLiteral("ProgramokEllenorzese1"));
+    m_letltes1->addAction(m_programokEllenorzese1);
+    connect(m_programokEllenorzese1, &QAction::triggered, this, [this] { ProgramokEllenorzese1Click(); });
+
+    m_belltsok1->addSeparator();
+    auto addPreference = [this](const char *name, int text, void (Preferences::*set)(bool)) {
+        QAction *action = m_belltsok1->addAction(AddedText(TextTable(), text));
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(true);
+        // Kept at once, beside the settings file, for the next run.
+        connect(action, &QAction::toggled, this, [set](bool on) {
+            Preferences preferences;
+            (preferences.*set)(on);
+        });
+        return action;
+    };
+    m_ellenorzesFeltoltesUtan1 =
+        addPreference("EllenorzesFeltoltesUtan1", txt::MenuSettingsVerify, &Preferences::setVerifyAfterUpload);
+    m_mentesFeltoltesElott1 =
+        addPreference("MentesFeltoltesElott1", txt::MenuSettingsBackup, &Preferences::setBackupBeforeUpload);
+    m_belltsok1->addSeparator();
+    m_portok1 = new QAction(AddedText(builtIn, txt::MenuSettingsPorts), this);
+    m_portok1->setObjectName(QStringLiteral("Portok1"));
+    m_belltsok1->addAction(m_portok1);
+    connect(m_portok1, &QAction::triggered, this, [this] { Portok1Click(); });
+
+    // A device plugged in or out since start-up shows in the port list's
+    // tooltip the next time it is shown.
+    m_cbCom->installEventFilter(new ToolTipRefresher(m_cbCom, [this] { updatePortToolTip(); }));
 }
 
 void TMyForm::setMenusEnabled(bool enabled)
@@ -271,17 +339,22 @@ void TMyForm::centreOnScreen()
 void TMyForm::startUp()
 {
     m_cbCom->clear();
-    for (int k = 0; k < kPortCount; ++k) {
-        const QString name = QStringLiteral("COM%1").arg(k + 1);
-        m_cbCom->addItem(name);
-        m_cbCom->setItemData(k, name + QStringLiteral(": ") + SystemPortName(name), Qt::ToolTipRole);
-    }
+    for (int k = 0; k < kPortCount; ++k)
+        m_cbCom->addItem(QStringLiteral("COM%1").arg(k + 1));
 
     for (m_state.CurrentSlot = 0; m_state.CurrentSlot < kSlotCount; ++m_state.CurrentSlot)
         ResetSlot(m_state.Programs, m_state.CurrentSlot);
     m_state.CurrentSlot = 0;
 
     ReadSettings(m_state, *this);
+    {
+        // The preferences file lies beside the settings file just read.
+        const Preferences preferences;
+        const QSignalBlocker verifyBlocker(m_ellenorzesFeltoltesUtan1);
+        const QSignalBlocker backupBlocker(m_mentesFeltoltesElott1);
+        m_ellenorzesFeltoltesUtan1->setChecked(preferences.verifyAfterUpload());
+        m_mentesFeltoltesElott1->setChecked(preferences.backupBeforeUpload());
+    }
 
     if (LoadStartupLanguage(m_state, *this))
         ApplyTexts();
@@ -298,6 +371,15 @@ void TMyForm::startUp()
 
 void TMyForm::updatePortToolTip()
 {
+    // What each port maps to now, and whether that device is there.
+    for (int k = 0; k < m_cbCom->count(); ++k) {
+        const QString name = m_cbCom->itemText(k);
+        const QString device = SystemPortName(name);
+        const int presence = PortDevicePresent(device) ? txt::PortPresent : txt::PortMissing;
+        m_cbCom->setItemData(k, name + QStringLiteral(": ") + device + QStringLiteral(" (")
+                                    + AddedText(m_state.Texts, presence) + QLatin1Char(')'),
+                             Qt::ToolTipRole);
+    }
     m_cbCom->setToolTip(m_cbCom->itemData(m_cbCom->currentIndex(), Qt::ToolTipRole).toString());
 }
 
@@ -318,6 +400,11 @@ void TMyForm::ApplyTexts()
     m_about1->setText(t.text(txt::MenuAboutItem));
     m_belltsok1->setTitle(t.text(txt::MenuSettings));
     m_nyelv1->setText(t.text(txt::MenuSettingsLanguage));
+    m_programokEllenorzese1->setText(AddedText(t, txt::MenuDeviceVerify));
+    m_ellenorzesFeltoltesUtan1->setText(AddedText(t, txt::MenuSettingsVerify));
+    m_mentesFeltoltesElott1->setText(AddedText(t, txt::MenuSettingsBackup));
+    m_portok1->setText(AddedText(t, txt::MenuSettingsPorts));
+    updatePortToolTip();
 
     m_list->applyTexts(t);
 }
@@ -383,7 +470,48 @@ void TMyForm::DtumldLetltse1Click()
 
 void TMyForm::ProgramokLetltse1Click()
 {
-    runCommand([this] { UploadPrograms(m_ctx); });
+    runCommand([this] {
+        CheckedUploadOptions options;
+        options.backup = m_mentesFeltoltesElott1->isChecked();
+        options.backupFolder = DefaultBackupFolder();
+        options.onBackupFailure = BackupFailurePolicy::Ask;
+        options.verify = m_ellenorzesFeltoltesUtan1->isChecked();
+        const CheckedUploadResult result = CheckedUpload(m_ctx, options);
+        if (!result.verify || result.verify->outcome != VerifyOutcome::Different)
+            return;
+        // The device acknowledged, yet keeps something else: a failure.
+        constexpr size_t kLinesShown = 10;
+        QString text = AddedText(m_state.Texts, txt::VerifyAfterUploadFailed) + QStringLiteral("\n");
+        const std::vector<SlotDifference> &differences = result.verify->differences;
+        for (size_t i = 0; i < differences.size() && i < kLinesShown; ++i)
+            text += QStringLiteral("\n") + DifferenceLine(m_state.Texts, differences[i]);
+        if (differences.size() > kLinesShown)
+            text += QStringLiteral("\n") + QChar(0x2026);
+        showMessage(text);
+    });
+}
+
+void TMyForm::ProgramokEllenorzese1Click()
+{
+    runCommand([this] {
+        const VerifyResult result = VerifyPrograms(m_ctx, m_state.Programs);
+        if (result.outcome == VerifyOutcome::DownloadFailed)
+            return; // the download has shown its message
+        VerifyDialog dialog(m_state.Texts, result, this);
+        m_dialogs.run(dialog);
+    });
+}
+
+void TMyForm::Portok1Click()
+{
+    runCommand([this] {
+        PortsDialog dialog(m_state.Texts, ReadPortMapping(), DetectedPorts(), this);
+        if (m_dialogs.run(dialog) != QDialog::Accepted)
+            return;
+        if (!WritePortMapping(dialog.mapping()))
+            showMessage(AddedText(m_state.Texts, txt::PortsFileNotWritten));
+        updatePortToolTip();
+    });
 }
 
 void TMyForm::ProgramokBeolvassa1Click()

@@ -2,6 +2,8 @@
 
 #include "support/tempdir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace vv {
@@ -51,6 +53,88 @@ TEST(PortMap, MissingPortsFileGivesTheSerialDevices)
     test::TempDir dir;
     EXPECT_EQ(SystemPortName("COM2", dir.path("absent.ports")), "/dev/ttyS1");
     EXPECT_EQ(SystemPortName("COM2", dir.path("")), "/dev/ttyS1") << "a folder is not a ports file";
+}
+
+PortMapping Mapping(std::initializer_list<std::pair<int, const char *>> ports)
+{
+    PortMapping mapping;
+    for (const auto &[com, path] : ports)
+        mapping[size_t(com - 1)] = QString::fromUtf8(path);
+    return mapping;
+}
+
+std::vector<std::string> Lines(std::initializer_list<const char *> lines)
+{
+    return {lines.begin(), lines.end()};
+}
+
+TEST(PortsFile, RewriteKeepsCommentsUnknownLinesAndUnchangedPorts)
+{
+    const std::vector<std::string> lines = Lines({
+        "# the workshop PC",
+        "COM1=/dev/ttyUSB0",
+        "",
+        "COM2 = /dev/old",
+        "not a mapping",
+        "COM10=/dev/ttyUSB5",
+        "  com3 =  /dev/ttyACM0  ",
+        "COM2=/dev/ttyUSB1",
+        "COM4=/dev/gone",
+        "# end",
+    });
+    // COM1 and COM3 stay (as written), COM2 changes, COM4 goes, COM5 is new.
+    const PortMapping wanted =
+        Mapping({{1, "/dev/ttyUSB0"}, {2, "/dev/serial/by-id/usb-FTDI"}, {3, "/dev/ttyACM0"}, {5, " /dev/pts/7 "}});
+    EXPECT_EQ(ComposePortsFile(lines, wanted), "# the workshop PC\n"
+                                               "COM1=/dev/ttyUSB0\n"
+                                               "\n"
+                                               "not a mapping\n"
+                                               "COM10=/dev/ttyUSB5\n"
+                                               "  com3 =  /dev/ttyACM0  \n"
+                                               "COM2=/dev/serial/by-id/usb-FTDI\n"
+                                               "# end\n"
+                                               "COM5=/dev/pts/7\n");
+    EXPECT_EQ(ComposePortsFile({}, PortMapping{}), "");
+}
+
+TEST(PortsFile, WrittenSafelyWithCrLfAndReadBackAsChosen)
+{
+    test::TempDir dir;
+    const QString ports = dir.write("vorevudoder.ports", "# keep me\r\nCOM1=/dev/ttyUSB0\r\n");
+    const PortMapping wanted = Mapping({{1, "/dev/ttyUSB0"}, {9, "/dev/ttyACM3"}});
+    ASSERT_TRUE(WritePortMapping(wanted, ports));
+    EXPECT_EQ(dir.read("vorevudoder.ports"), QByteArray("# keep me\r\nCOM1=/dev/ttyUSB0\r\nCOM9=/dev/ttyACM3\r\n"));
+    EXPECT_EQ(ReadPortMapping(ports), wanted);
+    EXPECT_EQ(SystemPortName("COM9", ports), "/dev/ttyACM3");
+
+    // A new file is made; a path with a line break is refused.
+    ASSERT_TRUE(WritePortMapping(Mapping({{2, "/dev/x"}}), dir.path("new.ports")));
+    EXPECT_EQ(dir.read("new.ports"), QByteArray("COM2=/dev/x\r\n"));
+    EXPECT_FALSE(WritePortMapping(Mapping({{2, "/dev/x\nCOM3=/dev/y"}}), dir.path("new.ports")));
+    EXPECT_EQ(dir.read("new.ports"), QByteArray("COM2=/dev/x\r\n"));
+}
+
+TEST(PortsFile, AFileThatCannotBeReadIsNotReplaced)
+{
+    test::TempDir dir;
+    const QString ports = dir.write("vorevudoder.ports", "# precious\r\nCOM1=/dev/ttyUSB0\r\n");
+    ASSERT_TRUE(QFile::setPermissions(ports, QFileDevice::WriteOwner));
+    if (QFile file(ports); file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "permissions do not keep this user from reading";
+    EXPECT_FALSE(WritePortMapping(Mapping({{2, "/dev/x"}}), ports));
+    QFile::setPermissions(ports, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(dir.read("vorevudoder.ports"), QByteArray("# precious\r\nCOM1=/dev/ttyUSB0\r\n"));
+}
+
+TEST(PortsFile, PresenceOfTheMappedDevice)
+{
+    test::TempDir dir;
+    const QString device = dir.write("ttyFake", "");
+    EXPECT_TRUE(PortDevicePresent(device, {}));
+    EXPECT_FALSE(PortDevicePresent(dir.path("ttyNone"), {}));
+    EXPECT_TRUE(PortDevicePresent(dir.path("ttyListed"), {DetectedPort{dir.path("ttyListed"), {}, {}, {}, {}, {}}}));
+    EXPECT_EQ(UsbId(quint16(0x403)), "0403");
+    EXPECT_EQ(UsbId(std::nullopt), "");
 }
 
 #else

@@ -32,7 +32,7 @@ TEST(EmulatorOptions, Misbehaviour)
 {
     const EmulatorOptions o = parseOk({"--silent", "--refuse-command=0x00", "--block-answer=upload1:0x00:2",
                                        "--block-answer", "upload2:none", "--block-answer=texts:255:1",
-                                       "--cut-image=500:3", "--bad-image-checksum"});
+                                       "--cut-image=500:3", "--bad-image-checksum", "--corrupt-slot", "99"});
     const Misbehaviour &m = o.misbehaviour;
     EXPECT_TRUE(m.silent);
     EXPECT_EQ(m.refuseCommand, uint8_t(0));
@@ -48,6 +48,7 @@ TEST(EmulatorOptions, Misbehaviour)
     EXPECT_EQ(m.cutImage->bytes, 500u);
     EXPECT_EQ(m.cutImage->attempts, 3);
     EXPECT_TRUE(m.badImageChecksum);
+    EXPECT_EQ(m.corruptSlot, 99);
 }
 
 TEST(EmulatorOptions, RejectsWhatItDoesNotUnderstand)
@@ -70,6 +71,9 @@ TEST(EmulatorOptions, RejectsWhatItDoesNotUnderstand)
         {"--cut-image=802"},
         {"--cut-image=abc"},
         {"--cut-image=10:0"},
+        {"--corrupt-slot=100"},
+        {"--corrupt-slot=-1"},
+        {"--corrupt-slot"},
     };
     for (const Args &args : bad) {
         EmulatorOptions o;

@@ -370,6 +370,27 @@ TEST_F(TimeSwitchTest, CutImageStopsAfterTheGivenBytes)
         EXPECT_EQ(readImage().size(), 801u);
 }
 
+TEST_F(TimeSwitchTest, CorruptSlotIsStoredWithAFlippedHourBitYetAcknowledged)
+{
+    for (int slot : {0, 49, 50, 99}) {
+        SCOPED_TRACE(slot);
+        Misbehaviour m;
+        m.corruptSlot = slot;
+        device.setMisbehaviour(m);
+        const Bytes first = pattern(ProgramBlockBytes, 1);
+        const Bytes second = pattern(ProgramBlockBytes, 200);
+        ASSERT_EQ(command(CmdWritePrograms), Bytes{AckByte});
+        EXPECT_EQ(send(withSum(first)), Bytes{AckByte});
+        EXPECT_EQ(send(withSum(second)), Bytes{AckByte});
+
+        Bytes expected = concat(first, second);
+        expected[std::size_t(slot) * 8 + 2] ^= 0x01;
+        const Bytes reply = readImage();
+        ASSERT_TRUE(sumMatches(reply)) << "the read's sum covers what is kept";
+        EXPECT_EQ(Bytes(reply.begin(), reply.begin() + ImageBytes), expected);
+    }
+}
+
 TEST_F(TimeSwitchTest, BadImageChecksumIsOffByOne)
 {
     Misbehaviour m;

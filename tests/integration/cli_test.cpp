@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,136 @@ TEST_F(CommandLineWithDevice, SendTextsSendsTheBlocksAndReportsInTheirLanguage)
     }
 }
 
+// Verify, upload with its safeguards, and the backups they leave.
+
+TEST_F(CommandLineWithDevice, VerifyOfTheSameProgramsIsIdentical)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(test::WideRangeTable())));
+    const Outcome o = run({"verify", "week.dat"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    EXPECT_TRUE(o.err.contains(texts.text(79))) << o.err.toStdString();
+
+    const Outcome csv = run({"verify", "week.dat", "--csv"});
+    EXPECT_EQ(csv.exitCode, 0);
+    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\n"));
+}
+
+TEST_F(CommandLineWithDevice, VerifyNamesTheProgramTheDeviceKeptWrongly)
+{
+    // Slot 57 is program 58, bank 2 row 8: hour 57 % 24 = 9 is kept as 8.
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--corrupt-slot=57"}));
+    ASSERT_EQ(run({"upload", "week.dat"}).exitCode, 0) << "the device acknowledges all the same";
+    const std::optional<emu::DeviceMemory> memory = deviceMemory();
+    ASSERT_TRUE(memory);
+
+    const Outcome o = run({"verify", "week.dat"});
+    EXPECT_EQ(o.exitCode, 3) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(texts.text(80))) << o.err.toStdString();
+    EXPECT_EQ(o.out, QStringLiteral("2-08: %1 PC 9, %2 8\n").arg(texts.text(87), texts.text(84)));
+
+    const Outcome csv = run({"verify", "week.dat", "--csv"});
+    EXPECT_EQ(csv.exitCode, 3);
+    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\n58,2,8,hour,9,8\n"));
+    EXPECT_EQ(deviceMemory(), memory) << "a verify writes nothing to the device";
+}
+
+TEST_F(CommandLineWithDevice, VerifyOfAnEmptyDeviceDiffersAndAFailedReadIsNotAComparison)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    const Outcome empty = run({"verify", "week.dat", "--csv"});
+    EXPECT_EQ(empty.exitCode, 3) << empty.err.toStdString();
+    EXPECT_TRUE(empty.out.contains(QStringLiteral("\n2,1,2,outputs,53,0\n"))) << empty.out.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--bad-image-checksum"}, test::MemoryWith(test::WideRangeTable())));
+    EXPECT_EQ(run({"verify", "week.dat"}).exitCode, 1);
+    EXPECT_EQ(run({"verify", "missing.dat"}).exitCode, 2);
+}
+
+TEST_F(CommandLineWithDevice, UploadWithVerifyCatchesTheCorruptedSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--corrupt-slot=3"}));
+    const Outcome o = run({"upload", "week.dat", "--verify"});
+    EXPECT_EQ(o.exitCode, 3) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(texts.text(54))) << "the upload itself was acknowledged";
+    EXPECT_TRUE(o.err.contains(texts.text(94))) << o.err.toStdString();
+    EXPECT_TRUE(o.out.startsWith(QStringLiteral("1-04: "))) << o.out.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    const Outcome good = run({"upload", "week.dat", "--verify"});
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_TRUE(good.out.isEmpty());
+}
+
+TEST_F(CommandLineWithDevice, BackupKeepsWhatTheDeviceHeldBeforeTheUpload)
+{
+    ProgramTable before{};
+    for (int s = 0; s < kSlotCount; ++s)
+        ResetSlot(before, s);
+    before[0].Outputs = 1;
+    before[0].OnHour = 5;
+    before[60].Outputs = 200;
+    before[60].Duration = 4000;
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(before)));
+
+    const Outcome o = run({"upload", "week.dat", "--backup", "kept", "--verify"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QStringList files = QDir(work.path("kept")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression("^backup-\\d{8}-\\d{6}\\.dat$").match(files[0]).hasMatch()) << files[0].toStdString();
+
+    AppState restored;
+    test::RecordingUi ui;
+    ASSERT_EQ(LoadProgramFileFrom(restored, ui, work.path("kept/" + files[0])), LoadOutcome::Loaded);
+    EXPECT_EQ(test::ImageOf(restored.Programs), test::ImageOf(before));
+    EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable())) << "and the upload went on";
+}
+
+TEST_F(CommandLineWithDevice, EmptyDeviceNeedsNoBackup)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    const Outcome o = run({"upload", "week.dat", "--backup", "kept"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(QDir(work.path("kept")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable()));
+}
+
+TEST_F(CommandLineWithDevice, FailedBackupStopsTheUploadUnlessAllowed)
+{
+    ProgramTable held{};
+    for (int s = 0; s < kSlotCount; ++s)
+        ResetSlot(held, s);
+    held[9].Outputs = 7;
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--bad-image-checksum"}, test::MemoryWith(held)));
+
+    const Outcome stopped = run({"upload", "week.dat", "--backup", "kept"});
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
+    EXPECT_EQ(deviceMemory()->image, test::ImageOf(held)) << "nothing was uploaded";
+    EXPECT_TRUE(QDir(work.path("kept")).entryList(QDir::Files).isEmpty());
+
+    const Outcome allowed = run({"upload", "week.dat", "--backup", "kept", "--no-backup-ok"});
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.err.toStdString();
+    EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable()));
+}
+
+TEST_F(CommandLine, PortsListsWhatEachComMapsToNow)
+{
+    writePorts(work.path("ttyHere").toStdString());
+    work.write("ttyHere", "");
+    const Outcome o = run({"ports", "--csv"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QStringList lines = o.out.split('\n');
+    ASSERT_GE(lines.size(), 11) << o.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id"));
+    EXPECT_EQ(lines[1], QStringLiteral("COM1,%1,yes,,,,,").arg(work.path("ttyHere")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("COM2,/dev/ttyS1,"))) << lines[2].toStdString();
+
+    const Outcome plain = run({"ports"});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("COM1 = %1 (%2)").arg(work.path("ttyHere"), texts.text(105))))
+        << plain.out.toStdString();
+}
+
 TEST_F(CommandLine, ListPrintsTheRowsOfABank)
 {
     AppState expected;
@@ -277,7 +408,7 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char *command : {"upload", "download", "set-clock", "send-texts", "list"})
+    for (const char *command : {"upload", "download", "set-clock", "send-texts", "list", "verify", "ports"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + command)) << command;
 
     const Outcome commandHelp = run({"set-clock", "--help"});
@@ -338,7 +469,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"SendTextsNotALanguageFile", {"send-texts", "week.dat"}},
                       UsageCase{"SendTextsMissingFile", {"send-texts", "missing.lng"}},
                       UsageCase{"MisspeltCommand", {"uplod", "week.dat"}},
-                      UsageCase{"UnknownWordAlone", {"week.dat"}}),
+                      UsageCase{"UnknownWordAlone", {"week.dat"}},
+                      UsageCase{"VerifyWithoutFile", {"verify"}},
+                      UsageCase{"VerifyBadWord", {"verify", "garbage.dat"}},
+                      UsageCase{"PortsTakesNoFile", {"ports", "week.dat"}},
+                      UsageCase{"CsvWithUpload", {"upload", "week.dat", "--csv"}},
+                      UsageCase{"BackupWithoutFolder", {"upload", "week.dat", "--backup="}},
+                      UsageCase{"NoBackupOkAlone", {"upload", "week.dat", "--no-backup-ok"}},
+                      UsageCase{"VerifyWithDownload", {"download", "x.dat", "--verify"}}),
     [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "base/codepage.h"
 #include "base/textreader.h"
+#include "lang/addedtexts.h"
 #include "lang/languagefile.h"
 
 #include <QFile>
@@ -17,8 +18,7 @@ namespace {
 // placeholder only so that the numbering holds.
 bool IsUnusedEntry(int n)
 {
-    return n == 0 || (n >= 15 && n <= 29) || (n >= 37 && n <= 47) || (n >= 78 && n <= 90) || (n >= 94 && n <= 96)
-        || (n >= 102 && n <= 107) || n == 111 || n == 118 || n == 119 || n >= 144;
+    return n == 0 || (n >= 15 && n <= 29) || (n >= 37 && n <= 47) || n == 111 || n == 118 || n == 119 || n >= 144;
 }
 
 struct ShippedFile {
@@ -164,6 +164,22 @@ TEST_P(ShippedLanguageFile, GivesTheDeviceTheFirst64CharactersOfEachBlockLine)
         const std::string sent(reinterpret_cast<const char *>(blocks[size_t(k)].data()), 64);
         EXPECT_EQ(sent, GetParam().blocks[k]) << "block " << k;
         EXPECT_EQ(blocks[size_t(k)][65], '\n') << "block " << k;
+    }
+}
+
+// Verify, backup and ports: filled in each shipped file, and built in for
+// a file written before them, whether it leaves the entry empty or holds
+// the placeholder "-" there as the earlier shipped files did.
+TEST_P(ShippedLanguageFile, FillsTheVerifyBackupAndPortsEntriesThatAlsoHaveBuiltInTexts)
+{
+    TextTable older;
+    for (int n = 0; n < kTextCount; ++n)
+        older.store(n, n % 2 ? "-" : "");
+    for (int n : {78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 94, 95, 96, 102, 103, 104, 105, 106, 107}) {
+        EXPECT_EQ(AddedText(texts, n), texts.text(n)) << "entry " << n;
+        EXPECT_NE(texts.raw(n), "-") << "entry " << n;
+        EXPECT_FALSE(AddedText(older, n).isEmpty()) << "entry " << n;
+        EXPECT_NE(AddedText(older, n), QStringLiteral("-")) << "entry " << n;
     }
 }
 

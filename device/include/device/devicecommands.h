@@ -77,6 +77,17 @@ bool UploadPrograms(DeviceContext &ctx);
 // once); every failure leaves it as it was.
 bool DownloadPrograms(DeviceContext &ctx);
 
+enum class DownloadResult {
+    Loaded,      // target holds the device's 100 programs
+    DeviceEmpty, // the device holds no programs (0xFF in slot 0's hour)
+    Failed,      // no complete, checked image; the message was shown
+};
+
+// The download of DownloadPrograms, with the same bytes, messages and info
+// panel states, into a table of the caller's: target is replaced (all 100
+// slots at once) only when the result is Loaded.
+DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target);
+
 // Sends bytes 0..63 of the four device text blocks. True when acknowledged.
 // Silence is retried like the upload's; a wrong byte ends the command at
 // once with texts 63 and 55.

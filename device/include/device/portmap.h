@@ -2,9 +2,15 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace vv {
 
 inline const QString kPortsFileName = QStringLiteral("vorevudoder.ports");
+inline constexpr int kComPortCount = 9; // COM1..COM9
 
 // The device that a port name stands for. On Windows COM1..COM9 are used
 // as they are. Elsewhere COMn maps to /dev/ttyS{n-1} unless the ports file
@@ -15,5 +21,56 @@ inline const QString kPortsFileName = QStringLiteral("vorevudoder.ports");
 // missing or unreadable ports file means no mappings. Any other name is
 // taken as a path.
 QString SystemPortName(const QString &name, const QString &portsFile = kPortsFileName);
+
+// The device COMn (1..9) stands for when the ports file does not map it:
+// /dev/ttyS{n-1}, or the name itself on Windows.
+QString DefaultPortDevice(int comNumber);
+
+// What the ports file maps COM1..COM9 to (index 0 is COM1); empty for a
+// port it does not map, and for every port when it cannot be read.
+using PortMapping = std::array<QString, kComPortCount>;
+PortMapping ReadPortMapping(const QString &portsFile = kPortsFileName);
+
+// The ports file with the given mapping (an empty path: not mapped), from
+// the lines of the existing file ('\n' line ends; the writer makes them CR
+// LF). Comments, blank and unknown lines, and the lines of every port whose
+// mapping stays, are kept as they stand. A changed port gets "COMn=path" in
+// the place of its line that was in effect and loses the lines that line
+// overrode; a port no longer mapped loses its lines; a newly mapped port is
+// appended.
+std::string ComposePortsFile(const std::vector<std::string> &lines, const PortMapping &wanted);
+
+// Rewrites the ports file with the mapping, through the safe save of every
+// file (the old file stays whole on any failure). False when the file
+// exists but cannot be read (it is then left alone), when a path holds a
+// line break, or when it cannot be written.
+bool WritePortMapping(const PortMapping &wanted, const QString &portsFile = kPortsFileName);
+
+// A serial port that the system reports.
+struct DetectedPort {
+    QString path; // the device, e.g. /dev/ttyUSB0 (COM3 on Windows)
+    QString description;
+    QString manufacturer;
+    QString serialNumber;
+    std::optional<quint16> vendorId;  // USB vendor id
+    std::optional<quint16> productId; // USB product id
+};
+
+// The system's serial ports, by path.
+std::vector<DetectedPort> DetectedPorts();
+
+// Whether the device a port name maps to is there: one of the detected
+// ports, or (outside Windows) any existing device file, such as the
+// emulator's pseudo-terminal.
+bool PortDevicePresent(const QString &systemName, const std::vector<DetectedPort> &detected);
+// The same, enumerating the system's ports only where a device file
+// cannot tell (Windows).
+bool PortDevicePresent(const QString &systemName);
+
+// Whether two paths name the same device (a link and its target).
+bool SamePort(const QString &a, const QString &b);
+
+// A USB id as four lower-case hexadecimal digits, empty when unknown.
+QString UsbId(const std::optional<quint16> &id);
 
 } // namespace vv

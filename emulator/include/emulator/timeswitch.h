@@ -80,6 +80,7 @@ struct Misbehaviour {
     std::array<std::optional<BlockAnswer>, DataBlockCount> blockAnswers;
     std::optional<ImageCut> cutImage;
     bool badImageChecksum = false;         // the read's sum is off by one
+    std::optional<int> corruptSlot;        // slot 0..99 of an upload is stored with its hour's lowest bit flipped
 
     std::optional<BlockAnswer> &blockAnswer(DataBlock b) { return blockAnswers[std::size_t(b)]; }
     const std::optional<BlockAnswer> &blockAnswer(DataBlock b) const { return blockAnswers[std::size_t(b)]; }

@@ -87,6 +87,31 @@ inline constexpr int EditorWeekend = 117;
 inline constexpr int FirstEarlyDayText = 120; // 16 entries, day code bits 0..3
 inline constexpr int FirstLateDayText = 136;  // 8 entries, day code bits 4..6
 
+// Verify, backup and serial ports: captions and messages added beside the
+// original screens (read through AddedText).
+inline constexpr int MenuDeviceVerify = 78;       // Letöltés menu: compare the device with the table
+inline constexpr int VerifyIdentical = 79;        // every program agrees
+inline constexpr int VerifyDifferent = 80;        // heading above the programs that differ
+inline constexpr int VerifyColumnProgram = 81;    // result table: the program's bank-row
+inline constexpr int VerifyColumnField = 82;      // result table: the field that differs
+inline constexpr int VerifyColumnPc = 83;         // result table: the PC's value
+inline constexpr int VerifyColumnDevice = 84;     // result table: the device's value
+inline constexpr int FieldOutputs = 85;           // the six fields the device keeps, in report order
+inline constexpr int FieldDays = 86;
+inline constexpr int FieldHour = 87;
+inline constexpr int FieldMinute = 88;
+inline constexpr int FieldSecond = 89;
+inline constexpr int FieldDuration = 90;
+inline constexpr int VerifyAfterUploadFailed = 94; // the device did not keep what was uploaded
+inline constexpr int MenuSettingsVerify = 95;     // Beállítások: verify after upload (checkable)
+inline constexpr int MenuSettingsBackup = 96;     // Beállítások: back up before upload (checkable)
+inline constexpr int BackupFailedQuestion = 102;  // no backup could be taken: upload anyway?
+inline constexpr int MenuSettingsPorts = 103;     // Beállítások: the ports dialog
+inline constexpr int PortsDetected = 104;         // ports dialog: the ports the system has
+inline constexpr int PortPresent = 105;           // the mapped device exists
+inline constexpr int PortMissing = 106;           // the mapped device does not exist
+inline constexpr int PortsFileNotWritten = 107;   // the ports file cannot be written
+
 // Entries that the texts above leave free: 0, 15-29, 37-47, 78-90, 94-96,
 // 102-107, 111, 118, 119 and 144-159. Features added beside the original
 // screens take their captions and messages from these, with a built-in

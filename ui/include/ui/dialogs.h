@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace vv {
@@ -27,6 +28,10 @@ public:
     // of a file that does not exist.
     virtual std::optional<QString> saveFile(QWidget *parent, const QString &filter) = 0;
     virtual std::optional<QString> openFile(QWidget *parent, const QString &filter) = 0;
+
+    // A dialog of the window's own (the verify result, the ports), shown
+    // modally; returns its QDialog result code.
+    virtual int run(QDialog &dialog);
 };
 
 // "Data files (*.dat)|*.dat|All files (*.*)|*.*" becomes

@@ -70,6 +70,8 @@ public:
     void ProgramokLetltse1Click(); // Device > upload: send the programs to the device
     void ProgramokBeolvassa1Click(); // Device > download: read the programs from the device
     void Nyelv1Click();            // Settings > language: load a language file
+    void ProgramokEllenorzese1Click(); // Device > verify: compare the device's programs with the table
+    void Portok1Click();           // Settings > ports: the ports dialog
     void About1Click();            // About: show the about box
     void InfoOKButtonClick();      // info panel OK: answer the clock prompt with yes
     void InfoCancelButtonClick();  // info panel Cancel: answer the clock prompt with no
@@ -98,6 +100,7 @@ private:
     void FormCloseQuery(); // the close question: offers to save unsaved programs
     void FormClose();      // closes the serial port at the end
     void updatePortToolTip();
+    void buildTrustItems(); // verify, backup and ports items of the menus
 
     AppState m_state;
     SerialLink m_link;
@@ -129,6 +132,10 @@ private:
     QAction *m_programokLetltse1 = nullptr;
     QAction *m_programokBeolvassa1 = nullptr;
     QAction *m_nyelv1 = nullptr;
+    QAction *m_programokEllenorzese1 = nullptr; // Letöltés: verify
+    QAction *m_ellenorzesFeltoltesUtan1 = nullptr; // Beállítások: verify after upload (checkable)
+    QAction *m_mentesFeltoltesElott1 = nullptr;    // Beállítások: back up before upload (checkable)
+    QAction *m_portok1 = nullptr;                  // Beállítások: ports
     QAction *m_about1 = nullptr;
 
     int m_busyDepth = 0;        // commands and waits running, nested

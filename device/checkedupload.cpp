@@ -1,0 +1,33 @@
+#include "device/checkedupload.h"
+
+#include "base/operatorui.h"
+#include "core/appstate.h"
+#include "device/devicecommands.h"
+#include "lang/addedtexts.h"
+#include "lang/textids.h"
+
+namespace vv {
+
+CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options)
+{
+    CheckedUploadResult result;
+    if (options.backup) {
+        result.backup = BackupDevicePrograms(ctx, options.backupFolder);
+        if (!BackupTaken(*result.backup)) {
+            bool goOn = options.onBackupFailure == BackupFailurePolicy::UploadAnyway;
+            if (options.onBackupFailure == BackupFailurePolicy::Ask)
+                goOn = ctx.ui.askYesNo(AddedText(ctx.state.Texts, txt::BackupFailedQuestion),
+                                       ctx.state.Texts.text(txt::MenuDeviceUpload));
+            if (!goOn) {
+                result.stoppedForBackup = true;
+                return result;
+            }
+        }
+    }
+    result.uploaded = UploadPrograms(ctx);
+    if (result.uploaded && options.verify)
+        result.verify = VerifyPrograms(ctx, ctx.state.Programs);
+    return result;
+}
+
+} // namespace vv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "device/backup.h"
+#include "device/verify.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vv {
+
+struct DeviceContext;
+
+// What an upload does when the device's programs could not be backed up.
+enum class BackupFailurePolicy {
+    Ask,          // ask the operator whether to upload anyway (text 102)
+    Stop,         // do not upload
+    UploadAnyway, // upload all the same
+};
+
+struct CheckedUploadOptions {
+    bool backup = false;  // keep the device's programs first
+    QString backupFolder; // where the backup goes
+    BackupFailurePolicy onBackupFailure = BackupFailurePolicy::Ask;
+    bool verify = false;  // read the programs back after a successful upload
+};
+
+struct CheckedUploadResult {
+    std::optional<BackupResult> backup; // when a backup was tried
+    bool stoppedForBackup = false;      // no backup, and the upload did not run
+    bool uploaded = false;              // UploadPrograms succeeded
+    std::optional<VerifyResult> verify; // when the read-back ran
+};
+
+// The upload with its safeguards around it: the backup before the upload's
+// own steps, then UploadPrograms unchanged (bytes, messages, order), then
+// the read-back after it succeeded. With both safeguards off this is
+// UploadPrograms alone. A difference found by the read-back is for the
+// caller to report.
+CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options);
+
+} // namespace vv

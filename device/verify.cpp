@@ -1,0 +1,20 @@
+#include "device/verify.h"
+
+#include "device/devicecommands.h"
+
+namespace vv {
+
+VerifyResult VerifyPrograms(DeviceContext &ctx, const ProgramTable &pc)
+{
+    ProgramTable device{};
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        ResetSlot(device, slot);
+    if (DownloadProgramsInto(ctx, device) == DownloadResult::Failed)
+        return {};
+    VerifyResult result;
+    result.differences = CompareTables(pc, device);
+    result.outcome = result.differences.empty() ? VerifyOutcome::Identical : VerifyOutcome::Different;
+    return result;
+}
+
+} // namespace vv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "programs/programtable.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vv {
+
+class TextTable;
+
+// The six values of a slot that the device keeps, in the order in which
+// reports name them.
+enum class SlotField { Outputs, Days, Hour, Minute, Second, Duration };
+inline constexpr std::array<SlotField, 6> kSlotFields = {SlotField::Outputs, SlotField::Days,   SlotField::Hour,
+                                                         SlotField::Minute,  SlotField::Second, SlotField::Duration};
+
+// The fixed English word of a field in machine-readable reports:
+// "outputs", "days", "hour", "minute", "second", "duration".
+const char *SlotFieldName(SlotField field);
+
+// The field's value as a number: the switch-on values, which the device
+// stores.
+int32_t SlotFieldValue(const ProgramSlot &slot, SlotField field);
+
+struct FieldDifference {
+    SlotField field;
+    int32_t pc;
+    int32_t device;
+};
+
+// One program whose PC and device copies disagree, with every one of the
+// six fields that differs, in field order.
+struct SlotDifference {
+    int slot; // 0..99
+    std::vector<FieldDifference> fields;
+};
+
+// Two copies of a program agree when both are empty (output mask 0),
+// whatever their other values, or when all six fields are equal as numbers.
+bool SlotsAgree(const ProgramSlot &pc, const ProgramSlot &device);
+
+// The programs 0..99 that disagree, in slot order; empty when all agree.
+std::vector<SlotDifference> CompareTables(const ProgramTable &pc, const ProgramTable &device);
+
+// The field's name in the loaded language (texts 85..90, or their
+// built-in texts).
+QString SlotFieldCaption(const TextTable &texts, SlotField field);
+
+// One program's differences in the loaded language, for the operator:
+// "1-03: hour PC 7, Device 8; minute PC 30, Device 31".
+QString DifferenceLine(const TextTable &texts, const SlotDifference &difference);
+
+} // namespace vv

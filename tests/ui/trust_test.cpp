@@ -1,0 +1,340 @@
+// The window's verify, backup and ports: the menu items, what they send,
+// what they show, and the files they leave beside the settings file.
+
+#include "core/preferences.h"
+#include "device/devicecommands.h"
+#include "programs/programtable.h"
+#include "ui/dialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/portsdialog.h"
+#include "ui/verifydialog.h"
+
+#include "support/fakeserial.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace vv {
+namespace {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList messages;
+    QStringList questions;
+    std::deque<bool> answers;
+    QStringList shown; // object names of the window's own dialogs
+    std::function<int(QDialog &)> onDialog = [](QDialog &) { return int(QDialog::Accepted); };
+
+    void message(QWidget *, const QString &, const QString &text) override { messages << text; }
+    bool question(QWidget *, const QString &, const QString &text) override
+    {
+        questions << text;
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> openFile(QWidget *, const QString &) override { return std::nullopt; }
+    int run(QDialog &dialog) override
+    {
+        shown << dialog.objectName();
+        return onDialog(dialog);
+    }
+};
+
+QByteArray Ack()
+{
+    return QByteArray(1, char(AckByte));
+}
+
+// The device's answer to a program read of a table (0xFF everywhere: a
+// device that was never programmed).
+QByteArray ReadAnswer(const ProgramTable &table, bool empty = false)
+{
+    QByteArray answer = Ack();
+    unsigned sum = 0;
+    for (int s = 0; s < kSlotCount; ++s) {
+        for (uint8_t b : EncodeSlotRecord(table[size_t(s)])) {
+            b = empty ? 0xFF : b;
+            answer.append(char(b));
+            sum += b;
+        }
+    }
+    answer.append(char((sum >> 8) & 0xFF));
+    answer.append(char(sum & 0xFF));
+    return answer;
+}
+
+// The same with a sum that does not match.
+QByteArray BadReadAnswer(const ProgramTable &table)
+{
+    QByteArray answer = ReadAnswer(table);
+    answer[answer.size() - 1] = char(answer.back() ^ 1);
+    return answer;
+}
+
+} // namespace
+
+class TrustTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString oldCwd;
+    test::VirtualClock clock;
+    std::unique_ptr<test::FakeBackend> backend;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TMyForm> window;
+
+    QAction *action(const char *name) const
+    {
+        auto *a = window->findChild<QAction *>(QLatin1String(name));
+        if (!a)
+            qFatal("no action %s", name);
+        return a;
+    }
+
+    void createWindow()
+    {
+        window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
+        window->startUp();
+        dialogs->messages.clear(); // the missing language file
+        backend->written.clear();
+    }
+
+    // A table with two programs, in the window and as the device holds it.
+    void programs(ProgramTable &table)
+    {
+        for (int s = 0; s < kSlotCount; ++s)
+            ResetSlot(table, s);
+        for (int s : {2, 60}) {
+            ProgramSlot &slot = table[size_t(s)];
+            slot.Outputs = 5;
+            slot.OnHour = slot.OffHour = 7;
+            slot.OnMinute = slot.OffMinute = 30;
+            slot.OnDays = slot.OffDays = 31;
+            slot.Duration = 10;
+            PrintSlotTexts(slot);
+            slot.Mode = 'i';
+        }
+    }
+
+    int frames(uint8_t command) const
+    {
+        const char frame[] = {char(FrameStart), char(command)};
+        return int(backend->written.count(QByteArrayView(frame, 2)));
+    }
+
+    void uploadAccepted()
+    {
+        backend->script.push_back({2, Ack()});
+        backend->script.push_back({402, Ack()});
+        backend->script.push_back({402, Ack()});
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        oldCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        clock.elapsedMs = 0;
+        backend = std::make_unique<test::FakeBackend>(clock);
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        dialogs.reset();
+        backend.reset();
+        QDir::setCurrent(oldCwd);
+        dir.reset();
+    }
+
+    void newItemsShowBuiltInCaptionsAndKeepTheirChoiceInTheIniFile()
+    {
+        createWindow();
+        QCOMPARE(action("ProgramokEllenorzese1")->text(), QStringLiteral("Programok ellenőrzése"));
+        QCOMPARE(action("Portok1")->text(), QStringLiteral("Portok…"));
+        QVERIFY(action("EllenorzesFeltoltesUtan1")->isChecked());
+        QVERIFY(action("MentesFeltoltesElott1")->isChecked());
+
+        action("MentesFeltoltesElott1")->trigger();
+        QVERIFY(!Preferences(QStringLiteral("vorevudoder.ini")).backupBeforeUpload());
+        // The settings file keeps its two lines.
+        QCOMPARE(QFile(QStringLiteral("vorevudoder.cfg")).size(), qint64(23));
+
+        window.reset();
+        createWindow();
+        QVERIFY(!action("MentesFeltoltesElott1")->isChecked());
+        QVERIFY(action("EllenorzesFeltoltesUtan1")->isChecked());
+    }
+
+    void verifyShowsTheDifferingProgramsWithoutTouchingTheTable()
+    {
+        createWindow();
+        programs(window->state().Programs);
+        ProgramTable device = window->state().Programs;
+        device[60].OnMinute = 31;
+        device[60].Duration = 11;
+        backend->script.push_back({2, ReadAnswer(device)});
+
+        QStringList cells;
+        QString message;
+        dialogs->onDialog = [&](QDialog &dialog) {
+            message = dialog.findChild<QLabel *>(QStringLiteral("VerifyMessage"))->text();
+            auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("VerifyTable"));
+            for (int r = 0; table && r < table->rowCount(); ++r)
+                for (int c = 0; c < 4; ++c)
+                    cells << table->item(r, c)->text();
+            return int(QDialog::Accepted);
+        };
+        const std::string before = window->state().Programs[60].OnMinuteText;
+        action("ProgramokEllenorzese1")->trigger();
+
+        QCOMPARE(dialogs->shown, QStringList{QStringLiteral("VerifyDialog")});
+        QCOMPARE(message, QStringLiteral("Ezek a programok eltérnek a készüléken:"));
+        QCOMPARE(cells, (QStringList{"2-11", "perc", "30", "31", "2-11", "időzítés", "10", "11"}));
+        QCOMPARE(window->state().Programs[60].OnMinute, 30);
+        QCOMPARE(window->state().Programs[60].OnMinuteText, before);
+        QCOMPARE(backend->written, QByteArray("\xAA\xEE", 2));
+    }
+
+    void uploadBacksUpFirstAndReportsWhatTheDeviceKeptWrongly()
+    {
+        createWindow();
+        programs(window->state().Programs);
+        ProgramTable held{};
+        for (int s = 0; s < kSlotCount; ++s)
+            ResetSlot(held, s);
+        held[9].Outputs = 1;
+        ProgramTable kept = window->state().Programs;
+        kept[2].OnHour = 6;
+        backend->script.push_back({2, ReadAnswer(held)});
+        uploadAccepted();
+        backend->script.push_back({2, ReadAnswer(kept)});
+        clock.start = QDateTime(QDate(2029, 3, 4), QTime(12, 5, 9));
+
+        action("ProgramokLetltse1")->trigger();
+
+        QVERIFY(backend->written.startsWith(QByteArray("\xAA\xEE\xAA\xEF", 4)));
+        QVERIFY(backend->written.endsWith(QByteArray("\xAA\xEE", 2)));
+        QCOMPARE(QDir(QStringLiteral("backups")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("backup-20290304-120509.dat")});
+        QCOMPARE(dialogs->messages.size(), 2); // the upload's own (empty: no language), then the failure
+        QVERIFY2(dialogs->messages[1].startsWith(QStringLiteral("Ellenőrzési hiba")), qPrintable(dialogs->messages[1]));
+        QVERIFY2(dialogs->messages[1].contains(QStringLiteral("1-03: óra PC 7, Készülék 6")), qPrintable(dialogs->messages[1]));
+    }
+
+    void failedBackupAsksBeforeUploading()
+    {
+        createWindow();
+        programs(window->state().Programs);
+        action("EllenorzesFeltoltesUtan1")->setChecked(false);
+        backend->script.push_back({2, BadReadAnswer(window->state().Programs)});
+        uploadAccepted();
+        dialogs->answers = {false};
+
+        action("ProgramokLetltse1")->trigger();
+        QCOMPARE(dialogs->questions, QStringList{QStringLiteral("A készülék programjairól nem készült mentés. Feltölti mégis?")});
+        QCOMPARE(frames(CmdWritePrograms), 0);
+
+        backend->script.push_front({2, BadReadAnswer(window->state().Programs)});
+        dialogs->answers = {true};
+        action("ProgramokLetltse1")->trigger();
+        QCOMPARE(frames(CmdWritePrograms), 1);
+        QCOMPARE(frames(CmdReadPrograms), 2);
+    }
+
+    void portsDialogWritesTheChosenMappingAndKeepsTheFilesComments()
+    {
+        QFile ports(QStringLiteral("vorevudoder.ports"));
+        QVERIFY(ports.open(QIODevice::WriteOnly));
+        ports.write("# workshop PC\r\nCOM1=/dev/ttyUSB0\r\nunknown line\r\n");
+        ports.close();
+        QFile device(QStringLiteral("ttyHere"));
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        const QString here = QDir::current().filePath(QStringLiteral("ttyHere"));
+        createWindow();
+
+        dialogs->onDialog = [&](QDialog &dialog) {
+            auto *com2 = dialog.findChild<QComboBox *>(QStringLiteral("PortPath2"));
+            auto *status = dialog.findChild<QLabel *>(QStringLiteral("PortStatus2"));
+            com2->setEditText(here);
+            if (!status->text().endsWith(QStringLiteral("jelen van")))
+                return int(QDialog::Rejected);
+            return int(QDialog::Accepted);
+        };
+        action("Portok1")->trigger();
+        QCOMPARE(dialogs->shown, QStringList{QStringLiteral("PortsDialog")});
+        QVERIFY(ports.open(QIODevice::ReadOnly));
+        QCOMPARE(ports.readAll(),
+                 QByteArray("# workshop PC\r\nCOM1=/dev/ttyUSB0\r\nunknown line\r\nCOM2=") + here.toUtf8() + "\r\n");
+        auto *cbCom = window->findChild<QComboBox *>(QStringLiteral("CB_COM"));
+        QCOMPARE(cbCom->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("COM2: %1 (jelen van)").arg(here));
+    }
+
+    void portToolTipSaysWhetherTheMappedDeviceIsThereNow()
+    {
+        QFile ports(QStringLiteral("vorevudoder.ports"));
+        QVERIFY(ports.open(QIODevice::WriteOnly));
+        const QString later = QDir::current().filePath(QStringLiteral("ttyLater"));
+        ports.write("COM3=" + later.toUtf8() + "\n");
+        ports.close();
+        createWindow();
+        auto *cbCom = window->findChild<QComboBox *>(QStringLiteral("CB_COM"));
+        QCOMPARE(cbCom->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("COM3: %1 (nincs jelen)").arg(later));
+
+        QFile device(later); // plugged in
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        device.close();
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), cbCom->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(cbCom, &hover);
+        QCOMPARE(cbCom->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("COM3: %1 (jelen van)").arg(later));
+    }
+
+    void resultDialogsOnTheirOwn()
+    {
+        TextTable texts;
+        VerifyDialog identical(texts, VerifyResult{VerifyOutcome::Identical, {}});
+        QCOMPARE(identical.findChild<QLabel *>(QStringLiteral("VerifyMessage"))->text(),
+                 QStringLiteral("A készülék programjai azonosak a PC programjaival."));
+        QVERIFY(!identical.findChild<QTableWidget *>());
+
+        PortMapping mapping;
+        mapping[0] = QStringLiteral("/dev/nowhere-at-all");
+        PortsDialog dialog(texts, mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), "FT232R", "FTDI", "A1", 0x403, 0x6001}});
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus1"))->text(),
+                 QStringLiteral("/dev/nowhere-at-all: nincs jelen"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus3"))->text(),
+                 DefaultPortDevice(3) + QStringLiteral(": ") + (QFile::exists(DefaultPortDevice(3)) ? "jelen van" : "nincs jelen"));
+        auto *com4 = dialog.findChild<QComboBox *>(QStringLiteral("PortPath4"));
+        com4->setCurrentIndex(1); // the detected port
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus4"))->text(), QStringLiteral("/dev/ttyUSB7: jelen van"));
+        const PortMapping chosen = dialog.mapping();
+        QCOMPARE(chosen[0], QStringLiteral("/dev/nowhere-at-all"));
+        QCOMPARE(chosen[1], QString());
+        QCOMPARE(chosen[3], QStringLiteral("/dev/ttyUSB7"));
+    }
+};
+
+} // namespace vv
+
+QTEST_MAIN(vv::TrustTest)
+#include "trust_test.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "device/portmap.h"
+
+#include <QDialog>
+
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+
+namespace vv {
+
+class TextTable;
+
+// The serial ports of the system and the mapping of COM1..COM9: each COMn
+// takes a detected port or a typed path (empty: not mapped, the default
+// device), and says whether the device it maps to is present.
+class PortsDialog : public QDialog {
+    Q_OBJECT
+public:
+    PortsDialog(const TextTable &texts, const PortMapping &current, std::vector<DetectedPort> detected,
+                QWidget *parent = nullptr);
+
+    // What the operator chose for COM1..COM9; empty: not mapped.
+    PortMapping mapping() const;
+
+    // "COMn -> device: present" (or missing) for the chosen mapping.
+    static QString StatusText(const TextTable &texts, int comNumber, const QString &device,
+                              const std::vector<DetectedPort> &detected);
+
+private:
+    void updateStatus(int k);
+
+    const TextTable &m_texts;
+    std::vector<DetectedPort> m_detected;
+    std::array<QComboBox *, kComPortCount> m_paths{};
+    std::array<QLabel *, kComPortCount> m_status{};
+};
+
+} // namespace vv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "device/verify.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableWidget;
+
+namespace vv {
+
+class TextTable;
+
+// The result of a verify: "identical", or the programs that differ, one
+// row per differing field with the PC's and the device's values side by
+// side. Captions come from the loaded language or the built-in texts.
+class VerifyDialog : public QDialog {
+    Q_OBJECT
+public:
+    VerifyDialog(const TextTable &texts, const VerifyResult &result, QWidget *parent = nullptr);
+
+private:
+    QLabel *m_message = nullptr;
+    QTableWidget *m_table = nullptr;
+};
+
+} // namespace vv

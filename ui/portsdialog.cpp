@@ -1,0 +1,110 @@
+#include "ui/portsdialog.h"
+
+#include "lang/addedtexts.h"
+#include "lang/textids.h"
+#include "lang/texttable.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace vv {
+
+namespace {
+
+// One line of the detected list: path, then what the system tells of it.
+QString DetectedLine(const DetectedPort &port)
+{
+    QStringList details;
+    for (const QString &detail : {port.description, port.manufacturer, port.serialNumber}) {
+        if (!detail.isEmpty())
+            details << detail;
+    }
+    if (port.vendorId || port.productId)
+        details << QStringLiteral("USB %1:%2").arg(UsbId(port.vendorId), UsbId(port.productId));
+    return details.isEmpty() ? port.path : port.path + QStringLiteral("  (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+PortsDialog::PortsDialog(const TextTable &texts, const PortMapping &current, std::vector<DetectedPort> detected,
+                         QWidget *parent)
+    : QDialog(parent)
+    , m_texts(texts)
+    , m_detected(std::move(detected))
+{
+    setObjectName(QStringLiteral("PortsDialog"));
+    QString title = AddedText(texts, txt::MenuSettingsPorts).remove(QLatin1Char('&'));
+    title.remove(QChar(0x2026)).remove(QStringLiteral("..."));
+    setWindowTitle(title.trimmed());
+    auto *layout = new QVBoxLayout(this);
+
+    layout->addWidget(new QLabel(AddedText(texts, txt::PortsDetected), this));
+    auto *list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("DetectedPorts"));
+    for (const DetectedPort &port : m_detected)
+        list->addItem(DetectedLine(port));
+    list->setMaximumHeight(120);
+    layout->addWidget(list);
+
+    auto *grid = new QGridLayout;
+    for (int k = 0; k < kComPortCount; ++k) {
+        const QString name = QStringLiteral("COM%1").arg(k + 1);
+        grid->addWidget(new QLabel(name, this), k, 0);
+
+        auto *path = new QComboBox(this);
+        path->setObjectName(QStringLiteral("PortPath%1").arg(k + 1));
+        path->setEditable(true);
+        path->setInsertPolicy(QComboBox::NoInsert);
+        path->addItem(QString()); // not mapped: the default device
+        for (const DetectedPort &port : m_detected)
+            path->addItem(port.path);
+        path->setCurrentText(current[size_t(k)]);
+        path->lineEdit()->setPlaceholderText(DefaultPortDevice(k + 1));
+        path->setMinimumContentsLength(24);
+        m_paths[size_t(k)] = path;
+        grid->addWidget(path, k, 1);
+
+        auto *status = new QLabel(this);
+        status->setObjectName(QStringLiteral("PortStatus%1").arg(k + 1));
+        m_status[size_t(k)] = status;
+        grid->addWidget(status, k, 2);
+
+        connect(path, &QComboBox::currentTextChanged, this, [this, k] { updateStatus(k); });
+        updateStatus(k);
+    }
+    layout->addLayout(grid);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+PortMapping PortsDialog::mapping() const
+{
+    PortMapping chosen;
+    for (size_t k = 0; k < chosen.size(); ++k)
+        chosen[k] = m_paths[k]->currentText().trimmed();
+    return chosen;
+}
+
+QString PortsDialog::StatusText(const TextTable &texts, int comNumber, const QString &device,
+                                const std::vector<DetectedPort> &detected)
+{
+    const QString target = device.isEmpty() ? DefaultPortDevice(comNumber) : device;
+    const bool present = PortDevicePresent(target, detected);
+    return target + QStringLiteral(": ") + AddedText(texts, present ? txt::PortPresent : txt::PortMissing);
+}
+
+void PortsDialog::updateStatus(int k)
+{
+    m_status[size_t(k)]->setText(StatusText(m_texts, k + 1, m_paths[size_t(k)]->currentText().trimmed(), m_detected));
+}
+
+} // namespace vv

@@ -1,0 +1,75 @@
+#include "ui/verifydialog.h"
+
+#include "lang/addedtexts.h"
+#include "lang/textids.h"
+#include "lang/texttable.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vv {
+
+namespace {
+
+QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+} // namespace
+
+VerifyDialog::VerifyDialog(const TextTable &texts, const VerifyResult &result, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("VerifyDialog"));
+    setWindowTitle(AddedText(texts, txt::MenuDeviceVerify).remove(QLatin1Char('&')));
+    auto *layout = new QVBoxLayout(this);
+
+    const bool identical = result.outcome == VerifyOutcome::Identical;
+    m_message = new QLabel(AddedText(texts, identical ? txt::VerifyIdentical : txt::VerifyDifferent), this);
+    m_message->setObjectName(QStringLiteral("VerifyMessage"));
+    m_message->setWordWrap(true);
+    layout->addWidget(m_message);
+
+    if (!identical) {
+        int rows = 0;
+        for (const SlotDifference &difference : result.differences)
+            rows += int(difference.fields.size());
+        m_table = new QTableWidget(rows, 4, this);
+        m_table->setObjectName(QStringLiteral("VerifyTable"));
+        m_table->setHorizontalHeaderLabels({AddedText(texts, txt::VerifyColumnProgram),
+                                            AddedText(texts, txt::VerifyColumnField),
+                                            AddedText(texts, txt::VerifyColumnPc),
+                                            AddedText(texts, txt::VerifyColumnDevice)});
+        m_table->verticalHeader()->hide();
+        m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
+        int row = 0;
+        for (const SlotDifference &difference : result.differences) {
+            for (const FieldDifference &field : difference.fields) {
+                m_table->setItem(row, 0, Cell(QString::fromStdString(BankRowName(difference.slot))));
+                m_table->setItem(row, 1, Cell(SlotFieldCaption(texts, field.field)));
+                m_table->setItem(row, 2, Cell(QString::number(field.pc), number));
+                m_table->setItem(row, 3, Cell(QString::number(field.device), number));
+                ++row;
+            }
+        }
+        m_table->resizeColumnsToContents();
+        m_table->horizontalHeader()->setStretchLastSection(true);
+        m_table->setMinimumWidth(360);
+        layout->addWidget(m_table);
+    }
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+}
+
+} // namespace vv
