@@ -5,6 +5,7 @@
 #include "base/codepage.h"
 #include "base/systemclock.h"
 #include "base/textreader.h"
+#include "base/textwriter.h"
 #include "base/version.h"
 #include "core/appstate.h"
 #include "core/languageload.h"
@@ -13,10 +14,14 @@
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
+#include "chart/report.h"
+#include "lang/addedtexts.h"
 #include "lang/languagefile.h"
 #include "lang/textids.h"
 #include "programs/listrow.h"
 #include "programs/programtable.h"
+#include "programs/schedule.h"
+#include "programs/schedulereport.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -25,11 +30,12 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace vv {
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2 };
+enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitFound = 3 };
 
 void printError(const QString &text)
 {
@@ -41,6 +47,13 @@ void printOut(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// Comma-separated values for scripts, with the CR LF line ends of RFC 4180.
+void printCsv(const std::string &csv)
+{
+    const std::string bytes = WithCrLf(csv);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 // One run of a command: the parsed arguments and what the command works on.
@@ -55,11 +68,16 @@ struct Invocation {
 };
 
 // An option that some commands take. name is the long name without "--";
-// valueName is empty for a switch.
+// valueName is empty for a switch. Commands name their options by key,
+// which is the name unless two commands give one name different meanings
+// (a switch for one, a value for another).
 struct OptionSpec {
     const char *name;
     const char *valueName;
     const char *description;
+    const char *key = nullptr;
+
+    const char *id() const { return key ? key : name; }
 };
 
 const OptionSpec kOptions[] = {
@@ -67,6 +85,12 @@ const OptionSpec kOptions[] = {
                   "settings file's port is used."},
     {"at", "\"YYYY-MM-DD hh:mm:ss\"", "The local time to set instead of the PC's."},
     {"bank", "1|2", "The bank whose rows are printed (default 1)."},
+    {"csv", "", "Print comma-separated values for scripts instead of lines to read."},
+    {"csv", "OUT|-", "Write the programs as comma-separated values to OUT, or to standard output with -.", "csv-out"},
+    {"all", "", "Write every slot to the CSV, the empty ones too."},
+    {"day", "Mo|Tu|We|Th|Fr|Sa|Su", "The day whose agenda is printed (default: every day)."},
+    {"pdf", "OUT", "Write the week view and both banks' lists to OUT as A4 landscape pages."},
+    {"png", "OUT", "Write the week view to OUT as an image."},
 };
 
 struct CommandSpec {
@@ -209,6 +233,93 @@ int runList(Invocation &in)
     return ExitOk;
 }
 
+int runCheck(Invocation &in)
+{
+    if (!loadPrograms(in))
+        return ExitUsage;
+    const std::vector<Finding> findings = CheckSchedule(in.state.Programs);
+    if (in.isSet(QStringLiteral("csv"))) {
+        printCsv(FindingsCsv(findings));
+    } else {
+        QString lines;
+        for (const Finding &finding : findings)
+            lines += FindingLine(in.state.Texts, finding) + QLatin1Char('\n');
+        printOut(lines);
+    }
+    return findings.empty() ? ExitOk : ExitFound;
+}
+
+int runAgenda(Invocation &in)
+{
+    int onlyDay = -1;
+    if (in.isSet(QStringLiteral("day"))) {
+        onlyDay = DayFromAbbreviation(in.value(QStringLiteral("day")));
+        if (onlyDay < 0) {
+            printError(QStringLiteral("--day takes Mo, Tu, We, Th, Fr, Sa or Su"));
+            return ExitUsage;
+        }
+    }
+    if (!loadPrograms(in))
+        return ExitUsage;
+    const std::vector<Firing> week = WeekFirings(in.state.Programs);
+    if (in.isSet(QStringLiteral("csv"))) {
+        printCsv(AgendaCsv(onlyDay < 0 ? week : DayAgenda(week, onlyDay)));
+        return ExitOk;
+    }
+    QString lines;
+    for (int day = 0; day < kDaysPerWeek; ++day) {
+        if (onlyDay >= 0 && day != onlyDay)
+            continue;
+        lines += WeekdayName(in.state.Texts, day) + QLatin1Char('\n');
+        for (const Firing &firing : DayAgenda(week, day))
+            lines += QStringLiteral("  ") + AgendaLine(in.state.Texts, firing) + QLatin1Char('\n');
+    }
+    printOut(lines);
+    return ExitOk;
+}
+
+int runExport(Invocation &in)
+{
+    const bool csv = in.isSet(QStringLiteral("csv"));
+    const bool pdf = in.isSet(QStringLiteral("pdf"));
+    const bool png = in.isSet(QStringLiteral("png"));
+    if (!csv && !pdf && !png) {
+        printError(QStringLiteral("export needs --csv, --pdf or --png"));
+        return ExitUsage;
+    }
+    for (const char *option : {"csv", "pdf", "png"}) {
+        if (in.isSet(QLatin1String(option)) && in.value(QLatin1String(option)).isEmpty()) {
+            printError(QStringLiteral("--%1 needs a value").arg(QLatin1String(option)));
+            return ExitUsage;
+        }
+    }
+    if (!loadPrograms(in))
+        return ExitUsage;
+
+    bool written = true;
+    auto report = [&](bool ok, const QString &path) {
+        if (ok)
+            return;
+        in.ui.showMessage(AddedText(in.state.Texts, txt::ExportNotWritten));
+        printError(QStringLiteral("cannot write %1").arg(path));
+        written = false;
+    };
+    if (csv) {
+        const QString out = in.value(QStringLiteral("csv"));
+        const std::string table = ExportCsv(in.state.Programs, in.isSet(QStringLiteral("all")));
+        if (out == QLatin1String("-"))
+            printCsv(table);
+        else
+            report(WriteTextFile(out, table), out);
+    }
+    const ReportInput input{in.state.Programs, in.state.Texts, in.state.Display};
+    if (pdf)
+        report(WriteReportPdf(in.value(QStringLiteral("pdf")), input), in.value(QStringLiteral("pdf")));
+    if (png)
+        report(WriteWeekPng(in.value(QStringLiteral("png")), input), in.value(QStringLiteral("png")));
+    return written ? ExitOk : ExitUsage;
+}
+
 const CommandSpec kCommands[] = {
     {"upload", "FILE.dat", "Load the program file and send all 100 programs to the time switch.", {"port"}, runUpload},
     {"download", "FILE.dat",
@@ -223,6 +334,19 @@ const CommandSpec kCommands[] = {
      {"port"}, runSendTexts},
     {"list", "FILE.dat", "Print the 50 rows of bank 1 (default) or 2 as the program list shows them.", {"bank"},
      runList},
+    {"check", "FILE.dat",
+     "Check the programs: values the device cannot hold, programs that never fire or are not timed, and "
+     "programs that switch a shared output at the same time or while another holds it on. One finding a "
+     "line, the program as bank-row. Exit code 3 when anything is found.",
+     {"csv"}, runCheck},
+    {"agenda", "FILE.dat",
+     "Print each day's firings in time order: time, outputs, duration and program. A duration that runs past "
+     "midnight is listed on the day it starts.",
+     {"day", "csv"}, runAgenda},
+    {"export", "FILE.dat",
+     "Write the programs as comma-separated values (one line per slot with outputs), and the week view and "
+     "the lists as PDF pages or the week view as a PNG image.",
+     {"csv-out", "all", "pdf", "png"}, runExport},
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -234,10 +358,10 @@ const CommandSpec *findCommand(const QString &name)
     return nullptr;
 }
 
-const OptionSpec &findOption(const char *name)
+const OptionSpec &findOption(const char *key)
 {
     for (const OptionSpec &option : kOptions) {
-        if (std::strcmp(option.name, name) == 0)
+        if (std::strcmp(option.id(), key) == 0)
             return option;
     }
     std::abort(); // a command names an option that is not in the table
@@ -245,8 +369,8 @@ const OptionSpec &findOption(const char *name)
 
 bool takesOption(const CommandSpec &command, const char *option)
 {
-    for (const char *name : command.options) {
-        if (std::strcmp(name, option) == 0)
+    for (const char *key : command.options) {
+        if (std::strcmp(findOption(key).name, option) == 0)
             return true;
     }
     return false;
@@ -277,8 +401,8 @@ QStringList commandsTaking(const QString &option)
 {
     QStringList names;
     for (const CommandSpec &command : kCommands) {
-        for (const char *name : command.options) {
-            if (option == QLatin1String(name))
+        for (const char *key : command.options) {
+            if (option == QLatin1String(findOption(key).name))
                 names << QLatin1String(command.name);
         }
     }
@@ -323,7 +447,8 @@ QString usage()
         "device path. Without --port the settings file's port is used.\n"
         "\n"
         "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
-        "2 bad usage, or a file that cannot be read or written.\n");
+        "2 bad usage, or a file that cannot be read or written; 3 check found\n"
+        "something.\n");
     return text;
 }
 
@@ -348,6 +473,26 @@ bool IsCommandLineMode(int argc, char **argv)
         return true;
     for (const char *option : {"--help", "-h", "--help-all", "--version", "-v"}) {
         if (std::strcmp(first, option) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool NeedsGuiApplication(int argc, char **argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "export") != 0)
+        return false;
+    for (int i = 2; i < argc; ++i) {
+        // Long options may be written with one dash, and with their value after "=".
+        std::string_view option(argv[i]);
+        if (option.starts_with("--"))
+            option.remove_prefix(2);
+        else if (option.starts_with("-"))
+            option.remove_prefix(1);
+        else
+            continue;
+        option = option.substr(0, option.find('='));
+        if (option == "pdf" || option == "png")
             return true;
     }
     return false;
