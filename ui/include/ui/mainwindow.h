@@ -14,12 +14,14 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QUndoStack;
 
 namespace vv {
 
 class Dialogs;
 class InfoEditBox;
 class ProgramListScreen;
+class WeekView;
 class SerialBackend;
 class SystemClock;
 
@@ -71,12 +73,26 @@ public:
     void ProgramokBeolvassa1Click();
     void Nyelv1Click();
     void About1Click();
+    void WeekView1Click();
+    void Print1Click();
+    void Export1Click();
+    void Undo1Click();
+    void Redo1Click();
     void InfoOKButtonClick();
     void InfoCancelButtonClick();
     void CB_COMChange(int index);
 
     // The about box's text: eight lines, each ended by a line feed.
     static QString AboutText();
+
+    // The one notification that the program table may have changed (a
+    // store, a delete, a load, a download): records the change for undo
+    // and shows it in the week view.
+    void TableChanged();
+
+    // The week view, once it has been opened; nullptr before.
+    WeekView *weekView() const { return m_weekView; }
+    QUndoStack *undoStack() const { return m_undoStack; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -98,6 +114,13 @@ private:
     void FormCloseQuery();
     void FormClose();
     void updatePortToolTip();
+    // After an undo or redo: the table as the stack left it, shown
+    // everywhere; ModifiedFlag says whether it differs from the last saved
+    // or loaded state.
+    void tableRestored();
+    void updateUndoActions();
+    void updateAddedCaptions();
+    void openSlot(int slot);
 
     AppState m_state;
     SerialLink m_link;
@@ -130,6 +153,20 @@ private:
     QAction *m_programokBeolvassa1 = nullptr;
     QAction *m_nyelv1 = nullptr;
     QAction *m_about1 = nullptr;
+    QAction *m_print1 = nullptr;
+    QAction *m_export1 = nullptr;
+    QAction *m_weekView1 = nullptr;
+    QAction *m_undo1 = nullptr;
+    QAction *m_redo1 = nullptr;
+    // The keys of the week view, undo and redo: they stay on while the list
+    // screen has the menus off, and work in the week view's window too.
+    QAction *m_weekViewKey = nullptr;
+    QAction *m_undoKey = nullptr;
+    QAction *m_redoKey = nullptr;
+
+    WeekView *m_weekView = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    ProgramTable m_undoBase{}; // the table as the last recorded change left it
 
     int m_busyDepth = 0;        // commands and waits running, nested
     bool m_closePending = false; // a close request waits for the commands to return
