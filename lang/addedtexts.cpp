@@ -47,8 +47,10 @@ constexpr BuiltInText kBuiltInTexts[] = {
 
 QString AddedText(const TextTable &texts, int id)
 {
+    // Language files written for the original screens fill the entries
+    // nothing showed with the placeholder "-": that counts as empty too.
     QString text = texts.text(id);
-    if (!text.isEmpty())
+    if (!text.isEmpty() && text != QLatin1String("-"))
         return text;
     for (const BuiltInText &builtIn : kBuiltInTexts) {
         if (builtIn.id == id)

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +44,7 @@ public:
     QStringList messages;
     QStringList questions;
     QStringList openAnswers; // the files chosen, in turn; none left: cancelled
+    QStringList saveAnswers;
 
     void message(QWidget *, const QString &, const QString &text) override { messages << text; }
     bool question(QWidget *, const QString &, const QString &text) override
@@ -50,7 +52,12 @@ public:
         questions << text;
         return false;
     }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> saveFile(QWidget *, const QString &) override
+    {
+        if (saveAnswers.isEmpty())
+            return std::nullopt;
+        return saveAnswers.takeFirst();
+    }
     std::optional<QString> openFile(QWidget *, const QString &) override
     {
         if (openAnswers.isEmpty())
@@ -322,6 +329,25 @@ private slots:
         QTest::keyClick(chart, Qt::Key_0);
         QCOMPARE(chart->chart().dayCount(), 7);
         QCOMPARE(chart->chart().timeTo() - chart->chart().timeFrom(), kSecondsPerDay);
+    }
+
+    void fileMenuExportsByTheChosenName()
+    {
+        test::StoreUsed(window->state().Programs, 0, 7, 30, 0, 0b101, 31, 10);
+        dialogs->saveAnswers << dir->filePath(QStringLiteral("programs")) << dir->filePath(QStringLiteral("week.png"))
+                             << dir->filePath(QStringLiteral("week.pdf"));
+        for (int i = 0; i < 3; ++i)
+            child<QAction>("Export1")->trigger();
+        QFile csv(dir->filePath(QStringLiteral("programs.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\r\n"
+                                           "1,1,1,07:30:00,Mo Tu We Th Fr,1 3,10,i,31,5\r\n"));
+        QImage image(dir->filePath(QStringLiteral("week.png")));
+        QCOMPARE(image.size(), QSize(1600, 900));
+        QFile pdf(dir->filePath(QStringLiteral("week.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(4) == "%PDF");
+        QVERIFY(dialogs->messages.size() == 1); // only start-up's, for the missing language file
     }
 
     void keepsItsGeometryBetweenRuns()
