@@ -5,6 +5,7 @@
 #include "base/codepage.h"
 #include "base/systemclock.h"
 #include "base/textreader.h"
+#include "base/textwriter.h"
 #include "base/version.h"
 #include "core/appstate.h"
 #include "core/languageload.h"
@@ -17,11 +18,14 @@
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
 #include "device/verify.h"
+#include "chart/report.h"
 #include "lang/addedtexts.h"
 #include "lang/languagefile.h"
 #include "lang/textids.h"
 #include "programs/listrow.h"
 #include "programs/programtable.h"
+#include "programs/schedule.h"
+#include "programs/schedulereport.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -31,11 +35,12 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace vv {
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitDifferent = 3 };
+enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitFound = 3 };
 
 void printError(const QString &text)
 {
@@ -47,6 +52,13 @@ void printOut(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// Comma-separated values for scripts, with the CR LF line ends of RFC 4180.
+void printCsv(const std::string &csv)
+{
+    const std::string bytes = WithCrLf(csv);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 int usageError(const QString &text);
@@ -63,11 +75,16 @@ struct Invocation {
 };
 
 // An option that some commands take. name is the long name without "--";
-// valueName is empty for a switch.
+// valueName is empty for a switch. Commands name their options by key,
+// which is the name unless two commands give one name different meanings
+// (a switch for one, a value for another).
 struct OptionSpec {
     const char *name;
     const char *valueName;
     const char *description;
+    const char *key = nullptr;
+
+    const char *id() const { return key ? key : name; }
 };
 
 const OptionSpec kOptions[] = {
@@ -80,6 +97,11 @@ const OptionSpec kOptions[] = {
     {"backup", "DIR", "Before the upload, save the device's programs as backup-YYYYMMDD-HHMMSS.dat in DIR "
                       "(the newest 50 are kept); without a backup nothing is uploaded."},
     {"no-backup-ok", "", "With --backup: upload even when the device's programs could not be backed up."},
+    {"csv", "OUT|-", "Write the programs as comma-separated values to OUT, or to standard output with -.", "csv-out"},
+    {"all", "", "Write every slot to the CSV, the empty ones too."},
+    {"day", "Mo|Tu|We|Th|Fr|Sa|Su", "The day whose agenda is printed (default: every day)."},
+    {"pdf", "OUT", "Write the week view and both banks' lists to OUT as A4 landscape pages."},
+    {"png", "OUT", "Write the week view to OUT as an image."},
 };
 
 struct CommandSpec {
@@ -218,7 +240,7 @@ int runUpload(Invocation &in)
     if (result.verify && result.verify->outcome == VerifyOutcome::Different) {
         in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyAfterUploadFailed));
         printDifferences(result.verify->differences, in.state.Texts, false);
-        return ExitDifferent;
+        return ExitFound;
     }
     return ExitOk;
 }
@@ -245,7 +267,7 @@ int runVerify(Invocation &in)
     }
     in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyDifferent));
     printDifferences(result.differences, in.state.Texts, csv);
-    return ExitDifferent;
+    return ExitFound;
 }
 
 // A CSV field: quoted, with doubled quotes, when it holds a comma, a quote
@@ -408,6 +430,93 @@ int runList(Invocation &in)
     return ExitOk;
 }
 
+int runCheck(Invocation &in)
+{
+    if (!loadPrograms(in))
+        return ExitUsage;
+    const std::vector<Finding> findings = CheckSchedule(in.state.Programs);
+    if (in.isSet(QStringLiteral("csv"))) {
+        printCsv(FindingsCsv(findings));
+    } else {
+        QString lines;
+        for (const Finding &finding : findings)
+            lines += FindingLine(in.state.Texts, finding) + QLatin1Char('\n');
+        printOut(lines);
+    }
+    return findings.empty() ? ExitOk : ExitFound;
+}
+
+int runAgenda(Invocation &in)
+{
+    int onlyDay = -1;
+    if (in.isSet(QStringLiteral("day"))) {
+        onlyDay = DayFromAbbreviation(in.value(QStringLiteral("day")));
+        if (onlyDay < 0) {
+            printError(QStringLiteral("--day takes Mo, Tu, We, Th, Fr, Sa or Su"));
+            return ExitUsage;
+        }
+    }
+    if (!loadPrograms(in))
+        return ExitUsage;
+    const std::vector<Firing> week = WeekFirings(in.state.Programs);
+    if (in.isSet(QStringLiteral("csv"))) {
+        printCsv(AgendaCsv(onlyDay < 0 ? week : DayAgenda(week, onlyDay)));
+        return ExitOk;
+    }
+    QString lines;
+    for (int day = 0; day < kDaysPerWeek; ++day) {
+        if (onlyDay >= 0 && day != onlyDay)
+            continue;
+        lines += WeekdayName(in.state.Texts, day) + QLatin1Char('\n');
+        for (const Firing &firing : DayAgenda(week, day))
+            lines += QStringLiteral("  ") + AgendaLine(in.state.Texts, firing) + QLatin1Char('\n');
+    }
+    printOut(lines);
+    return ExitOk;
+}
+
+int runExport(Invocation &in)
+{
+    const bool csv = in.isSet(QStringLiteral("csv"));
+    const bool pdf = in.isSet(QStringLiteral("pdf"));
+    const bool png = in.isSet(QStringLiteral("png"));
+    if (!csv && !pdf && !png) {
+        printError(QStringLiteral("export needs --csv, --pdf or --png"));
+        return ExitUsage;
+    }
+    for (const char *option : {"csv", "pdf", "png"}) {
+        if (in.isSet(QLatin1String(option)) && in.value(QLatin1String(option)).isEmpty()) {
+            printError(QStringLiteral("--%1 needs a value").arg(QLatin1String(option)));
+            return ExitUsage;
+        }
+    }
+    if (!loadPrograms(in))
+        return ExitUsage;
+
+    bool written = true;
+    auto report = [&](bool ok, const QString &path) {
+        if (ok)
+            return;
+        in.ui.showMessage(AddedText(in.state.Texts, txt::ExportNotWritten));
+        printError(QStringLiteral("cannot write %1").arg(path));
+        written = false;
+    };
+    if (csv) {
+        const QString out = in.value(QStringLiteral("csv"));
+        const std::string table = ExportCsv(in.state.Programs, in.isSet(QStringLiteral("all")));
+        if (out == QLatin1String("-"))
+            printCsv(table);
+        else
+            report(WriteTextFile(out, table), out);
+    }
+    const ReportInput input{in.state.Programs, in.state.Texts, in.state.Display};
+    if (pdf)
+        report(WriteReportPdf(in.value(QStringLiteral("pdf")), input), in.value(QStringLiteral("pdf")));
+    if (png)
+        report(WriteWeekPng(in.value(QStringLiteral("png")), input), in.value(QStringLiteral("png")));
+    return written ? ExitOk : ExitUsage;
+}
+
 const CommandSpec kCommands[] = {
     {"upload", "FILE.dat",
      "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
@@ -430,6 +539,19 @@ const CommandSpec kCommands[] = {
      "that differ. Exit 0 when all agree, 3 when any differs.",
      {"port", "csv"}, runVerify},
     {"ports", nullptr, "List the serial ports of this system and what COM1..COM9 map to now.", {"csv"}, runPorts},
+    {"check", "FILE.dat",
+     "Check the programs: values the device cannot hold, programs that never fire or are not timed, and "
+     "programs that switch a shared output at the same time or while another holds it on. One finding a "
+     "line, the program as bank-row. Exit code 3 when anything is found.",
+     {"csv"}, runCheck},
+    {"agenda", "FILE.dat",
+     "Print each day's firings in time order: time, outputs, duration and program. A duration that runs past "
+     "midnight is listed on the day it starts.",
+     {"day", "csv"}, runAgenda},
+    {"export", "FILE.dat",
+     "Write the programs as comma-separated values (one line per slot with outputs), and the week view and "
+     "the lists as PDF pages or the week view as a PNG image.",
+     {"csv-out", "all", "pdf", "png"}, runExport},
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -441,10 +563,10 @@ const CommandSpec *findCommand(const QString &name)
     return nullptr;
 }
 
-const OptionSpec &findOption(const char *name)
+const OptionSpec &findOption(const char *key)
 {
     for (const OptionSpec &option : kOptions) {
-        if (std::strcmp(option.name, name) == 0)
+        if (std::strcmp(option.id(), key) == 0)
             return option;
     }
     std::abort(); // a command names an option that is not in the table
@@ -452,8 +574,8 @@ const OptionSpec &findOption(const char *name)
 
 bool takesOption(const CommandSpec &command, const char *option)
 {
-    for (const char *name : command.options) {
-        if (std::strcmp(name, option) == 0)
+    for (const char *key : command.options) {
+        if (std::strcmp(findOption(key).name, option) == 0)
             return true;
     }
     return false;
@@ -484,8 +606,8 @@ QStringList commandsTaking(const QString &option)
 {
     QStringList names;
     for (const CommandSpec &command : kCommands) {
-        for (const char *name : command.options) {
-            if (option == QLatin1String(name))
+        for (const char *key : command.options) {
+            if (option == QLatin1String(findOption(key).name))
                 names << QLatin1String(command.name);
         }
     }
@@ -531,7 +653,7 @@ QString usage()
         "\n"
         "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
         "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
-        "comparison found a difference.\n");
+        "comparison found something.\n");
     return text;
 }
 
@@ -556,6 +678,26 @@ bool IsCommandLineMode(int argc, char **argv)
         return true;
     for (const char *option : {"--help", "-h", "--help-all", "--version", "-v"}) {
         if (std::strcmp(first, option) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool NeedsGuiApplication(int argc, char **argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "export") != 0)
+        return false;
+    for (int i = 2; i < argc; ++i) {
+        // Long options may be written with one dash, and with their value after "=".
+        std::string_view option(argv[i]);
+        if (option.starts_with("--"))
+            option.remove_prefix(2);
+        else if (option.starts_with("-"))
+            option.remove_prefix(1);
+        else
+            continue;
+        option = option.substr(0, option.find('='));
+        if (option == "pdf" || option == "png")
             return true;
     }
     return false;

@@ -1,6 +1,8 @@
 #include "ui/mainwindow.h"
 
+#include "base/textwriter.h"
 #include "base/version.h"
+#include "chart/report.h"
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
 #include "core/backups.h"
@@ -13,14 +15,17 @@
 #include "lang/textids.h"
 #include "programs/programfile.h"
 #include "programs/programtable.h"
+#include "programs/schedulereport.h"
 #include "ui/dialogs.h"
 #include "ui/portsdialog.h"
 #include "ui/programlistscreen.h"
 #include "ui/verifydialog.h"
+#include "ui/weekview.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -31,9 +36,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QUndoStack>
 
 #include <exception>
 #include <functional>
@@ -91,6 +99,43 @@ private:
     std::function<void()> m_refresh;
 };
 
+// Changes of the whole program table kept for undo, as the table before
+// and after: 101 slots are cheap to copy.
+constexpr int kUndoLimit = 200;
+
+class TableChange : public QUndoCommand {
+public:
+    TableChange(ProgramTable &table, const ProgramTable &before, const ProgramTable &after)
+        : m_table(table), m_before(before), m_after(after)
+    {
+    }
+    void undo() override { m_table = m_before; }
+    void redo() override
+    {
+        // Pushing the change runs redo once; the table already holds it.
+        if (m_done) {
+            m_done = false;
+            return;
+        }
+        m_table = m_after;
+    }
+
+private:
+    ProgramTable &m_table;
+    ProgramTable m_before;
+    ProgramTable m_after;
+    bool m_done = true;
+};
+
+// A caption with its key shown at the right of the menu item; the key
+// itself belongs to an action of the window.
+QString WithKey(const QString &caption, const QKeySequence &key)
+{
+    return caption + QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
+}
+
+const QString kExportFilter = QStringLiteral("CSV (*.csv)|*.csv|PDF (*.pdf)|*.pdf|PNG (*.png)|*.png");
+
 } // namespace
 
 // The info panel's text line: the operator may type at most five
@@ -136,6 +181,8 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     FillBackground(this, kTeal);
+    m_undoStack = new QUndoStack(this);
+    m_undoStack->setUndoLimit(kUndoLimit);
     buildWindow();
     buildMenus();
 }
@@ -230,6 +277,7 @@ void TMyForm::buildWindow()
     m_list->hide();
     m_list->raise();
     connect(m_list, &ProgramListScreen::menusEnabledChanged, this, [this](bool enabled) { setMenusEnabled(enabled); });
+    connect(m_list, &ProgramListScreen::tableChanged, this, &TMyForm::TableChanged);
 }
 
 void TMyForm::buildMenus()
@@ -275,7 +323,56 @@ void TMyForm::buildMenus()
     m_kszito1 = addMenu("Kszito1", QStringLiteral("&Készítö"));
     m_about1 = addItem(m_kszito1, "About1", QStringLiteral("&Készítö"), 0, &TMyForm::About1Click);
 
+    // Added items: printing and export in the file menu; the week view,
+    // undo and redo in the program menu. The week view's, undo's and redo's
+    // keys are the window's own, so that they keep working while the list
+    // screen has switched the menus off.
+    m_file1->addSeparator();
+    m_print1 = addItem(m_file1, "Print1", AddedText(m_state.Texts, txt::MenuPrint), 0, &TMyForm::Print1Click);
+    m_print1->setShortcut(QKeySequence::Print);
+    m_export1 = addItem(m_file1, "Export1", AddedText(m_state.Texts, txt::MenuExport), 0, &TMyForm::Export1Click);
+    m_programok1->addSeparator();
+    m_weekView1 = addItem(m_programok1, "WeekView1", QString(), 0, &TMyForm::WeekView1Click);
+    m_undo1 = addItem(m_programok1, "Undo1", QString(), 0, &TMyForm::Undo1Click);
+    m_redo1 = addItem(m_programok1, "Redo1", QString(), 0, &TMyForm::Redo1Click);
+
+    auto addKey = [this](const QList<QKeySequence> &keys, void (TMyForm::*handler)()) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    m_weekViewKey = addKey({QKeySequence(Qt::Key_F6)}, &TMyForm::WeekView1Click);
+    m_undoKey = addKey(QKeySequence::keyBindings(QKeySequence::Undo), &TMyForm::Undo1Click);
+    m_redoKey = addKey(QKeySequence::keyBindings(QKeySequence::Redo), &TMyForm::Redo1Click);
+    m_weekViewKey->setObjectName(QStringLiteral("WeekViewKey"));
+    m_undoKey->setObjectName(QStringLiteral("UndoKey"));
+    m_redoKey->setObjectName(QStringLiteral("RedoKey"));
+    connect(m_undoStack, &QUndoStack::indexChanged, this, [this] { updateUndoActions(); });
+    updateAddedCaptions();
+    updateUndoActions();
     buildTrustItems();
+}
+
+void TMyForm::updateAddedCaptions()
+{
+    const TextTable &t = m_state.Texts;
+    m_print1->setText(AddedText(t, txt::MenuPrint));
+    m_export1->setText(AddedText(t, txt::MenuExport));
+    m_weekView1->setText(WithKey(AddedText(t, txt::MenuWeekView), QKeySequence(Qt::Key_F6)));
+    m_undo1->setText(WithKey(AddedText(t, txt::MenuUndo), QKeySequence(QKeySequence::Undo)));
+    m_redo1->setText(WithKey(AddedText(t, txt::MenuRedo), QKeySequence(QKeySequence::Redo)));
+}
+
+void TMyForm::updateUndoActions()
+{
+    const bool menusOn = m_programok1->menuAction()->isEnabled();
+    m_undo1->setEnabled(menusOn && m_undoStack->canUndo());
+    m_redo1->setEnabled(menusOn && m_undoStack->canRedo());
+    m_undoKey->setEnabled(m_undoStack->canUndo());
+    m_redoKey->setEnabled(m_undoStack->canRedo());
 }
 
 void TMyForm::buildTrustItems()
@@ -323,6 +420,7 @@ void TMyForm::setMenusEnabled(bool enabled)
         for (QAction *action : menu->actions())
             action->setEnabled(enabled);
     }
+    updateUndoActions();
 }
 
 void TMyForm::centreOnScreen()
@@ -367,6 +465,10 @@ void TMyForm::startUp()
 
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPort();
+
+    // Undo goes back as far as the table that start-up made.
+    m_undoBase = m_state.Programs;
+    m_undoStack->clear();
 }
 
 void TMyForm::updatePortToolTip()
@@ -400,6 +502,7 @@ void TMyForm::ApplyTexts()
     m_about1->setText(t.text(txt::MenuAboutItem));
     m_belltsok1->setTitle(t.text(txt::MenuSettings));
     m_nyelv1->setText(t.text(txt::MenuSettingsLanguage));
+    updateAddedCaptions();
     m_programokEllenorzese1->setText(AddedText(t, txt::MenuDeviceVerify));
     m_ellenorzesFeltoltesUtan1->setText(AddedText(t, txt::MenuSettingsVerify));
     m_mentesFeltoltesElott1->setText(AddedText(t, txt::MenuSettingsBackup));
@@ -407,6 +510,8 @@ void TMyForm::ApplyTexts()
     updatePortToolTip();
 
     m_list->applyTexts(t);
+    if (m_weekView)
+        m_weekView->applyTexts();
 }
 
 // ---- commands ----
@@ -440,7 +545,10 @@ void TMyForm::runCommand(Work &&work)
 
 void TMyForm::Filements1Click()
 {
-    runCommand([this] { SaveProgramFile(m_state, *this); });
+    runCommand([this] {
+        if (SaveProgramFile(m_state, *this))
+            m_undoStack->setClean();
+    });
 }
 
 void TMyForm::FileBeolvass1Click()
@@ -448,7 +556,12 @@ void TMyForm::FileBeolvass1Click()
     runCommand([this] {
         // The list opens whatever the load did, also after a cancelled
         // dialog; only a word that is not a number ends the command here.
-        if (LoadProgramFile(m_state, *this) != LoadOutcome::ConversionError)
+        // A load that stopped part-way has changed the table too.
+        const LoadOutcome outcome = LoadProgramFile(m_state, *this);
+        TableChanged();
+        if (outcome == LoadOutcome::Loaded)
+            m_undoStack->setClean();
+        if (outcome != LoadOutcome::ConversionError)
             m_list->OpenProgramList(1);
     });
 }
@@ -517,8 +630,116 @@ void TMyForm::Portok1Click()
 void TMyForm::ProgramokBeolvassa1Click()
 {
     runCommand([this] {
-        if (DownloadPrograms(m_ctx))
+        const bool loaded = DownloadPrograms(m_ctx);
+        TableChanged();
+        if (loaded)
             m_list->OpenProgramList(1);
+    });
+}
+
+void TMyForm::TableChanged()
+{
+    if (m_state.Programs != m_undoBase) {
+        m_undoStack->push(new TableChange(m_state.Programs, m_undoBase, m_state.Programs));
+        m_undoBase = m_state.Programs;
+    }
+    if (m_weekView)
+        m_weekView->tableChanged();
+}
+
+void TMyForm::Undo1Click()
+{
+    if (!m_undoStack->canUndo() || m_closePending || m_closed)
+        return;
+    m_undoStack->undo();
+    tableRestored();
+}
+
+void TMyForm::Redo1Click()
+{
+    if (!m_undoStack->canRedo() || m_closePending || m_closed)
+        return;
+    m_undoStack->redo();
+    tableRestored();
+}
+
+void TMyForm::tableRestored()
+{
+    m_undoBase = m_state.Programs;
+    m_state.ModifiedFlag = m_undoStack->isClean() ? 0 : 1;
+    m_list->refresh();
+    if (m_weekView)
+        m_weekView->tableChanged();
+}
+
+void TMyForm::WeekView1Click()
+{
+    // Built when first opened, so that start-up does not pay for it.
+    if (!m_weekView) {
+        m_weekView = new WeekView(m_state, this);
+        connect(m_weekView, &WeekView::programActivated, this, &TMyForm::openSlot);
+    }
+    m_weekView->show();
+    m_weekView->raise();
+    m_weekView->activateWindow();
+}
+
+void TMyForm::openSlot(int slot)
+{
+    activateWindow();
+    raise();
+    if (m_list->isOpen()) {
+        m_list->showSlot(slot);
+        return;
+    }
+    // The list runs its own wait: start it from the event loop, not from
+    // inside the week view's mouse handler.
+    QMetaObject::invokeMethod(
+        this,
+        [this, slot] {
+            if (m_list->isOpen())
+                m_list->showSlot(slot);
+            else
+                runCommand([this, slot] { m_list->OpenProgramList(BankOfSlot(slot), RowOfSlot(slot) - 1); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TMyForm::Print1Click()
+{
+    runCommand([this] {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpReportPages(printer);
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setWindowTitle(WeekViewTitle(m_state.Texts));
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+            PaintReport(*target, ReportInput{m_state.Programs, m_state.Texts, m_state.Display});
+        });
+        preview.exec();
+    });
+}
+
+void TMyForm::Export1Click()
+{
+    runCommand([this] {
+        const std::optional<QString> chosen = chooseSaveFile(kExportFilter);
+        if (!chosen)
+            return;
+        QString path = *chosen;
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        const ReportInput input{m_state.Programs, m_state.Texts, m_state.Display};
+        bool written = false;
+        if (suffix == QLatin1String("pdf")) {
+            written = WriteReportPdf(path, input);
+        } else if (suffix == QLatin1String("png")) {
+            written = WriteWeekPng(path, input);
+        } else {
+            if (suffix != QLatin1String("csv"))
+                path += QStringLiteral(".csv");
+            written = WriteTextFile(path, ExportCsv(m_state.Programs, false));
+        }
+        if (!written)
+            showMessage(AddedText(m_state.Texts, txt::ExportNotWritten));
     });
 }
 
@@ -714,8 +935,9 @@ void TMyForm::FormCloseQuery()
     if (m_state.ModifiedFlag != 1)
         return;
     try {
-        if (askYesNo(m_state.Texts.text(txt::CloseQuestion), m_state.Texts.text(txt::CloseQuestionTitle)))
-            SaveProgramFile(m_state, *this);
+        if (askYesNo(m_state.Texts.text(txt::CloseQuestion), m_state.Texts.text(txt::CloseQuestionTitle))
+            && SaveProgramFile(m_state, *this))
+            m_undoStack->setClean();
     } catch (const std::exception &error) {
         showMessage(QString::fromLocal8Bit(error.what()));
     }
@@ -726,6 +948,8 @@ void TMyForm::FormClose()
 {
     m_closed = true;
     m_closePending = false;
+    if (m_weekView)
+        m_weekView->close(); // keeps its geometry for the next run
     m_link.ClosePort();
 }
 

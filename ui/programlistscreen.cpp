@@ -111,9 +111,10 @@ ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *p
     hide();
 }
 
-void ProgramListScreen::OpenProgramList(int bank)
+void ProgramListScreen::OpenProgramList(int bank, int row)
 {
     m_bank = bank == 2 ? 2 : 1;
+    m_open = true;
 
     emit menusEnabledChanged(false);
     show();
@@ -121,7 +122,7 @@ void ProgramListScreen::OpenProgramList(int bank)
     setTitle(FromCp1250(ListTitle(m_state.Texts, m_bank)));
     m_heading->setText(FromCp1250(ListHeading(m_state.Texts)));
     m_heading->adjustSize();
-    m_selectedRow = 0;
+    m_selectedRow = std::clamp(row, 0, kBankSize - 1);
     FillList();
 
     for (;;) {
@@ -140,16 +141,40 @@ void ProgramListScreen::OpenProgramList(int bank)
                 m_selectedRow = SortBank(m_state.Programs, m_bank);
                 FillList();
             }
+            // A refused duration has already changed the slot's time,
+            // days and outputs.
+            emit tableChanged();
         } else if (code == WaitEnd::Delete) {
             ResetSlot(m_state.Programs, m_state.CurrentSlot);
             FillList();
+            emit tableChanged();
         } else {
             break;
         }
     }
 
+    m_open = false;
     hide();
     emit menusEnabledChanged(true);
+}
+
+void ProgramListScreen::showSlot(int slot)
+{
+    if (!m_open || slot < 0 || slot >= kSlotCount)
+        return;
+    const int bank = slot / kBankSize + 1;
+    if (bank != m_bank) {
+        m_bank = bank;
+        setTitle(FromCp1250(ListTitle(m_state.Texts, m_bank)));
+    }
+    m_selectedRow = slot % kBankSize;
+    FillList();
+}
+
+void ProgramListScreen::refresh()
+{
+    if (m_open)
+        FillList();
 }
 
 void ProgramListScreen::applyTexts(const TextTable &texts)

@@ -421,6 +421,78 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(version.out.trimmed(), QStringLiteral("vorevudoder ") + QStringLiteral(VV_VERSION));
 }
 
+// A small table: two programs at the same time on a shared output, one
+// that runs from Sunday into Monday over a Monday program that is not timed.
+std::string ScheduleFile()
+{
+    std::string file = "ZentavoraVorevudoder\r\n"
+                       "07 30 00 07 30 00 31 31 003 010 i\r\n"
+                       "07 30 00 07 30 00 5 5 006 005 i\r\n"
+                       "23 59 00 23 59 00 64 64 001 120 i\r\n"
+                       "00 00 30 00 00 30 1 1 001 010 n\r\n";
+    for (int k = 4; k < kSlotCount; ++k)
+        file += "12 00 00 12 00 00 0 0 0 001 n\r\n";
+    return file;
+}
+
+TEST_F(CommandLine, CheckReportsFindingsWithExitCode3)
+{
+    work.write("schedule.dat", ScheduleFile());
+    const Outcome lines = run({"check", "schedule.dat"});
+    EXPECT_EQ(lines.exitCode, 3) << lines.err.toStdString();
+    EXPECT_EQ(lines.out, QStringLiteral("1-02: egy időben kapcsol ezzel: 1-01\n"
+                                        "1-04: nem időzített (a lista vonalakat mutat), mégis kapcsol\n"
+                                        "1-04: átfedésben van ezzel: 1-03\n"));
+
+    const Outcome csv = run({"check", "schedule.dat", "--csv"});
+    EXPECT_EQ(csv.exitCode, 3);
+    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,kind,other\r\n"
+                                      "2,1,2,same-time,1\r\n"
+                                      "4,1,4,not-timed,\r\n"
+                                      "4,1,4,overlap,3\r\n"));
+
+    std::string quiet = "ZentavoraVorevudoder\r\n";
+    for (int k = 0; k < kSlotCount; ++k)
+        quiet += "12 00 00 12 00 00 0 0 0 001 n\r\n";
+    work.write("quiet.dat", quiet);
+    const Outcome clean = run({"check", "quiet.dat", "--csv"});
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(clean.out, QStringLiteral("program,bank,row,kind,other\r\n"));
+}
+
+TEST_F(CommandLine, AgendaListsADaysFiringsInTimeOrder)
+{
+    work.write("schedule.dat", ScheduleFile());
+    const Outcome o = run({"agenda", "schedule.dat", "--day", "We"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, QStringLiteral("Szerda\n"
+                                    "  07:30:00  12           10 mp  1-01\n"
+                                    "  07:30:00   23           5 mp  1-02\n"));
+    const Outcome csv = run({"agenda", "schedule.dat", "--csv"});
+    EXPECT_TRUE(csv.out.startsWith(QStringLiteral("day,time,outputs,duration,program,bank,row\r\n"
+                                                  "Mo,00:00:30,1,10,4,1,4\r\n")))
+        << csv.out.toStdString();
+}
+
+TEST_F(CommandLine, ExportWritesCsvPdfAndPng)
+{
+    work.write("schedule.dat", ScheduleFile());
+    const Outcome out = run({"export", "schedule.dat", "--csv", "-"});
+    EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
+    EXPECT_EQ(out.out, QStringLiteral("program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\r\n"
+                                      "1,1,1,07:30:00,Mo Tu We Th Fr,1 2,10,i,31,3\r\n"
+                                      "2,1,2,07:30:00,Mo We,2 3,5,i,5,6\r\n"
+                                      "3,1,3,23:59:00,Su,1,120,i,64,1\r\n"
+                                      "4,1,4,00:00:30,Mo,1,10,n,1,1\r\n"));
+
+    const Outcome files = run({"export", "schedule.dat", "--all", "--csv", "all.csv", "--pdf", "week.pdf", "--png=week.png"});
+    EXPECT_EQ(files.exitCode, 0) << files.err.toStdString();
+    EXPECT_EQ(work.read(QStringLiteral("all.csv")).count("\r\n"), 101);
+    EXPECT_TRUE(work.read(QStringLiteral("week.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(work.read(QStringLiteral("week.pdf")).count("/Type /Page\n") + work.read(QStringLiteral("week.pdf")).count("/Type /Page\r"), 3);
+    EXPECT_TRUE(work.read(QStringLiteral("week.png")).startsWith("\x89PNG"));
+}
+
 struct UsageCase {
     const char *name;
     QStringList arguments;
@@ -476,7 +548,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"CsvWithUpload", {"upload", "week.dat", "--csv"}},
                       UsageCase{"BackupWithoutFolder", {"upload", "week.dat", "--backup="}},
                       UsageCase{"NoBackupOkAlone", {"upload", "week.dat", "--no-backup-ok"}},
-                      UsageCase{"VerifyWithDownload", {"download", "x.dat", "--verify"}}),
+                      UsageCase{"VerifyWithDownload", {"download", "x.dat", "--verify"}},
+                      UsageCase{"CheckMissingFile", {"check", "missing.dat"}},
+                      UsageCase{"CheckCsvTakesNoValue", {"check", "week.dat", "--csv=out.csv"}},
+                      UsageCase{"AgendaNoSuchDay", {"agenda", "week.dat", "--day", "Xy"}},
+                      UsageCase{"ExportWithoutOutput", {"export", "week.dat"}},
+                      UsageCase{"ExportCsvWithoutValue", {"export", "week.dat", "--csv"}},
+                      UsageCase{"ExportUnwritable", {"export", "week.dat", "--csv", "folder.dat/x/y.csv"}}),
     [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
 
 } // namespace

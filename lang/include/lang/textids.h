@@ -87,6 +87,35 @@ inline constexpr int EditorWeekend = 117;
 inline constexpr int FirstEarlyDayText = 120; // 16 entries, day code bits 0..3
 inline constexpr int FirstLateDayText = 136;  // 8 entries, day code bits 4..6
 
+// Week view, schedule checks, undo, export and print. The finding texts
+// stand after the program's name, and a pair's before the other program's.
+inline constexpr int FindingUnsendable = 15;
+inline constexpr int FindingNoDays = 16;
+inline constexpr int FindingBadTime = 17;
+inline constexpr int FindingBadDuration = 18;
+inline constexpr int FindingNotTimed = 19;
+inline constexpr int FindingSameTime = 20;
+inline constexpr int FindingOverlap = 21;
+inline constexpr int MenuWeekView = 22;       // item of the program menu: the week view (F6)
+inline constexpr int WeekViewTitle = 23;      // the week view's window title, after "Vorevudoder - "
+inline constexpr int FilterBothBanks = 24;    // bank filter: both banks
+inline constexpr int FilterBank1 = 25;        // bank filter: bank 1
+inline constexpr int FilterBank2 = 26;        // bank filter: bank 2
+inline constexpr int FindingsHeading = 27;    // the list of findings
+inline constexpr int AgendaHeading = 28;      // the day agenda
+inline constexpr int NoFindings = 29;         // the list of findings when there are none
+inline constexpr int WholeWeek = 37;          // day choice: the whole week
+inline constexpr int MenuPrint = 38;          // item of the file menu: print with preview
+inline constexpr int MenuExport = 39;         // item of the file menu: export
+inline constexpr int MenuUndo = 40;           // item of the program menu: undo a program change
+inline constexpr int MenuRedo = 41;           // item of the program menu: redo it
+inline constexpr int OutputsLabel = 42;       // word before a firing's outputs
+inline constexpr int DurationLabel = 43;      // word before a firing's duration
+inline constexpr int SecondsUnit = 44;        // unit after a duration in seconds
+inline constexpr int ExportNotWritten = 45;   // message: an export file cannot be written
+inline constexpr int TimeLabel = 46;          // word before a firing's time; agenda column
+inline constexpr int ProgramLabel = 47;       // word before a program's name; agenda column
+
 // Verify, backup and serial ports: captions and messages added beside the
 // original screens (read through AddedText).
 inline constexpr int MenuDeviceVerify = 78;       // Letöltés menu: compare the device with the table

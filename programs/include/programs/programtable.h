@@ -35,6 +35,9 @@ struct ProgramSlot {
     std::string OffDaysText;
     std::string OutputsText;
     std::string DurationText;
+
+    // Every number, text copy and the mode alike.
+    bool operator==(const ProgramSlot &) const = default;
 };
 
 inline constexpr int kSlotCount = 100;   // slots 0..99 hold programs

@@ -14,12 +14,14 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QUndoStack;
 
 namespace vv {
 
 class Dialogs;
 class InfoEditBox;
 class ProgramListScreen;
+class WeekView;
 class SerialBackend;
 class SystemClock;
 
@@ -73,12 +75,26 @@ public:
     void ProgramokEllenorzese1Click(); // Device > verify: compare the device's programs with the table
     void Portok1Click();           // Settings > ports: the ports dialog
     void About1Click();            // About: show the about box
+    void WeekView1Click();         // Programs > week view: the week at a glance (F6)
+    void Print1Click();            // File > print: the week and both banks, with a preview
+    void Export1Click();           // File > export: CSV, PDF or PNG by the file's extension
+    void Undo1Click();             // Programs > undo: take back the last program change
+    void Redo1Click();             // Programs > redo: make it again
     void InfoOKButtonClick();      // info panel OK: answer the clock prompt with yes
     void InfoCancelButtonClick();  // info panel Cancel: answer the clock prompt with no
     void CB_COMChange(int index);  // port list: switch to the chosen port and keep it
 
     // The about box's text: eight lines, each ended by a line feed.
     static QString AboutText();
+
+    // The one notification that the program table may have changed (a
+    // store, a delete, a load, a download): records the change for undo
+    // and shows it in the week view.
+    void TableChanged();
+
+    // The week view, once it has been opened; nullptr before.
+    WeekView *weekView() const { return m_weekView; }
+    QUndoStack *undoStack() const { return m_undoStack; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -101,6 +117,13 @@ private:
     void FormClose();      // closes the serial port at the end
     void updatePortToolTip();
     void buildTrustItems(); // verify, backup and ports items of the menus
+    // After an undo or redo: the table as the stack left it, shown
+    // everywhere; ModifiedFlag says whether it differs from the last saved
+    // or loaded state.
+    void tableRestored();
+    void updateUndoActions();
+    void updateAddedCaptions();
+    void openSlot(int slot);
 
     AppState m_state;
     SerialLink m_link;
@@ -137,6 +160,20 @@ private:
     QAction *m_mentesFeltoltesElott1 = nullptr;    // Beállítások: back up before upload (checkable)
     QAction *m_portok1 = nullptr;                  // Beállítások: ports
     QAction *m_about1 = nullptr;
+    QAction *m_print1 = nullptr;
+    QAction *m_export1 = nullptr;
+    QAction *m_weekView1 = nullptr;
+    QAction *m_undo1 = nullptr;
+    QAction *m_redo1 = nullptr;
+    // The keys of the week view, undo and redo: they stay on while the list
+    // screen has the menus off, and work in the week view's window too.
+    QAction *m_weekViewKey = nullptr;
+    QAction *m_undoKey = nullptr;
+    QAction *m_redoKey = nullptr;
+
+    WeekView *m_weekView = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    ProgramTable m_undoBase{}; // the table as the last recorded change left it
 
     int m_busyDepth = 0;        // commands and waits running, nested
     bool m_closePending = false; // a close request waits for the commands to return

@@ -23,8 +23,17 @@ public:
     ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);
 
     // Shows bank 1 or 2 and runs the screen until the operator leaves it.
-    // The menus are disabled meanwhile (menusEnabledChanged).
-    void OpenProgramList(int bank);
+    // The menus are disabled meanwhile (menusEnabledChanged). The screen
+    // opens on the given row 0..49.
+    void OpenProgramList(int bank, int row = 0);
+
+    // While the screen is open: shows slot 0..99 in it, switching the bank
+    // if need be, as a click on its row would.
+    void showSlot(int slot);
+    // While the screen is open: rebuilds the rows and the editor from the
+    // table, which has changed under it (undo, redo).
+    void refresh();
+    bool isOpen() const { return m_open; }
 
     // Captions of the buttons and of the editor from the language.
     void applyTexts(const TextTable &texts);
@@ -39,6 +48,8 @@ public:
 
 signals:
     void menusEnabledChanged(bool enabled);
+    // A store or a delete may have changed the table.
+    void tableChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,6 +75,7 @@ private:
 
     int m_bank = 1;
     int m_selectedRow = 0;
+    bool m_open = false;
 };
 
 } // namespace vv

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "programs/schedule.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QStringList>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+class QPainter;
+
+namespace vv {
+
+// Which bank's programs a week chart shows.
+enum class BankFilter { Both, Bank1, Bank2 };
+
+// The week drawn as day rows of eight lanes, one per output, against the
+// hours of the day: each firing is a bar of its duration in the colour of
+// its output (never narrower than a mark that can be seen, so a one-second
+// bell shows), continued into the next day's row when it runs past
+// midnight and from Sunday into Monday. Programs with findings are marked.
+// It draws on any painter, so the window, the printer, PDF pages and
+// images show the same picture, and it answers which firing lies under a
+// point. Coordinates are pixels at 96 per inch.
+class WeekChart {
+public:
+    // The firings and the programs with findings, from a table.
+    void setTable(const ProgramTable &table, const std::vector<Finding> &findings);
+    void setFilter(BankFilter filter);
+    // The day rows shown: first day 0..6 (Monday first) and how many.
+    void setDays(int first, int count);
+    // The part of each day shown, in seconds after midnight, from < to.
+    void setTimeWindow(int from, int to);
+    // The names at the left of the day rows, Monday first.
+    void setDayNames(const QStringList &names);
+    // The legend's word for the mark of a finding.
+    void setFindingsLabel(const QString &label);
+    // A program drawn with a stronger outline; -1 for none.
+    void setSelectedSlot(int slot);
+
+    // Places the chart in `area` and computes where every bar goes.
+    void layout(const QRectF &area);
+    void paint(QPainter &painter) const;
+
+    // The firing (an index into firings()) under a point, if any.
+    std::optional<int> firingAt(const QPointF &point) const;
+    // Where the first bar of a firing is drawn; empty when it is not shown.
+    QRectF barOf(int firing) const;
+    // The day 0..6 and second of the day at a point of the plot area.
+    std::optional<int> dayAt(const QPointF &point) const;
+    int secondAt(double x) const;
+
+    const std::vector<Firing> &firings() const { return m_firings; }
+    bool flagged(int slot) const { return m_flagged.count(slot) != 0; }
+    int firstDay() const { return m_firstDay; }
+    int dayCount() const { return m_dayCount; }
+    int timeFrom() const { return m_from; }
+    int timeTo() const { return m_to; }
+    QRectF plotArea() const { return m_plot; }
+
+    // The colour of output 1..8.
+    static QColor OutputColour(int output);
+
+private:
+    struct Bar {
+        QRectF rect;
+        int firing; // index into m_firings
+        int output; // 1..8: the lane and the colour
+    };
+
+    bool shows(int slot) const;
+    double xOf(int second) const;
+
+    std::vector<Firing> m_firings;
+    std::set<int> m_flagged;
+    BankFilter m_filter = BankFilter::Both;
+    int m_firstDay = 0;
+    int m_dayCount = kDaysPerWeek;
+    int m_from = 0;
+    int m_to = kSecondsPerDay;
+    int m_selected = -1;
+    QStringList m_dayNames;
+    QString m_findingsLabel;
+
+    QRectF m_area;
+    QRectF m_plot;
+    double m_rowHeight = 0;
+    double m_laneHeight = 0;
+    std::vector<Bar> m_bars;
+};
+
+} // namespace vv

@@ -1,0 +1,386 @@
+#include "ui/weekview.h"
+
+#include "chart/report.h"
+#include "core/appstate.h"
+#include "core/preferences.h"
+#include "lang/addedtexts.h"
+#include "lang/textids.h"
+#include "programs/schedulereport.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QSettings>
+#include <QSplitter>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vv {
+
+namespace {
+
+constexpr int kMinSpan = 15 * 60; // the closest zoom: a quarter of an hour across
+const QString kGeometryKey = QStringLiteral("WeekView/geometry");
+constexpr int kSlotRole = Qt::UserRole;
+
+} // namespace
+
+// ---- the chart ----
+
+WeekChartWidget::WeekChartWidget(const AppState &state, QWidget *parent)
+    : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("WeekChart"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setMinimumSize(480, 320);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void WeekChartWidget::setFindings(const std::vector<Finding> &findings)
+{
+    m_findings = findings;
+    m_chart.setTable(m_state.Programs, findings);
+    m_chart.setDayNames(WeekdayNames(m_state.Texts));
+    m_chart.setFindingsLabel(AddedText(m_state.Texts, txt::FindingsHeading));
+    relayout();
+}
+
+void WeekChartWidget::showDays(int first, int count)
+{
+    m_chart.setDays(first, count);
+    m_chart.setTimeWindow(0, kSecondsPerDay);
+    relayout();
+}
+
+void WeekChartWidget::zoom(double factor, int around)
+{
+    const int from = m_chart.timeFrom();
+    const int to = m_chart.timeTo();
+    const int span = std::clamp(int(std::lround((to - from) * factor)), kMinSpan, kSecondsPerDay);
+    // The second under `around` stays where it is.
+    const double share = double(std::clamp(around, from, to) - from) / (to - from);
+    int newFrom = around - int(std::lround(share * span));
+    newFrom = std::clamp(newFrom, 0, kSecondsPerDay - span);
+    m_chart.setTimeWindow(newFrom, newFrom + span);
+    relayout();
+}
+
+void WeekChartWidget::pan(int shift)
+{
+    const int span = m_chart.timeTo() - m_chart.timeFrom();
+    const int from = std::clamp(m_chart.timeFrom() + shift, 0, kSecondsPerDay - span);
+    m_chart.setTimeWindow(from, from + span);
+    relayout();
+}
+
+void WeekChartWidget::setSelectedSlot(int slot)
+{
+    m_chart.setSelectedSlot(slot);
+    update();
+}
+
+void WeekChartWidget::relayout()
+{
+    m_chart.layout(QRectF(rect()).adjusted(4, 2, -4, -2));
+    update();
+}
+
+QString WeekChartWidget::firingText(const Firing &firing) const
+{
+    const TextTable &texts = m_state.Texts;
+    QString text = AddedText(texts, txt::ProgramLabel) + QLatin1Char(' ')
+                   + QString::fromStdString(BankRowName(firing.slot)) + QLatin1Char('\n')
+                   + AddedText(texts, txt::TimeLabel) + QStringLiteral(": ") + WeekdayName(texts, firing.day())
+                   + QLatin1Char(' ') + QString::fromStdString(TimeOfDayText(firing.secondOfDay())) + QLatin1Char('\n')
+                   + AddedText(texts, txt::OutputsLabel) + QStringLiteral(": ")
+                   + QString::fromStdString(OutputList(firing.outputs)) + QLatin1Char('\n')
+                   + AddedText(texts, txt::DurationLabel) + QStringLiteral(": ") + QString::number(firing.duration)
+                   + QLatin1Char(' ') + AddedText(texts, txt::SecondsUnit);
+    for (const Finding &finding : m_findings) {
+        if (finding.slot == firing.slot || finding.other == firing.slot)
+            text += QLatin1Char('\n') + FindingLine(texts, finding);
+    }
+    return text;
+}
+
+void WeekChartWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_chart.paint(painter);
+}
+
+void WeekChartWidget::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void WeekChartWidget::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int span = m_chart.timeTo() - m_chart.timeFrom();
+    if (delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier)) {
+        // Sideways, or with Shift: move along the day.
+        const int steps = delta.x() != 0 ? delta.x() : delta.y();
+        pan(-steps * span / (120 * 8));
+    } else if (delta.y() != 0) {
+        zoom(std::pow(0.8, delta.y() / 120.0), m_chart.secondAt(event->position().x()));
+    }
+    event->accept();
+}
+
+void WeekChartWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int span = m_chart.timeTo() - m_chart.timeFrom();
+    const int centre = m_chart.timeFrom() + span / 2;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoom(0.5, centre);
+        break;
+    case Qt::Key_Minus:
+        zoom(2, centre);
+        break;
+    case Qt::Key_Left:
+        pan(-span / 4);
+        break;
+    case Qt::Key_Right:
+        pan(span / 4);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // With one day shown: the day before or after.
+        if (m_chart.dayCount() == 1) {
+            const int day = (m_chart.firstDay() + (event->key() == Qt::Key_Up ? 6 : 1)) % kDaysPerWeek;
+            emit dayChosen(day);
+        }
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_0:
+        emit dayChosen(-1);
+        break;
+    default:
+        if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_7) {
+            emit dayChosen(event->key() - Qt::Key_1);
+            break;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void WeekChartWidget::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    m_pressedFiring = -1;
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const std::optional<int> firing = m_chart.firingAt(event->position()))
+        m_pressedFiring = *firing;
+    if (const std::optional<int> day = m_chart.dayAt(event->position()))
+        emit dayPointed(*day);
+}
+
+void WeekChartWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const std::optional<int> firing = m_chart.firingAt(event->position());
+    if (firing && *firing == m_pressedFiring)
+        emit firingClicked(m_chart.firings()[size_t(*firing)].slot);
+    m_pressedFiring = -1;
+}
+
+bool WeekChartWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (const std::optional<int> firing = m_chart.firingAt(help->pos()))
+            QToolTip::showText(help->globalPos(), firingText(m_chart.firings()[size_t(*firing)]), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// ---- the window ----
+
+WeekView::WeekView(const AppState &state, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_state(state)
+{
+    setObjectName(QStringLiteral("WeekView"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_filter = new QComboBox(this);
+    m_filter->setObjectName(QStringLiteral("BankFilter"));
+    m_filter->addItems({QString(), QString(), QString()});
+    m_days = new QComboBox(this);
+    m_days->setObjectName(QStringLiteral("DayChoice"));
+    for (int i = 0; i <= kDaysPerWeek; ++i)
+        m_days->addItem(QString());
+
+    m_chart = new WeekChartWidget(state, this);
+
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(12);
+    m_findingsLabel = new QLabel(this);
+    m_findingsList = new QListWidget(this);
+    m_findingsList->setObjectName(QStringLiteral("FindingsList"));
+    m_agendaLabel = new QLabel(this);
+    m_agendaList = new QListWidget(this);
+    m_agendaList->setObjectName(QStringLiteral("AgendaList"));
+    m_agendaList->setFont(fixed);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_filter);
+    bar->addWidget(m_days);
+    bar->addStretch(1);
+
+    auto *side = new QWidget(this);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(m_findingsLabel);
+    sideLayout->addWidget(m_findingsList, 1);
+    sideLayout->addWidget(m_agendaLabel);
+    sideLayout->addWidget(m_agendaList, 2);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(m_chart);
+    splitter->addWidget(side);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(splitter, 1);
+
+    connect(m_filter, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_chart->chart().setFilter(index == 1 ? BankFilter::Bank1 : index == 2 ? BankFilter::Bank2 : BankFilter::Both);
+        m_chart->relayout();
+        fillAgenda();
+    });
+    connect(m_days, &QComboBox::currentIndexChanged, this, &WeekView::dayChoiceChanged);
+    connect(m_chart, &WeekChartWidget::firingClicked, this, [this](int slot) {
+        m_chart->setSelectedSlot(slot);
+        emit programActivated(slot);
+    });
+    connect(m_chart, &WeekChartWidget::dayChosen, this, [this](int day) { m_days->setCurrentIndex(day + 1); });
+    connect(m_chart, &WeekChartWidget::dayPointed, this, &WeekView::setAgendaDay);
+    connect(m_findingsList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && size_t(row) < m_findings.size())
+            m_chart->setSelectedSlot(m_findings[size_t(row)].slot);
+    });
+    connect(m_findingsList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QVariant slot = item->data(kSlotRole);
+        if (slot.isValid())
+            emit programActivated(slot.toInt());
+    });
+    connect(m_agendaList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QVariant slot = item->data(kSlotRole);
+        if (slot.isValid())
+            emit programActivated(slot.toInt());
+    });
+
+    resize(1000, 640);
+    const QSettings preferences(PreferencesPath(), QSettings::IniFormat);
+    restoreGeometry(preferences.value(kGeometryKey).toByteArray());
+
+    applyTexts();
+    tableChanged();
+}
+
+void WeekView::tableChanged()
+{
+    m_findings = CheckSchedule(m_state.Programs);
+    m_chart->setFindings(m_findings);
+    fillFindings();
+    fillAgenda();
+}
+
+void WeekView::applyTexts()
+{
+    const TextTable &texts = m_state.Texts;
+    setWindowTitle(WeekViewTitle(texts));
+    m_filter->setItemText(0, AddedText(texts, txt::FilterBothBanks));
+    m_filter->setItemText(1, AddedText(texts, txt::FilterBank1));
+    m_filter->setItemText(2, AddedText(texts, txt::FilterBank2));
+    m_days->setItemText(0, AddedText(texts, txt::WholeWeek));
+    const QStringList days = WeekdayNames(texts);
+    for (int day = 0; day < kDaysPerWeek; ++day)
+        m_days->setItemText(day + 1, days[day]);
+    m_findingsLabel->setText(AddedText(texts, txt::FindingsHeading));
+    tableChanged();
+}
+
+void WeekView::fillFindings()
+{
+    m_findingsList->clear();
+    for (const Finding &finding : m_findings) {
+        auto *item = new QListWidgetItem(FindingLine(m_state.Texts, finding), m_findingsList);
+        item->setData(kSlotRole, finding.slot);
+    }
+    if (m_findings.empty())
+        new QListWidgetItem(AddedText(m_state.Texts, txt::NoFindings), m_findingsList);
+}
+
+void WeekView::fillAgenda()
+{
+    m_agendaLabel->setText(AddedText(m_state.Texts, txt::AgendaHeading) + QStringLiteral(" - ")
+                           + WeekdayName(m_state.Texts, m_agendaDay));
+    m_agendaList->clear();
+    const int filter = m_filter->currentIndex();
+    for (const Firing &firing : DayAgenda(m_chart->chart().firings(), m_agendaDay)) {
+        if ((filter == 1 && firing.slot >= kBankSize) || (filter == 2 && firing.slot < kBankSize))
+            continue;
+        auto *item = new QListWidgetItem(AgendaLine(m_state.Texts, firing), m_agendaList);
+        item->setData(kSlotRole, firing.slot);
+    }
+}
+
+void WeekView::dayChoiceChanged(int index)
+{
+    if (index <= 0) {
+        m_chart->showDays(0, kDaysPerWeek);
+    } else {
+        m_chart->showDays(index - 1, 1);
+        setAgendaDay(index - 1);
+    }
+}
+
+void WeekView::setAgendaDay(int day)
+{
+    m_agendaDay = day;
+    fillAgenda();
+}
+
+void WeekView::saveGeometryPreference() const
+{
+    QSettings preferences(PreferencesPath(), QSettings::IniFormat);
+    preferences.setValue(kGeometryKey, saveGeometry());
+}
+
+void WeekView::closeEvent(QCloseEvent *event)
+{
+    saveGeometryPreference();
+    QWidget::closeEvent(event);
+}
+
+void WeekView::hideEvent(QHideEvent *event)
+{
+    saveGeometryPreference();
+    QWidget::hideEvent(event);
+}
+
+} // namespace vv
