@@ -2,8 +2,10 @@
 
 #include "commandfixture.h"
 
+#include "support/slothelpers.h"
+
 #include <ostream>
-#include <sstream>
+#include <vector>
 
 namespace vv {
 namespace {
@@ -15,20 +17,6 @@ using test::DeviceStep;
 QByteArray Silent()
 {
     return {};
-}
-
-// Every number, text and mode of slots 0..100, for comparing whole tables.
-std::string Dump(const ProgramTable &table)
-{
-    std::ostringstream out;
-    for (const ProgramSlot &s : table)
-        out << s.OnHour << ' ' << s.OnMinute << ' ' << s.OnSecond << ' ' << s.OffHour << ' '
-            << s.OffMinute << ' ' << s.OffSecond << ' ' << s.OnDays << ' ' << s.OffDays << ' '
-            << s.Outputs << ' ' << s.Duration << ' ' << s.Mode << ' ' << s.OnHourText << ' '
-            << s.OnMinuteText << ' ' << s.OnSecondText << ' ' << s.OffHourText << ' '
-            << s.OffMinuteText << ' ' << s.OffSecondText << ' ' << s.OnDaysText << ' '
-            << s.OffDaysText << ' ' << s.OutputsText << ' ' << s.DurationText << '\n';
-    return out.str();
 }
 
 QStringList Repeat(const QStringList &events, int times)
@@ -105,13 +93,13 @@ class UploadTable : public UploadTest, public ::testing::WithParamInterface<Tran
 TEST_P(UploadTable, DeviceBehaviour)
 {
     const TransferCase &c = GetParam();
-    const std::string before = Dump(state.Programs);
+    const ProgramTable before = state.Programs;
     backend.script = c.script;
     EXPECT_EQ(UploadPrograms(ctx), c.result);
     EXPECT_EQ(ui.events, c.events);
     EXPECT_EQ(frames(CmdWritePrograms), c.frames);
     EXPECT_EQ(clock.elapsedMs, c.elapsedMs);
-    EXPECT_EQ(Dump(state.Programs), before);
+    EXPECT_EQ(test::DifferingSlots(state.Programs, before), std::vector<int>{});
     EXPECT_TRUE(link.isOpen() || backend.failOpen) << "the link stays open";
 }
 
@@ -225,13 +213,13 @@ class DownloadTable : public DownloadTest, public ::testing::WithParamInterface<
 TEST_P(DownloadTable, FailuresLeaveTheTable)
 {
     const TransferCase &c = GetParam();
-    const std::string before = Dump(state.Programs);
+    const ProgramTable before = state.Programs;
     backend.script = c.script;
     EXPECT_FALSE(DownloadPrograms(ctx));
     EXPECT_EQ(ui.events, c.events);
     EXPECT_EQ(frames(CmdReadPrograms), c.frames);
     EXPECT_EQ(clock.elapsedMs, c.elapsedMs);
-    EXPECT_EQ(Dump(state.Programs), before);
+    EXPECT_EQ(test::DifferingSlots(state.Programs, before), std::vector<int>{});
 }
 
 const QString kDownloadStart = "transfer:0:T57:T58";
@@ -259,12 +247,12 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadTable, ::testing::Values(
 
 TEST_F(DownloadTest, RetryAfterAStoppedImageLoadsTheNextOne)
 {
-    const std::string before = Dump(state.Programs);
+    const ProgramTable before = state.Programs;
     backend.script = {{2, Ack() + kGoodImage.left(500)}, {2, Ack() + kGoodImage}};
     EXPECT_TRUE(DownloadPrograms(ctx));
     EXPECT_EQ(frames(CmdReadPrograms), 2);
     EXPECT_EQ(clock.elapsedMs, (20 + 4520) + 2000 + 20);
-    EXPECT_NE(Dump(state.Programs), before);
+    EXPECT_NE(state.Programs, before);
     EXPECT_EQ(state.Programs[1].Outputs, 1);
 }
 

@@ -7,6 +7,8 @@
 #include "lang/languagefile.h"
 #include "programs/programtable.h"
 
+#include "support/slothelpers.h"
+
 #include <QString>
 
 #include <array>
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace vv::test {
@@ -96,14 +97,6 @@ inline std::string Printed(int value, int width)
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
     return buffer;
-}
-
-inline auto SlotFields(const ProgramSlot &s)
-{
-    return std::make_tuple(s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond, s.OnDays,
-                           s.OffDays, s.Outputs, s.Duration, s.Mode, s.OnHourText, s.OnMinuteText,
-                           s.OnSecondText, s.OffHourText, s.OffMinuteText, s.OffSecondText, s.OnDaysText,
-                           s.OffDaysText, s.OutputsText, s.DurationText);
 }
 
 inline ProgramSlot AsDownloaded(ProgramSlot slot)

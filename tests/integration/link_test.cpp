@@ -73,7 +73,7 @@ protected:
 void ExpectSameTable(const ProgramTable &actual, const ProgramTable &expected)
 {
     for (int s = 0; s < kSlotCount; ++s)
-        EXPECT_EQ(test::SlotFields(actual[size_t(s)]), test::SlotFields(expected[size_t(s)])) << "slot " << s;
+        EXPECT_EQ(actual[size_t(s)], expected[size_t(s)]) << "slot " << s;
 }
 
 TEST_F(LinkWithEmulator, UploadThenDownloadGivesBackEveryNumber)
@@ -98,8 +98,7 @@ TEST_F(LinkWithEmulator, UploadThenDownloadGivesBackEveryNumber)
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(ui.events.last(), QStringLiteral("end"));
     for (int s = 0; s < kSlotCount; ++s)
-        EXPECT_EQ(test::SlotFields(state.Programs[size_t(s)]), test::SlotFields(test::AsDownloaded(uploaded[size_t(s)])))
-            << "slot " << s;
+        EXPECT_EQ(state.Programs[size_t(s)], test::AsDownloaded(uploaded[size_t(s)])) << "slot " << s;
     EXPECT_EQ(state.Programs[3].DurationText, "999");
     EXPECT_EQ(state.Programs[4].DurationText, "65535");
     EXPECT_EQ(state.Programs[7].OnDaysText, "255");

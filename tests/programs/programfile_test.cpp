@@ -15,7 +15,6 @@ namespace vv {
 namespace {
 
 using test::ResetAll;
-using test::SameSlot;
 using test::StoreUsed;
 
 const std::string kResetRecord = "12 00 00 12 00 00 0 0 0 001 n";
@@ -53,8 +52,7 @@ protected:
     void ExpectTable(const ProgramTable &expected, int from, int to)
     {
         for (int i = from; i < to; ++i)
-            ASSERT_TRUE(SameSlot(state.Programs[size_t(i)], expected[size_t(i)]))
-                << "slot " << i << ": " << state.Programs[size_t(i)] << " vs " << expected[size_t(i)];
+            ASSERT_EQ(state.Programs[size_t(i)], expected[size_t(i)]) << "slot " << i;
     }
 
     test::TempDir dir;
