@@ -12,6 +12,7 @@ namespace {
 
 using test::Ack;
 using test::Bytes;
+using test::WithSum;
 using test::DeviceStep;
 
 QByteArray Silent()
@@ -139,16 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Upload, UploadTable, ::testing::Values(
 QByteArray Image(const std::array<std::array<uint8_t, 8>, kSlotCount> &records, int checksumDelta = 0)
 {
     QByteArray image;
-    unsigned sum = 0;
     for (const auto &record : records)
-        for (uint8_t b : record) {
-            image.append(char(b));
-            sum += b;
-        }
-    sum = (sum + unsigned(checksumDelta)) & 0xFFFF;
-    image.append(char(sum >> 8));
-    image.append(char(sum & 0xFF));
-    return image;
+        image.append(reinterpret_cast<const char *>(record.data()), qsizetype(record.size()));
+    return WithSum(image, checksumDelta);
 }
 
 std::array<std::array<uint8_t, 8>, kSlotCount> DeviceRecords()

@@ -7,7 +7,10 @@
 #include "lang/languagefile.h"
 #include "programs/programtable.h"
 
+#include "support/emulatorprocess.h"
 #include "support/slothelpers.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 
@@ -127,6 +130,23 @@ inline std::optional<emu::DeviceMemory> ReadDeviceMemory(const std::string &stat
     if (emu::LoadDeviceMemory(stateFile, memory, error) != emu::StateLoad::Loaded)
         return std::nullopt;
     return memory;
+}
+
+// Starts the emulator with its memory in `stateFile` (first written from
+// `memory` when given; otherwise as the file holds it, or never written)
+// and its terminal linked at `link`, followed by the given options.
+inline ::testing::AssertionResult StartEmulator(EmulatorProcess &emulator, const std::string &stateFile,
+                                                const std::string &link, const std::vector<std::string> &options,
+                                                const std::optional<emu::DeviceMemory> &memory)
+{
+    std::string error;
+    if (memory && !emu::SaveDeviceMemory(stateFile, *memory, error))
+        return ::testing::AssertionFailure() << "cannot write " << stateFile << ": " << error;
+    std::vector<std::string> args{"--state", stateFile, "--link", link};
+    args.insert(args.end(), options.begin(), options.end());
+    if (!emulator.start(VV_EMULATOR_PATH, args))
+        return ::testing::AssertionFailure() << "the emulator did not start";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace vv::test

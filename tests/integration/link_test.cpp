@@ -3,12 +3,13 @@
 
 #include "fixtures.h"
 
-#include "base/systemclock.h"
 #include "core/appstate.h"
 #include "device/devicecommands.h"
+#include "device/frame.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
 
+#include "support/clocks.h"
 #include "support/emulatorprocess.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace vv {
@@ -44,13 +46,7 @@ protected:
     void startEmulator(const std::vector<std::string> &options,
                        const std::optional<emu::DeviceMemory> &memory = std::nullopt)
     {
-        if (memory) {
-            std::string error;
-            ASSERT_TRUE(emu::SaveDeviceMemory(stateFile(), *memory, error)) << error;
-        }
-        std::vector<std::string> args{"--state", stateFile(), "--link", linkPath().toStdString()};
-        args.insert(args.end(), options.begin(), options.end());
-        ASSERT_TRUE(emulator.start(VV_EMULATOR_PATH, args));
+        ASSERT_TRUE(test::StartEmulator(emulator, stateFile(), linkPath().toStdString(), options, memory));
         link.setPortName(linkPath());
     }
 
@@ -63,7 +59,7 @@ protected:
     test::TempDir dir;
     EmulatorProcess emulator;
     QtSerialBackend backend;
-    RealClock clock;
+    test::RecordingClock clock;
     test::RecordingUi ui;
     AppState state;
     SerialLink link{backend, ui};
@@ -144,17 +140,21 @@ TEST_F(LinkWithEmulator, RefusedFirstHalfIsSentAgainAfterThePause)
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->image, test::ImageOf(state.Programs));
+    EXPECT_EQ(std::count(clock.pauses.begin(), clock.pauses.end(), kRetryPauseMs), 1);
 }
 
 TEST_F(LinkWithEmulator, ImageThatStopsIsReadAgainAfterTheReadTimeOut)
 {
     // The first read stops after 500 bytes; the port's read time-out ends
-    // the attempt, and the second read brings the whole image.
+    // the attempt, and the second read brings the whole image. The pause
+    // between the attempts is only recorded.
+    clock.skipPauses = true;
     const ProgramTable onDevice = test::WideRangeTable();
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--cut-image=500:1"}, test::MemoryWith(onDevice)));
     ASSERT_TRUE(DownloadPrograms(ctx));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(transferStarts(), 2);
+    EXPECT_EQ(clock.pauses, std::vector<int>{kRetryPauseMs});
     for (int s = 0; s < kSlotCount; ++s)
         EXPECT_EQ(state.Programs[size_t(s)].Duration, onDevice[size_t(s)].Duration) << "slot " << s;
 }
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TextsAnsweredWrongly", {"--block-answer=texts:0x00"}, Command::Texts, {55}, 63},
         FailureCase{"ImageChecksumWrong", {"--bad-image-checksum"}, Command::Download, {53}, 59},
         FailureCase{"EmptyDevice", {}, Command::Download, {}, 0, false}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase> &test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vv
