@@ -342,6 +342,8 @@ TEST_F(ProgramFileTest, SaveThatCannotCompleteKeepsEverything)
         {"no such folder", dir.path("missing/keep.dat"), false},
     };
     for (const auto &c : cases) {
+        if (c.fullDisk && !test::FileSizeLimit::kAvailable)
+            continue; // no limit of file sizes on this system
         SCOPED_TRACE(c.name);
         state.ModifiedFlag = 1;
         state.CurrentSlot = 17;
