@@ -86,6 +86,27 @@ TEST_F(ProgramFileTest, ResetTableIs3122BytesAndLoadsBack)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+// The sample in examples/ was written by this program's save command:
+// loading it and saving it again gives back the same bytes.
+TEST_F(ProgramFileTest, ShippedSampleSavesBackByteForByte)
+{
+    const QString sample = QStringLiteral(VV_EXAMPLES_DIR "/school-bells.dat");
+    QFile file(sample);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sample.toStdString();
+    const QByteArray shipped = file.readAll();
+
+    ASSERT_EQ(LoadProgramFileFrom(state, ui, sample), LoadOutcome::Loaded);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    int used = 0;
+    for (int i = 0; i < kSlotCount; ++i)
+        used += state.Programs[size_t(i)].Outputs != 0;
+    EXPECT_EQ(used, 18);
+    EXPECT_EQ(state.Programs[0].OnHourText + ':' + state.Programs[0].OnMinuteText, "08:00");
+
+    ASSERT_TRUE(SaveProgramFileTo(state, ui, dir.path("copy.dat")));
+    EXPECT_EQ(dir.read("copy.dat"), shipped);
+}
+
 TEST_F(ProgramFileTest, WordsAreSavedBackAsTheyWereLoaded)
 {
     // Both day forms, odd but valid words, and values wider than the device's.
