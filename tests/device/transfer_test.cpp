@@ -58,8 +58,7 @@ class UploadTest : public test::CommandTest {
 protected:
     UploadTest()
     {
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            ResetSlot(state.Programs, slot);
+        test::ResetAll(state.Programs);
     }
 };
 
@@ -157,8 +156,7 @@ class DownloadTest : public test::CommandTest {
 protected:
     DownloadTest()
     {
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            ResetSlot(state.Programs, slot);
+        test::ResetAll(state.Programs);
         state.Programs[7].Outputs = 3;
         state.Programs[7].OnDaysText = "31";
         state.Programs[kScratchSlot].Duration = 77;

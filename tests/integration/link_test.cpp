@@ -12,6 +12,7 @@
 #include "support/clocks.h"
 #include "support/emulatorprocess.h"
 #include "support/recordingui.h"
+#include "support/slothelpers.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -37,8 +38,7 @@ protected:
         state.Texts = english->texts;
         state.Blocks = english->blocks;
         ASSERT_FALSE(text(54).isEmpty());
-        for (int s = 0; s < kSlotCount; ++s)
-            ResetSlot(state.Programs, s);
+        test::ResetAll(state.Programs);
     }
 
     // Starts the emulator with the given device memory (none: as shipped,
@@ -86,8 +86,7 @@ TEST_F(LinkWithEmulator, UploadThenDownloadGivesBackEveryNumber)
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->image, test::ImageOf(uploaded)) << "records in the device's byte layout";
 
-    for (int s = 0; s < kSlotCount; ++s)
-        ResetSlot(state.Programs, s);
+    test::ResetAll(state.Programs);
     ui.events.clear();
     ui.messages.clear();
     ASSERT_TRUE(DownloadPrograms(ctx));
