@@ -1,13 +1,30 @@
 #include "consoleui.h"
 
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace vv {
 
+namespace {
+
+bool StandardErrorIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) == 1;
+#endif
+}
+
+} // namespace
+
 ConsoleUi::ConsoleUi(Verbosity verbosity)
     : m_verbosity(verbosity)
-    , m_terminal(isatty(fileno(stderr)) == 1)
+    , m_terminal(StandardErrorIsTerminal())
 {
 }
 

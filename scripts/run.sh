@@ -6,11 +6,12 @@
 #   xvfb-run -a bash scripts/run.sh     # on a machine without a display
 #   bash scripts/run.sh --xvfb          # the same: starts its own virtual display
 #
-# Everything the run keeps lives in ./run: the settings file, the ports file
-# that maps COM1 to the emulator, the emulator's device memory
+# Everything the run keeps lives in ./run, or in the folder named by
+# VOREVUDODER_RUN_DIR (relative to the repository): the settings file, the
+# ports file that maps COM1 to the emulator, the emulator's device memory
 # (device.state) and its log, and any program file saved with a relative
-# name. Other arguments go to the configurator (for example a command-line
-# mode command such as "list").
+# name. Other arguments go to the configurator; a command-line mode command
+# (for example "upload FILE.dat" or "list FILE.dat") needs no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -26,11 +27,18 @@ done
 
 bash scripts/setup.sh
 
-if [ "$own_display" = 1 ] && [ -z "${VOREVUDODER_XVFB_STARTED:-}" ]; then
+# A first argument that is not an option is a command of the command-line
+# mode, which opens no window.
+command_line=0
+if [ "${#args[@]}" -gt 0 ] && [ "${args[0]#-}" = "${args[0]}" ]; then
+  command_line=1
+fi
+
+if [ "$command_line" = 0 ] && [ "$own_display" = 1 ] && [ -z "${VOREVUDODER_XVFB_STARTED:-}" ]; then
   export VOREVUDODER_XVFB_STARTED=1
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$root/scripts/run.sh" "${args[@]}"
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+if [ "$command_line" = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display to show the window on. Start it on a virtual one with" >&2
   echo "  xvfb-run -a bash scripts/run.sh" >&2
   echo "or let this script start one: bash scripts/run.sh --xvfb" >&2
@@ -43,7 +51,11 @@ build=${VOREVUDODER_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vorevudoder vorevudoder-emulator
 
-run="$root/run"
+run=${VOREVUDODER_RUN_DIR:-run}
+case "$run" in
+  /*) ;;
+  *) run="$root/$run" ;;
+esac
 mkdir -p "$run"
 rm -f "$run/emulator.out"
 "$root/$build/emulator/vorevudoder-emulator" --verbose --state "$run/device.state" --link "$run/timeswitch" \

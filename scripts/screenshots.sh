@@ -2,8 +2,13 @@
 # Takes the pictures in docs/ of the real window, started by scripts/run.sh
 # on a virtual display with the emulator behind COM1, and driven with the
 # keyboard and mouse as an operator would: the window after start-up, the
-# list of bank 1 after a download of a few programs, and the clock prompt.
-# Needs xdotool and ImageMagick (installed here if missing).
+# list of bank 1 after a download of the sample programs in
+# examples/school-bells.dat, and the clock prompt. Needs xdotool and
+# ImageMagick (installed here if missing).
+#
+# The run happens in a folder of its own, <build>/screenshots-run, made
+# afresh each time and kept afterwards for its logs; run/, with the
+# operator's settings and the emulator's memory, is left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,19 +22,14 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$root/scripts/screenshots.sh" "$@"
 fi
 
-# A few programs, uploaded to the emulator's memory with the command line.
-rm -rf run
-mkdir -p run
-{
-  printf 'ZentavoraVorevudoder\r\n'
-  printf '06 30 00 06 30 00 31 31 001 900 i\r\n'
-  printf '07 15 00 07 15 00 127 127 005 060 i\r\n'
-  printf '12 00 00 12 00 00 31 31 002 030 i\r\n'
-  printf '18 45 00 18 45 00 96 96 136 600 i\r\n'
-  printf '22 00 00 22 00 00 127 127 001 005 i\r\n'
-  for _ in $(seq 95); do printf '12 00 00 12 00 00 0 0 0 001 n\r\n'; done
-} >run/demo.dat
-bash scripts/run.sh upload demo.dat
+build=${VOREVUDODER_BUILD_DIR:-build}
+work="$root/$build/screenshots-run"
+rm -rf "$work"
+mkdir -p "$work"
+export VOREVUDODER_RUN_DIR="$work"
+
+# The sample programs, uploaded to the emulator's memory with the command line.
+bash scripts/run.sh upload "$root/examples/school-bells.dat"
 
 bash scripts/run.sh >/dev/null 2>&1 &
 runner=$!
@@ -64,9 +64,17 @@ xdotool key --window "$win" Return
 sleep 1
 import -window "$win" docs/clock-prompt.png
 
-# Cancel, then close the window; run.sh stops the emulator.
+# Cancel, then end the configurator; run.sh stops the emulator. Without a
+# window manager nothing can ask the window to close (destroying it leaves
+# the program running), so the program is ended by its process id; it holds
+# no unsaved programs.
 xdotool mousemove $((X + 200 + 200 + 60)) $((Y + menu + 46 + 100 + 12)) click 1
 sleep 0.5
-xdotool windowclose "$win" 2>/dev/null || true
+app=$(xdotool getwindowpid "$win" 2>/dev/null || true)
+if [ -n "$app" ]; then
+  kill "$app" 2>/dev/null || true
+else
+  xdotool windowkill "$win" 2>/dev/null || true
+fi
 wait "$runner" 2>/dev/null || true
 echo "docs/main-window.png docs/program-list.png docs/clock-prompt.png"

@@ -54,6 +54,8 @@ TEST(TextWriter, WritesCrLf)
 
 TEST(TextWriter, FailedWriteLeavesTheOldFileIntact)
 {
+    if (!test::FileSizeLimit::kAvailable)
+        GTEST_SKIP() << "no limit of file sizes on this system";
     test::TempDir dir;
     dir.write("a.txt", "old contents");
     {

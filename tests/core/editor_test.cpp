@@ -11,7 +11,6 @@
 namespace vv {
 namespace {
 
-using test::SameSlot;
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -64,8 +63,7 @@ TEST_P(StoreFieldTest, ChecksTimeFieldsInOrder)
         EXPECT_FALSE(stored);
         EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(state.ModifiedFlag, 0);
-        for (int i = 0; i <= kScratchSlot; ++i)
-            ASSERT_TRUE(SameSlot(state.Programs[size_t(i)], before[size_t(i)])) << "slot " << i;
+        EXPECT_EQ(test::DifferingSlots(state.Programs, before), std::vector<int>{});
     } else {
         EXPECT_TRUE(stored);
         EXPECT_TRUE(ui.messages.isEmpty());
@@ -132,7 +130,7 @@ TEST_F(EditorTest, StoreWritesSlotInTheEditorsForms)
     EXPECT_TRUE(ui.messages.isEmpty());
     for (int i = 0; i <= kScratchSlot; ++i) {
         if (i != state.CurrentSlot) {
-            ASSERT_TRUE(SameSlot(state.Programs[size_t(i)], before[size_t(i)])) << "slot " << i;
+            ASSERT_EQ(state.Programs[size_t(i)], before[size_t(i)]) << "slot " << i;
         }
     }
 }

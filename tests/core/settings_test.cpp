@@ -88,6 +88,8 @@ TEST_F(SettingsTest, EmptyPathWritesLineOneAlone)
 
 TEST_F(SettingsTest, FailedWriteShowsText48AndKeepsTheOldFile)
 {
+    if (!test::FileSizeLimit::kAvailable)
+        GTEST_SKIP() << "no limit of file sizes on this system";
     dir.write("vorevudoder.cfg", "SP:COM2\r\nold.lng");
     state.Texts.store(48, "cannot write settings");
     state.LanguagePath = QString(200, QLatin1Char('n'));

@@ -4,6 +4,7 @@
 #include "device/devicecommands.h"
 #include "device/seriallink.h"
 
+#include "support/bytes.h"
 #include "support/fakeserial.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -42,14 +43,6 @@ protected:
 inline QByteArray Ack()
 {
     return QByteArray(1, char(AckByte));
-}
-
-inline QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int v : values)
-        bytes.append(char(v));
-    return bytes;
 }
 
 } // namespace vv::test

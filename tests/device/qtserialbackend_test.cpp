@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #ifndef Q_OS_WIN
+#include "support/pty.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +39,8 @@ class PtyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!test::ptyAvailable())
+            GTEST_SKIP() << "no pseudo-terminal available";
         EnsureApplication();
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_NE(master, -1);

@@ -2,33 +2,22 @@
 
 #include "commandfixture.h"
 
+#include "support/slothelpers.h"
+
 #include <ostream>
-#include <sstream>
+#include <vector>
 
 namespace vv {
 namespace {
 
 using test::Ack;
 using test::Bytes;
+using test::WithSum;
 using test::DeviceStep;
 
 QByteArray Silent()
 {
     return {};
-}
-
-// Every number, text and mode of slots 0..100, for comparing whole tables.
-std::string Dump(const ProgramTable &table)
-{
-    std::ostringstream out;
-    for (const ProgramSlot &s : table)
-        out << s.OnHour << ' ' << s.OnMinute << ' ' << s.OnSecond << ' ' << s.OffHour << ' '
-            << s.OffMinute << ' ' << s.OffSecond << ' ' << s.OnDays << ' ' << s.OffDays << ' '
-            << s.Outputs << ' ' << s.Duration << ' ' << s.Mode << ' ' << s.OnHourText << ' '
-            << s.OnMinuteText << ' ' << s.OnSecondText << ' ' << s.OffHourText << ' '
-            << s.OffMinuteText << ' ' << s.OffSecondText << ' ' << s.OnDaysText << ' '
-            << s.OffDaysText << ' ' << s.OutputsText << ' ' << s.DurationText << '\n';
-    return out.str();
 }
 
 QStringList Repeat(const QStringList &events, int times)
@@ -69,8 +58,7 @@ class UploadTest : public test::CommandTest {
 protected:
     UploadTest()
     {
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            ResetSlot(state.Programs, slot);
+        test::ResetAll(state.Programs);
     }
 };
 
@@ -105,13 +93,13 @@ class UploadTable : public UploadTest, public ::testing::WithParamInterface<Tran
 TEST_P(UploadTable, DeviceBehaviour)
 {
     const TransferCase &c = GetParam();
-    const std::string before = Dump(state.Programs);
+    const ProgramTable before = state.Programs;
     backend.script = c.script;
     EXPECT_EQ(UploadPrograms(ctx), c.result);
     EXPECT_EQ(ui.events, c.events);
     EXPECT_EQ(frames(CmdWritePrograms), c.frames);
     EXPECT_EQ(clock.elapsedMs, c.elapsedMs);
-    EXPECT_EQ(Dump(state.Programs), before);
+    EXPECT_EQ(test::DifferingSlots(state.Programs, before), std::vector<int>{});
     EXPECT_TRUE(link.isOpen() || backend.failOpen) << "the link stays open";
 }
 
@@ -151,16 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Upload, UploadTable, ::testing::Values(
 QByteArray Image(const std::array<std::array<uint8_t, 8>, kSlotCount> &records, int checksumDelta = 0)
 {
     QByteArray image;
-    unsigned sum = 0;
     for (const auto &record : records)
-        for (uint8_t b : record) {
-            image.append(char(b));
-            sum += b;
-        }
-    sum = (sum + unsigned(checksumDelta)) & 0xFFFF;
-    image.append(char(sum >> 8));
-    image.append(char(sum & 0xFF));
-    return image;
+        image.append(reinterpret_cast<const char *>(record.data()), qsizetype(record.size()));
+    return WithSum(image, checksumDelta);
 }
 
 std::array<std::array<uint8_t, 8>, kSlotCount> DeviceRecords()
@@ -175,8 +156,7 @@ class DownloadTest : public test::CommandTest {
 protected:
     DownloadTest()
     {
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            ResetSlot(state.Programs, slot);
+        test::ResetAll(state.Programs);
         state.Programs[7].Outputs = 3;
         state.Programs[7].OnDaysText = "31";
         state.Programs[kScratchSlot].Duration = 77;
@@ -225,13 +205,13 @@ class DownloadTable : public DownloadTest, public ::testing::WithParamInterface<
 TEST_P(DownloadTable, FailuresLeaveTheTable)
 {
     const TransferCase &c = GetParam();
-    const std::string before = Dump(state.Programs);
+    const ProgramTable before = state.Programs;
     backend.script = c.script;
     EXPECT_FALSE(DownloadPrograms(ctx));
     EXPECT_EQ(ui.events, c.events);
     EXPECT_EQ(frames(CmdReadPrograms), c.frames);
     EXPECT_EQ(clock.elapsedMs, c.elapsedMs);
-    EXPECT_EQ(Dump(state.Programs), before);
+    EXPECT_EQ(test::DifferingSlots(state.Programs, before), std::vector<int>{});
 }
 
 const QString kDownloadStart = "transfer:0:T57:T58";
@@ -259,12 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadTable, ::testing::Values(
 
 TEST_F(DownloadTest, RetryAfterAStoppedImageLoadsTheNextOne)
 {
-    const std::string before = Dump(state.Programs);
+    const ProgramTable before = state.Programs;
     backend.script = {{2, Ack() + kGoodImage.left(500)}, {2, Ack() + kGoodImage}};
     EXPECT_TRUE(DownloadPrograms(ctx));
     EXPECT_EQ(frames(CmdReadPrograms), 2);
     EXPECT_EQ(clock.elapsedMs, (20 + 4520) + 2000 + 20);
-    EXPECT_NE(Dump(state.Programs), before);
+    EXPECT_NE(state.Programs, before);
     EXPECT_EQ(state.Programs[1].Outputs, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "emulator/statefile.h"
 #include "emulator/timeswitch.h"
 
+#include "support/bytes.h"
 #include "support/emulatorprocess.h"
 #include "support/tempdir.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using test::EmulatorProcess;
 using Bytes = std::vector<uint8_t>;
+using test::WithSum;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -96,14 +98,6 @@ private:
     int m_fd;
 };
 
-Bytes withSum(Bytes payload)
-{
-    const uint16_t sum = BlockSum(payload);
-    payload.push_back(uint8_t(sum >> 8));
-    payload.push_back(uint8_t(sum & 0xFF));
-    return payload;
-}
-
 Bytes programBlock(uint8_t first)
 {
     Bytes b(ProgramBlockBytes);
@@ -157,9 +151,9 @@ TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
             Port port(emu.path());
             ASSERT_TRUE(port.send({FrameStart, CmdWritePrograms}));
             EXPECT_EQ(port.receive(1), Bytes{AckByte});
-            ASSERT_TRUE(port.send(withSum(programBlock(1))));
+            ASSERT_TRUE(port.send(WithSum(programBlock(1))));
             EXPECT_EQ(port.receive(1), Bytes{AckByte});
-            ASSERT_TRUE(port.send(withSum(second)));
+            ASSERT_TRUE(port.send(WithSum(second)));
             EXPECT_EQ(port.receive(1), Bytes{AckByte});
         }
         {

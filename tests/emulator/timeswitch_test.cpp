@@ -1,5 +1,7 @@
 #include "emulator/timeswitch.h"
 
+#include "support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -9,15 +11,8 @@ namespace vv::emu {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::WithSum;
 using namespace std::chrono_literals;
-
-Bytes withSum(Bytes payload)
-{
-    const uint16_t sum = BlockSum(payload);
-    payload.push_back(uint8_t(sum >> 8));
-    payload.push_back(uint8_t(sum & 0xFF));
-    return payload;
-}
 
 // A block whose bytes differ from each other and from an erased device.
 Bytes pattern(std::size_t n, uint8_t first)
@@ -93,8 +88,8 @@ TEST_F(TimeSwitchTest, UploadedImageReadsBackWithItsSum)
     const Bytes first = pattern(ProgramBlockBytes, 1);
     const Bytes second = pattern(ProgramBlockBytes, 200);
     ASSERT_EQ(command(CmdWritePrograms), Bytes{AckByte});
-    EXPECT_EQ(send(withSum(first), 20ms), Bytes{AckByte});
-    EXPECT_EQ(send(withSum(second), 60ms), Bytes{AckByte});
+    EXPECT_EQ(send(WithSum(first), 20ms), Bytes{AckByte});
+    EXPECT_EQ(send(WithSum(second), 60ms), Bytes{AckByte});
 
     const Bytes reply = readImage();
     ASSERT_TRUE(sumMatches(reply));
@@ -107,8 +102,8 @@ TEST_F(TimeSwitchTest, FramingDoesNotDependOnHowBytesAreChunked)
     // A whole upload, junk before it included, first in one piece and then
     // byte by byte, must give the same answers.
     const Bytes stream = concat(concat(Bytes{0x00, 0x37, FrameStart, CmdWritePrograms},
-                                       withSum(pattern(ProgramBlockBytes, 5))),
-                                withSum(pattern(ProgramBlockBytes, 9)));
+                                       WithSum(pattern(ProgramBlockBytes, 5))),
+                                WithSum(pattern(ProgramBlockBytes, 9)));
     const Bytes whole = send(stream);
 
     TimeSwitch other;
@@ -127,7 +122,7 @@ TEST_F(TimeSwitchTest, TextsAreStoredAsSent)
     Bytes texts(TextBytes);
     std::iota(texts.begin(), texts.end(), uint8_t(0)); // sum 0x7F80: high byte not 0
     ASSERT_EQ(command(CmdWriteTexts), Bytes{AckByte});
-    EXPECT_EQ(send(withSum(texts), 10ms), Bytes{AckByte});
+    EXPECT_EQ(send(WithSum(texts), 10ms), Bytes{AckByte});
     EXPECT_EQ(Bytes(device.memory().texts.begin(), device.memory().texts.end()), texts);
 }
 
@@ -143,7 +138,7 @@ class BadChecksumTest : public TimeSwitchTest, public ::testing::WithParamInterf
 
 TEST_P(BadChecksumTest, AnswersZeroStoresNothingAndWaitsForANewFrame)
 {
-    Bytes block = withSum(pattern(GetParam().length, 3));
+    Bytes block = WithSum(pattern(GetParam().length, 3));
     block.back() ^= 0x01;
     ASSERT_EQ(command(GetParam().command), Bytes{AckByte});
     EXPECT_EQ(send(block), Bytes{NakByte});
@@ -157,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, BadChecksumTest,
                          ::testing::Values(BadSumCase{"clock", CmdSetClock, ClockBytes},
                                            BadSumCase{"upload", CmdWritePrograms, ProgramBlockBytes},
                                            BadSumCase{"texts", CmdWriteTexts, TextBytes}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(TimeSwitchTest, ChecksumHighByteCounts)
 {
@@ -171,10 +166,10 @@ TEST_F(TimeSwitchTest, ChecksumHighByteCounts)
 TEST_F(TimeSwitchTest, EachVerifiedProgramBlockIsKeptOnItsOwn)
 {
     const Bytes first = pattern(ProgramBlockBytes, 1);
-    Bytes second = withSum(pattern(ProgramBlockBytes, 2));
+    Bytes second = WithSum(pattern(ProgramBlockBytes, 2));
     second.back() ^= 0x10;
     ASSERT_EQ(command(CmdWritePrograms), Bytes{AckByte});
-    EXPECT_EQ(send(withSum(first)), Bytes{AckByte});
+    EXPECT_EQ(send(WithSum(first)), Bytes{AckByte});
     EXPECT_EQ(send(second), Bytes{NakByte});
 
     const Bytes reply = readImage();
@@ -198,7 +193,7 @@ TEST_F(TimeSwitchTest, UnknownCommandsAndStrayBytesAreIgnored)
 
 TEST_F(TimeSwitchTest, SilenceInsideAFrameDropsIt)
 {
-    const Bytes block = withSum(pattern(ProgramBlockBytes, 4));
+    const Bytes block = WithSum(pattern(ProgramBlockBytes, 4));
 
     // Between frame start and command byte.
     EXPECT_TRUE(send({FrameStart}, 0ms).empty());
@@ -212,7 +207,7 @@ TEST_F(TimeSwitchTest, SilenceInsideAFrameDropsIt)
 
     // Between the two program blocks: the first one stays stored.
     ASSERT_EQ(command(CmdWritePrograms, 4000ms), Bytes{AckByte});
-    EXPECT_EQ(send(withSum(pattern(ProgramBlockBytes, 1)), 4020ms), Bytes{AckByte});
+    EXPECT_EQ(send(WithSum(pattern(ProgramBlockBytes, 1)), 4020ms), Bytes{AckByte});
     EXPECT_TRUE(send(block, 5500ms).empty());
     EXPECT_TRUE(device.idle());
     EXPECT_EQ(device.memory().image[0], 1);
@@ -281,26 +276,26 @@ protected:
     // block itself.
     Bytes attempt()
     {
-        const Bytes clean = withSum(pattern(ProgramBlockBytes, 1));
+        const Bytes clean = WithSum(pattern(ProgramBlockBytes, 1));
         switch (GetParam().block) {
         case DataBlock::Clock:
             EXPECT_EQ(command(CmdSetClock), Bytes{AckByte});
             return send(ClockExample);
         case DataBlock::Texts:
             EXPECT_EQ(command(CmdWriteTexts), Bytes{AckByte});
-            return send(withSum(pattern(TextBytes, 1)));
+            return send(WithSum(pattern(TextBytes, 1)));
         case DataBlock::Upload1: {
             EXPECT_EQ(command(CmdWritePrograms), Bytes{AckByte});
             const Bytes answer = send(clean);
             if (answer == Bytes{AckByte}) { // finish the upload
-                EXPECT_EQ(send(withSum(pattern(ProgramBlockBytes, 2))), Bytes{AckByte});
+                EXPECT_EQ(send(WithSum(pattern(ProgramBlockBytes, 2))), Bytes{AckByte});
             }
             return answer;
         }
         case DataBlock::Upload2:
             EXPECT_EQ(command(CmdWritePrograms), Bytes{AckByte});
             EXPECT_EQ(send(clean), Bytes{AckByte});
-            return send(withSum(pattern(ProgramBlockBytes, 2)));
+            return send(WithSum(pattern(ProgramBlockBytes, 2)));
         }
         return {};
     }
@@ -336,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ForcedBlockAnswerTest,
                                            ForcedCase{DataBlock::Upload2, 0x55, 1},
                                            ForcedCase{DataBlock::Upload2, std::nullopt, 2},
                                            ForcedCase{DataBlock::Texts, std::nullopt, 1}),
-                         [](const auto &info) {
-                             const ForcedCase &c = info.param;
+                         [](const auto &test) {
+                             const ForcedCase &c = test.param;
                              return std::string(DataBlockName(c.block)) + "_"
                                     + (c.answer ? "byte" + std::to_string(*c.answer) : std::string("none"))
                                     + "_x" + std::to_string(c.attempts);

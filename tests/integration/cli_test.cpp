@@ -78,15 +78,9 @@ protected:
                        const std::optional<emu::DeviceMemory> &memory = std::nullopt)
     {
         emulator.reset();
-        ::unlink(stateFile().c_str());
-        if (memory) {
-            std::string error;
-            ASSERT_TRUE(emu::SaveDeviceMemory(stateFile(), *memory, error)) << error;
-        }
-        std::vector<std::string> args{"--state", stateFile(), "--link", emulatorLink().toStdString()};
-        args.insert(args.end(), options.begin(), options.end());
+        QFile::remove(state.path("device.state"));
         emulator = std::make_unique<EmulatorProcess>();
-        ASSERT_TRUE(emulator->start(VV_EMULATOR_PATH, args));
+        ASSERT_TRUE(test::StartEmulator(*emulator, stateFile(), emulatorLink().toStdString(), options, memory));
         writePorts(emulatorLink().toStdString());
     }
 
@@ -555,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ExportWithoutOutput", {"export", "week.dat"}},
                       UsageCase{"ExportCsvWithoutValue", {"export", "week.dat", "--csv"}},
                       UsageCase{"ExportUnwritable", {"export", "week.dat", "--csv", "folder.dat/x/y.csv"}}),
-    [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UsageCase> &test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vv

@@ -7,6 +7,11 @@
 #include "lang/languagefile.h"
 #include "programs/programtable.h"
 
+#include "support/emulatorprocess.h"
+#include "support/slothelpers.h"
+
+#include <gtest/gtest.h>
+
 #include <QString>
 
 #include <array>
@@ -14,7 +19,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace vv::test {
@@ -98,14 +102,6 @@ inline std::string Printed(int value, int width)
     return buffer;
 }
 
-inline auto SlotFields(const ProgramSlot &s)
-{
-    return std::make_tuple(s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond, s.OnDays,
-                           s.OffDays, s.Outputs, s.Duration, s.Mode, s.OnHourText, s.OnMinuteText,
-                           s.OnSecondText, s.OffHourText, s.OffMinuteText, s.OffSecondText, s.OnDaysText,
-                           s.OffDaysText, s.OutputsText, s.DurationText);
-}
-
 inline ProgramSlot AsDownloaded(ProgramSlot slot)
 {
     slot.OnHourText = slot.OffHourText = Printed(slot.OnHour, 2);
@@ -134,6 +130,23 @@ inline std::optional<emu::DeviceMemory> ReadDeviceMemory(const std::string &stat
     if (emu::LoadDeviceMemory(stateFile, memory, error) != emu::StateLoad::Loaded)
         return std::nullopt;
     return memory;
+}
+
+// Starts the emulator with its memory in `stateFile` (first written from
+// `memory` when given; otherwise as the file holds it, or never written)
+// and its terminal linked at `link`, followed by the given options.
+inline ::testing::AssertionResult StartEmulator(EmulatorProcess &emulator, const std::string &stateFile,
+                                                const std::string &link, const std::vector<std::string> &options,
+                                                const std::optional<emu::DeviceMemory> &memory)
+{
+    std::string error;
+    if (memory && !emu::SaveDeviceMemory(stateFile, *memory, error))
+        return ::testing::AssertionFailure() << "cannot write " << stateFile << ": " << error;
+    std::vector<std::string> args{"--state", stateFile, "--link", link};
+    args.insert(args.end(), options.begin(), options.end());
+    if (!emulator.start(VV_EMULATOR_PATH, args))
+        return ::testing::AssertionFailure() << "the emulator did not start";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace vv::test

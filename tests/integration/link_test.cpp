@@ -3,20 +3,23 @@
 
 #include "fixtures.h"
 
-#include "base/systemclock.h"
 #include "core/appstate.h"
 #include "device/devicecommands.h"
+#include "device/frame.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
 
+#include "support/clocks.h"
 #include "support/emulatorprocess.h"
 #include "support/recordingui.h"
+#include "support/slothelpers.h"
 #include "support/tempdir.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace vv {
@@ -35,8 +38,7 @@ protected:
         state.Texts = english->texts;
         state.Blocks = english->blocks;
         ASSERT_FALSE(text(54).isEmpty());
-        for (int s = 0; s < kSlotCount; ++s)
-            ResetSlot(state.Programs, s);
+        test::ResetAll(state.Programs);
     }
 
     // Starts the emulator with the given device memory (none: as shipped,
@@ -44,13 +46,7 @@ protected:
     void startEmulator(const std::vector<std::string> &options,
                        const std::optional<emu::DeviceMemory> &memory = std::nullopt)
     {
-        if (memory) {
-            std::string error;
-            ASSERT_TRUE(emu::SaveDeviceMemory(stateFile(), *memory, error)) << error;
-        }
-        std::vector<std::string> args{"--state", stateFile(), "--link", linkPath().toStdString()};
-        args.insert(args.end(), options.begin(), options.end());
-        ASSERT_TRUE(emulator.start(VV_EMULATOR_PATH, args));
+        ASSERT_TRUE(test::StartEmulator(emulator, stateFile(), linkPath().toStdString(), options, memory));
         link.setPortName(linkPath());
     }
 
@@ -63,7 +59,7 @@ protected:
     test::TempDir dir;
     EmulatorProcess emulator;
     QtSerialBackend backend;
-    RealClock clock;
+    test::RecordingClock clock;
     test::RecordingUi ui;
     AppState state;
     SerialLink link{backend, ui};
@@ -73,7 +69,7 @@ protected:
 void ExpectSameTable(const ProgramTable &actual, const ProgramTable &expected)
 {
     for (int s = 0; s < kSlotCount; ++s)
-        EXPECT_EQ(test::SlotFields(actual[size_t(s)]), test::SlotFields(expected[size_t(s)])) << "slot " << s;
+        EXPECT_EQ(actual[size_t(s)], expected[size_t(s)]) << "slot " << s;
 }
 
 TEST_F(LinkWithEmulator, UploadThenDownloadGivesBackEveryNumber)
@@ -90,16 +86,14 @@ TEST_F(LinkWithEmulator, UploadThenDownloadGivesBackEveryNumber)
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->image, test::ImageOf(uploaded)) << "records in the device's byte layout";
 
-    for (int s = 0; s < kSlotCount; ++s)
-        ResetSlot(state.Programs, s);
+    test::ResetAll(state.Programs);
     ui.events.clear();
     ui.messages.clear();
     ASSERT_TRUE(DownloadPrograms(ctx));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(ui.events.last(), QStringLiteral("end"));
     for (int s = 0; s < kSlotCount; ++s)
-        EXPECT_EQ(test::SlotFields(state.Programs[size_t(s)]), test::SlotFields(test::AsDownloaded(uploaded[size_t(s)])))
-            << "slot " << s;
+        EXPECT_EQ(state.Programs[size_t(s)], test::AsDownloaded(uploaded[size_t(s)])) << "slot " << s;
     EXPECT_EQ(state.Programs[3].DurationText, "999");
     EXPECT_EQ(state.Programs[4].DurationText, "65535");
     EXPECT_EQ(state.Programs[7].OnDaysText, "255");
@@ -145,17 +139,21 @@ TEST_F(LinkWithEmulator, RefusedFirstHalfIsSentAgainAfterThePause)
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->image, test::ImageOf(state.Programs));
+    EXPECT_EQ(std::count(clock.pauses.begin(), clock.pauses.end(), kRetryPauseMs), 1);
 }
 
 TEST_F(LinkWithEmulator, ImageThatStopsIsReadAgainAfterTheReadTimeOut)
 {
     // The first read stops after 500 bytes; the port's read time-out ends
-    // the attempt, and the second read brings the whole image.
+    // the attempt, and the second read brings the whole image. The pause
+    // between the attempts is only recorded.
+    clock.skipPauses = true;
     const ProgramTable onDevice = test::WideRangeTable();
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--cut-image=500:1"}, test::MemoryWith(onDevice)));
     ASSERT_TRUE(DownloadPrograms(ctx));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(transferStarts(), 2);
+    EXPECT_EQ(clock.pauses, std::vector<int>{kRetryPauseMs});
     for (int s = 0; s < kSlotCount; ++s)
         EXPECT_EQ(state.Programs[size_t(s)].Duration, onDevice[size_t(s)].Duration) << "slot " << s;
 }
@@ -244,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TextsAnsweredWrongly", {"--block-answer=texts:0x00"}, Command::Texts, {55}, 63},
         FailureCase{"ImageChecksumWrong", {"--bad-image-checksum"}, Command::Download, {53}, 59},
         FailureCase{"EmptyDevice", {}, Command::Download, {}, 0, false}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase> &test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vv

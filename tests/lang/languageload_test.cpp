@@ -96,6 +96,8 @@ TEST_F(LanguageLoadTest, MenuLoadReadsTextsAndBlocksAndSavesTheWholePath)
 
 TEST_F(LanguageLoadTest, MenuLoadGoesOnWhenTheSettingsCannotBeWritten)
 {
+    if (!test::FileSizeLimit::kAvailable)
+        GTEST_SKIP() << "no limit of file sizes on this system";
     cwd.dir().write(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\nold.lng");
     const QString path = writeStandardFile();
     LanguageLoad result;

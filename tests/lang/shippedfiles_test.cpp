@@ -184,8 +184,8 @@ TEST_P(ShippedLanguageFile, FillsTheVerifyBackupAndPortsEntriesThatAlsoHaveBuilt
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ShippedLanguageFile, ::testing::ValuesIn(kShippedFiles),
-                         [](const ::testing::TestParamInfo<ShippedFile> &info) {
-                             return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
+                         [](const ::testing::TestParamInfo<ShippedFile> &test) {
+                             return std::string(test.param.name).substr(0, std::string(test.param.name).find('.'));
                          });
 
 } // namespace

@@ -15,7 +15,6 @@ namespace vv {
 namespace {
 
 using test::ResetAll;
-using test::SameSlot;
 using test::StoreUsed;
 
 const std::string kResetRecord = "12 00 00 12 00 00 0 0 0 001 n";
@@ -53,8 +52,7 @@ protected:
     void ExpectTable(const ProgramTable &expected, int from, int to)
     {
         for (int i = from; i < to; ++i)
-            ASSERT_TRUE(SameSlot(state.Programs[size_t(i)], expected[size_t(i)]))
-                << "slot " << i << ": " << state.Programs[size_t(i)] << " vs " << expected[size_t(i)];
+            ASSERT_EQ(state.Programs[size_t(i)], expected[size_t(i)]) << "slot " << i;
     }
 
     test::TempDir dir;
@@ -86,6 +84,27 @@ TEST_F(ProgramFileTest, ResetTableIs3122BytesAndLoadsBack)
     EXPECT_EQ(state.ModifiedFlag, 0);
     EXPECT_EQ(state.CurrentSlot, 0);
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// The sample in examples/ was written by this program's save command:
+// loading it and saving it again gives back the same bytes.
+TEST_F(ProgramFileTest, ShippedSampleSavesBackByteForByte)
+{
+    const QString sample = QStringLiteral(VV_EXAMPLES_DIR "/school-bells.dat");
+    QFile file(sample);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sample.toStdString();
+    const QByteArray shipped = file.readAll();
+
+    ASSERT_EQ(LoadProgramFileFrom(state, ui, sample), LoadOutcome::Loaded);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    int used = 0;
+    for (int i = 0; i < kSlotCount; ++i)
+        used += state.Programs[size_t(i)].Outputs != 0;
+    EXPECT_EQ(used, 18);
+    EXPECT_EQ(state.Programs[0].OnHourText + ':' + state.Programs[0].OnMinuteText, "08:00");
+
+    ASSERT_TRUE(SaveProgramFileTo(state, ui, dir.path("copy.dat")));
+    EXPECT_EQ(dir.read("copy.dat"), shipped);
 }
 
 TEST_F(ProgramFileTest, WordsAreSavedBackAsTheyWereLoaded)
@@ -344,6 +363,8 @@ TEST_F(ProgramFileTest, SaveThatCannotCompleteKeepsEverything)
         {"no such folder", dir.path("missing/keep.dat"), false},
     };
     for (const auto &c : cases) {
+        if (c.fullDisk && !test::FileSizeLimit::kAvailable)
+            continue; // no limit of file sizes on this system
         SCOPED_TRACE(c.name);
         state.ModifiedFlag = 1;
         state.CurrentSlot = 17;

@@ -11,7 +11,6 @@ namespace vv {
 namespace {
 
 using test::ResetAll;
-using test::SameSlot;
 using test::StoreUsed;
 
 class ProgramTableTest : public ::testing::Test {
@@ -110,7 +109,7 @@ TEST_F(ProgramTableTest, SortMovesEmptySlotsBehindAndReturnsFirstEmpty)
         EXPECT_EQ(table[size_t(first + 2)].Outputs, 0);
         const int other = bank == 1 ? 50 : 0;
         for (int i = other; i < other + 50; ++i)
-            ASSERT_TRUE(SameSlot(table[size_t(i)], otherBank[size_t(i)])) << "slot " << i;
+            ASSERT_EQ(table[size_t(i)], otherBank[size_t(i)]) << "slot " << i;
     }
 }
 
@@ -150,8 +149,7 @@ TEST_F(ProgramTableTest, SortReprintsOnlyExchangedSlots)
     // All empty: nothing moves, reset texts ("0") keep their form.
     const ProgramTable before = table;
     EXPECT_EQ(SortBank(table, 1), 0);
-    for (int i = 0; i <= kScratchSlot; ++i)
-        ASSERT_TRUE(SameSlot(table[size_t(i)], before[size_t(i)])) << "slot " << i;
+    EXPECT_EQ(test::DifferingSlots(table, before), std::vector<int>{});
 
     // Already in order: editor forms ("5") stay.
     StoreUsed(table, 0, 6, 0, 0);

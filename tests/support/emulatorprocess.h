@@ -1,7 +1,9 @@
 #pragma once
 
 // Starts the time-switch emulator program for a test or a benchmark, reads
-// the pseudo-terminal path it prints, and stops it again.
+// the pseudo-terminal path it prints, and stops it again. POSIX only.
+
+#include "support/pty.h"
 
 #include <chrono>
 #include <csignal>
@@ -16,17 +18,6 @@
 #include <vector>
 
 namespace vv::test {
-
-// Whether the system hands out pseudo-terminals at all (containers without
-// /dev/pts do not).
-inline bool ptyAvailable()
-{
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 class EmulatorProcess {
 public:

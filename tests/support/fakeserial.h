@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/systemclock.h"
 #include "device/serialbackend.h"
 
+#include "support/clocks.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -12,17 +12,6 @@
 #include <vector>
 
 namespace vv::test {
-
-// A clock whose pauses and read time-outs advance virtual time, so that the
-// retry rules run in no real time at all.
-class VirtualClock : public SystemClock {
-public:
-    QDateTime start{QDate(2018, 3, 14), QTime(9, 5, 30)}; // a Wednesday
-    qint64 elapsedMs = 0;
-
-    QDateTime now() override { return start.addMSecs(elapsedMs); }
-    void pauseMs(int ms) override { elapsedMs += ms; }
-};
 
 // What the scripted device does once the PC has written `after` more bytes:
 // the reply bytes arrive in the input (an empty reply: it stays silent).

@@ -3,20 +3,20 @@
 #include "programs/programtable.h"
 
 #include <ostream>
-#include <tuple>
+#include <vector>
 
 namespace vv::test {
 
-inline auto SlotTie(const ProgramSlot &s)
+// The slots, scratch slot included, in which two tables differ: a failed
+// comparison names them instead of printing whole tables.
+inline std::vector<int> DifferingSlots(const ProgramTable &a, const ProgramTable &b)
 {
-    return std::tie(s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond, s.OnDays, s.OffDays,
-                    s.Outputs, s.Duration, s.Mode, s.OnHourText, s.OnMinuteText, s.OnSecondText, s.OffHourText,
-                    s.OffMinuteText, s.OffSecondText, s.OnDaysText, s.OffDaysText, s.OutputsText, s.DurationText);
-}
-
-inline bool SameSlot(const ProgramSlot &a, const ProgramSlot &b)
-{
-    return SlotTie(a) == SlotTie(b);
+    std::vector<int> differing;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            differing.push_back(int(i));
+    }
+    return differing;
 }
 
 inline void ResetAll(ProgramTable &table)

@@ -9,7 +9,11 @@
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
 
+#include "support/bytes.h"
 #include "support/fakeserial.h"
+#include "support/slothelpers.h"
+#include "support/tempdir.h"
+#include "support/widgetdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,9 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -36,6 +38,8 @@
 
 namespace vv {
 namespace {
+
+using test::Bytes;
 
 // Answers for the window's dialogs, and a record of what was shown.
 class ScriptedDialogs : public Dialogs {
@@ -86,10 +90,11 @@ public:
 private:
     static std::optional<QString> take(std::deque<std::optional<QString>> &queue)
     {
-        if (queue.empty())
-            return std::nullopt;
-        std::optional<QString> answer = queue.front();
-        queue.pop_front();
+        std::optional<QString> answer;
+        if (!queue.empty()) {
+            answer.swap(queue.front());
+            queue.pop_front();
+        }
         return answer;
     }
 };
@@ -110,27 +115,6 @@ std::string LanguageFile(const QString &prefix)
 QString LangText(const QString &prefix, int n)
 {
     return prefix + QString::number(n) + QStringLiteral("ő");
-}
-
-void WriteFile(const QString &path, const std::string &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), qsizetype(bytes.size()));
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
 }
 
 // The menu items and the caption each shows before a language is loaded.
@@ -162,25 +146,20 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<test::TempDir> dir; // the working folder
     QString oldCwd;
     test::VirtualClock clock;
     std::unique_ptr<test::FakeBackend> backend;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TMyForm> window;
-    std::deque<std::function<void()>> steps;
-    QTimer watchdog;
-    bool stalled = false;
+    test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
 
-    QString path(const QString &name) const { return dir->filePath(name); }
+    QString path(const QString &name) const { return dir->path(name); }
 
     template <class T>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::FindControl<T>(window.get(), name);
     }
     QAction *action(const char *name) const { return child<QAction>(name); }
     QMenu *menu(const char *name) const { return child<QMenu>(name); }
@@ -205,26 +184,8 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
-    // Operator actions that run inside the waits: each step is queued, and
-    // queues the next one before it acts, so a step that opens a nested
-    // wait has the following step run inside that wait.
-    void play(std::initializer_list<std::function<void()>> list)
-    {
-        steps.assign(list.begin(), list.end());
-        scheduleNext();
-    }
-    void scheduleNext()
-    {
-        QTimer::singleShot(0, this, [this] {
-            if (steps.empty())
-                return;
-            std::function<void()> step = std::move(steps.front());
-            steps.pop_front();
-            scheduleNext();
-            watchdog.start();
-            step();
-        });
-    }
+    // Operator actions that run inside the window's waits.
+    void play(std::initializer_list<test::OperatorSteps::Step> list) { steps.play(list); }
     void press(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
 
     // The device acknowledges the clock command and its data.
@@ -235,33 +196,24 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        watchdog.setSingleShot(true);
-        watchdog.setInterval(10000);
-        connect(&watchdog, &QTimer::timeout, this, [this] {
-            stalled = true;
-            window->state().WaitCode = WaitEnd::Exit;
-        });
-    }
-
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
+        dir = std::make_unique<test::TempDir>();
         oldCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
+        QVERIFY(QDir::setCurrent(dir->path(QString())));
         clock.elapsedMs = 0;
         backend = std::make_unique<test::FakeBackend>(clock);
         dialogs = std::make_unique<ScriptedDialogs>();
-        steps.clear();
-        stalled = false;
+        steps.reset();
     }
 
     void cleanup()
     {
-        watchdog.stop();
+        const bool stalled = steps.stalled();
+        const bool finished = steps.finished();
+        steps.reset();
         QVERIFY2(!stalled, "a wait was ended by the watchdog");
-        QVERIFY2(steps.empty(), "operator steps left over");
+        QVERIFY2(finished, "operator steps left over");
         window.reset();
         dialogs.reset();
         backend.reset();
@@ -297,7 +249,7 @@ private slots:
     {
         createWindow();
 
-        QCOMPARE(ReadFile(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM1\r\nqrvllnghun.lng"));
+        QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM1\r\nqrvllnghun.lng"));
         // The missing language file is reported while no text is loaded.
         QCOMPARE(dialogs->messageTexts(), QStringList{QString()});
         for (const MenuCaption &item : kMenuCaptions)
@@ -320,9 +272,9 @@ private slots:
 
     void startUpSelectsSavedPortAndAppliesLanguage()
     {
-        WriteFile(path(QStringLiteral("vorevudoder.cfg")), "SP:COM3\r\nmagyar.lng");
-        WriteFile(path(QStringLiteral("magyar.lng")), LanguageFile(QStringLiteral("hu")));
-        WriteFile(path(QStringLiteral("vorevudoder.ports")), "COM3=/dev/pts/77\n");
+        dir->write(QStringLiteral("vorevudoder.cfg"), "SP:COM3\r\nmagyar.lng");
+        dir->write(QStringLiteral("magyar.lng"), LanguageFile(QStringLiteral("hu")));
+        dir->write(QStringLiteral("vorevudoder.ports"), "COM3=/dev/pts/77\n");
 
         createWindow();
 
@@ -341,7 +293,7 @@ private slots:
         QCOMPARE(ports->currentIndex(), 2);
         QVERIFY(ports->toolTip().contains(QStringLiteral("/dev/pts/77")));
         QCOMPARE(backend->calls.filter(QStringLiteral("open:")), QStringList{QStringLiteral("open:/dev/pts/77")});
-        QCOMPARE(ReadFile(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM3\r\nmagyar.lng"));
+        QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM3\r\nmagyar.lng"));
     }
 
     void windowLayout()
@@ -464,8 +416,8 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, sends);
-        WriteFile(path(QStringLiteral("vorevudoder.cfg")), "SP:COM1\r\nmagyar.lng");
-        WriteFile(path(QStringLiteral("magyar.lng")), LanguageFile(QStringLiteral("hu")));
+        dir->write(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\nmagyar.lng");
+        dir->write(QStringLiteral("magyar.lng"), LanguageFile(QStringLiteral("hu")));
         createWindow();
         showWindow();
         deviceAcceptsClock();
@@ -577,23 +529,18 @@ private slots:
         } else if (setup == QLatin1String("bad-word") || setup == QLatin1String("bad-header")) {
             std::string file = setup == QLatin1String("bad-word") ? "ZentavoraVorevudoder\r\n" : "Other\r\n";
             file += "12 00 zz 12 00 00 0 0 0 001 n\r\n";
-            WriteFile(path(QStringLiteral("p.dat")), file);
+            dir->write(QStringLiteral("p.dat"), file);
             dialogs->openAnswers.push_back(path(QStringLiteral("p.dat")));
         } else if (setup == QLatin1String("image")) {
             ProgramTable table{};
-            for (int s = 0; s < kSlotCount; ++s)
-                ResetSlot(table, s);
+            test::ResetAll(table);
             table[3].OnHour = 7;
             table[3].Outputs = 5;
-            QByteArray reply = Bytes({AckByte});
-            int sum = 0;
+            QByteArray image;
             for (int s = 0; s < kSlotCount; ++s)
-                for (uint8_t b : EncodeSlotRecord(table[size_t(s)])) {
-                    reply.append(char(b));
-                    sum += b;
-                }
-            reply.append(char((sum >> 8) & 0xFF)).append(char(sum & 0xFF));
-            backend->script.push_back({2, reply});
+                for (uint8_t b : EncodeSlotRecord(table[size_t(s)]))
+                    image.append(char(b));
+            backend->script.push_back({2, Bytes({AckByte}) + test::WithSum(image)});
         }
 
         QSignalSpy menus(list(), &ProgramListScreen::menusEnabledChanged);
@@ -613,9 +560,9 @@ private slots:
 
     void languageMenuReplacesCaptionsAndSendsDeviceTexts()
     {
-        WriteFile(path(QStringLiteral("vorevudoder.cfg")), "SP:COM2\r\nmagyar.lng");
-        WriteFile(path(QStringLiteral("magyar.lng")), LanguageFile(QStringLiteral("hu")));
-        WriteFile(path(QStringLiteral("english.lng")), LanguageFile(QStringLiteral("en")));
+        dir->write(QStringLiteral("vorevudoder.cfg"), "SP:COM2\r\nmagyar.lng");
+        dir->write(QStringLiteral("magyar.lng"), LanguageFile(QStringLiteral("hu")));
+        dir->write(QStringLiteral("english.lng"), LanguageFile(QStringLiteral("en")));
         createWindow();
         dialogs->openAnswers.push_back(path(QStringLiteral("english.lng")));
 
@@ -629,7 +576,7 @@ private slots:
         QCOMPARE(days->item(0)->text(), LangText(QStringLiteral("en"), 30));
         QCOMPARE(days->item(6)->text(), LangText(QStringLiteral("en"), 36));
         QCOMPARE(child<QPushButton>("ListaButton3")->text(), LangText(QStringLiteral("en"), 114));
-        QCOMPARE(ReadFile(QStringLiteral("vorevudoder.cfg")),
+        QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")),
                  QByteArray("SP:COM2\r\n") + path(QStringLiteral("english.lng")).toLocal8Bit());
         // The device did not answer the text upload: reported in the new language.
         QCOMPARE(backend->written.left(2), Bytes({0xAA, 0xEC}));
@@ -655,7 +602,7 @@ private slots:
         emit ports->activated(3);
 
         QCOMPARE(window->state().PortIndex, 3);
-        QCOMPARE(ReadFile(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM4\r\nqrvllnghun.lng"));
+        QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM4\r\nqrvllnghun.lng"));
         QVERIFY(backend->calls.mid(callsBefore).contains(QStringLiteral("open:/dev/ttyS3")));
         QVERIFY(ports->toolTip().contains(QStringLiteral("/dev/ttyS3")));
     }
@@ -680,8 +627,8 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QString, saveAs);
         QFETCH(bool, saved);
-        WriteFile(path(QStringLiteral("vorevudoder.cfg")), "SP:COM1\r\nmagyar.lng");
-        WriteFile(path(QStringLiteral("magyar.lng")), LanguageFile(QStringLiteral("hu")));
+        dir->write(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\nmagyar.lng");
+        dir->write(QStringLiteral("magyar.lng"), LanguageFile(QStringLiteral("hu")));
         createWindow();
         showWindow();
         window->state().ModifiedFlag = modified;

@@ -1,5 +1,5 @@
-// The program list screen and its editor panel, driven as the operator
-// drives them: clicks and keys arrive while OpenProgramList waits.
+// The program list screen, driven as the operator drives it: clicks and
+// keys arrive while OpenProgramList waits.
 
 #include "base/codepage.h"
 #include "core/appstate.h"
@@ -8,6 +8,8 @@
 #include "ui/programlistscreen.h"
 
 #include "support/recordingui.h"
+#include "support/slothelpers.h"
+#include "support/widgetdriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,9 +18,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
-#include <deque>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -36,65 +37,35 @@ struct Shot {
     bool visible = false;
 };
 
-// Waits like the main window does: processes events until a handler sets the
-// wait code. Each wait first runs the next scripted step (queued, so it runs
-// inside the wait); with no step left it presses the exit button. A step that
-// sets no code is cut short by a watchdog instead of hanging the test.
+// Waits like the main window does, with the operator's next step run
+// inside each wait; with no step left it presses the exit button.
 class WaitingUi : public test::RecordingUi {
 public:
-    explicit WaitingUi(AppState &state) : m_state(state)
+    explicit WaitingUi(AppState &state)
+        : steps([&state] { state.WaitCode = WaitEnd::Exit; }, std::chrono::seconds(5))
+        , m_state(state)
     {
-        m_watchdog.setSingleShot(true);
-        m_watchdog.setInterval(5000);
-        QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
-            stalled = true;
-            m_state.WaitCode = WaitEnd::Exit;
-        });
     }
 
-    std::deque<std::function<void()>> steps;
+    test::OperatorSteps steps;
     std::function<void()> onWait;
     std::function<void()> exitStep;
-    bool stalled = false;
 
     WaitEnd modalWait() override
     {
         if (onWait)
             onWait();
-        std::function<void()> step = exitStep;
-        if (!steps.empty()) {
-            step = std::move(steps.front());
-            steps.pop_front();
-        }
-        m_state.WaitCode = WaitEnd::Pending;
-        QTimer::singleShot(0, step);
-        m_watchdog.start();
-        while (m_state.WaitCode == WaitEnd::Pending)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        m_watchdog.stop();
-        return m_state.WaitCode;
+        return steps.wait(m_state.WaitCode, exitStep);
     }
 
 private:
     AppState &m_state;
-    QTimer m_watchdog;
 };
 
+// A used slot: the hour given, every workday, output 1 for 10 seconds.
 void useSlot(ProgramTable &table, int slot, int hour)
 {
-    ProgramSlot &s = table[size_t(slot)];
-    s.OnHour = s.OffHour = hour;
-    s.OnMinute = s.OffMinute = 0;
-    s.OnSecond = s.OffSecond = 0;
-    s.OnDays = s.OffDays = 31;
-    s.Outputs = 1;
-    s.Duration = 10;
-    s.Mode = 'i';
-    s.OnHourText = s.OffHourText = PrintNumber(hour, 2);
-    s.OnMinuteText = s.OffMinuteText = s.OnSecondText = s.OffSecondText = "00";
-    s.OnDaysText = s.OffDaysText = "31";
-    s.OutputsText = "001";
-    s.DurationText = "010";
+    test::StoreUsed(table, slot, hour, 0, 0, 1, 31, 10);
 }
 
 QString hhmmss(int hour)
@@ -117,10 +88,7 @@ private:
     template <class T>
     T *child(const char *name) const
     {
-        T *w = screen->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::FindControl<T>(screen, name);
     }
     QListWidget *list() const { return child<QListWidget>("ListaBox1"); }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(name); }
@@ -144,10 +112,10 @@ private:
     // Runs the screen on `bank` through `steps`, then leaves it.
     void run(int bank, std::initializer_list<std::function<void()>> steps)
     {
-        ui->steps.assign(steps.begin(), steps.end());
+        ui->steps.load(steps);
         screen->OpenProgramList(bank);
-        QVERIFY2(!ui->stalled, "a step set no wait code");
-        QVERIFY(ui->steps.empty());
+        QVERIFY2(!ui->steps.stalled(), "a step set no wait code");
+        QVERIFY(ui->steps.finished());
     }
 
     Shot takeShot() const
@@ -170,8 +138,7 @@ private slots:
     void init()
     {
         state = std::make_unique<AppState>();
-        for (int i = 0; i < kSlotCount; ++i)
-            ResetSlot(state->Programs, i);
+        test::ResetAll(state->Programs);
         setText(64, QStringLiteral("Programok"));
         setText(65, QStringLiteral("Sor"));
         setText(66, QStringLiteral("Napok"));
@@ -457,139 +424,7 @@ private slots:
     }
 };
 
-// The editor panel on its own, against the table.
-class EditorPanelTest : public QObject {
-    Q_OBJECT
-
-private:
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<test::RecordingUi> ui;
-    std::unique_ptr<EditorPanel> panel;
-
-    template <class T>
-    T *child(const char *name) const
-    {
-        T *w = panel->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    QString outputLabel() const { return child<QLabel>("Labelkimdec")->text(); }
-
-private slots:
-    void init()
-    {
-        state = std::make_unique<AppState>();
-        for (int i = 0; i < kSlotCount; ++i)
-            ResetSlot(state->Programs, i);
-        state->Texts.store(72, "hour out of range");
-        state->Texts.store(77, "Out");
-        ui = std::make_unique<test::RecordingUi>();
-        panel = std::make_unique<EditorPanel>(*state, *ui);
-        panel->show();
-    }
-
-    void cleanup()
-    {
-        panel.reset();
-        ui.reset();
-        state.reset();
-    }
-
-    void loadShowsSlotTextsAndChecks()
-    {
-        ProgramSlot &s = state->Programs[57];
-        s.OnHourText = "7";
-        s.OnMinuteText = "05";
-        s.OnSecondText = "03";
-        s.DurationText = "005";
-        s.OnDaysText = "96";
-        s.OutputsText = "129";
-        s.Outputs = 129;
-        state->CurrentSlot = 57;
-        panel->LoadEditor();
-
-        QCOMPARE(panel->title(), QStringLiteral("58"));
-        QCOMPARE(child<QLineEdit>("Editbeora")->text(), QStringLiteral("7"));
-        QCOMPARE(child<QLineEdit>("Editidozites")->text(), QStringLiteral("005"));
-        const EditorFields f = panel->fields();
-        QCOMPARE(f.Days, (std::array<bool, 7>{false, false, false, false, false, true, true}));
-        QCOMPARE(f.Outputs, (std::array<bool, 8>{true, false, false, false, false, false, false, true}));
-        QCOMPARE(outputLabel(), QStringLiteral("Out: 129"));
-        QVERIFY(!child<QLineEdit>("Editkiora")->isVisible());
-    }
-
-    void checkingAnOutputUpdatesTheLabel()
-    {
-        panel->LoadEditor();
-        QCOMPARE(outputLabel(), QStringLiteral("Out: 000"));
-        QListWidget *outputs = child<QListWidget>("CLBrele");
-        outputs->setFocus();
-        outputs->setCurrentRow(2);
-        QTest::keyClick(outputs, Qt::Key_Space);
-        QCOMPARE(outputs->item(2)->checkState(), Qt::Checked);
-        QCOMPARE(outputLabel(), QStringLiteral("Out: 004"));
-        QCOMPARE(state->Programs[0].Outputs, 0); // nothing reaches the slot before a store
-    }
-
-    void dayButtonsSetTheWeekdayChecks_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("days");
-        QTest::newRow("workdays") << QStringLiteral("Btnhkn") << 31;
-        QTest::newRow("weekend") << QStringLiteral("Btnhv") << 96;
-        QTest::newRow("every day") << QStringLiteral("Btnmind") << 127;
-    }
-
-    void dayButtonsSetTheWeekdayChecks()
-    {
-        QFETCH(QString, button);
-        QFETCH(int, days);
-        state->Programs[0].OnDaysText = "12"; // Wednesday and Thursday, replaced by every button
-        panel->LoadEditor();
-        QTest::mouseClick(panel->findChild<QPushButton *>(button), Qt::LeftButton);
-        const EditorFields f = panel->fields();
-        int shown = 0;
-        for (int i = 0; i < 7; ++i)
-            shown |= int(f.Days[size_t(i)]) << i;
-        QCOMPARE(shown, days);
-    }
-
-    void overlongSlotTextIsShownWholeAndRefused()
-    {
-        state->Programs[0].OnHourText = "120";
-        panel->LoadEditor();
-        QLineEdit *hour = child<QLineEdit>("Editbeora");
-        QCOMPARE(hour->text(), QStringLiteral("120"));
-        QVERIFY(!panel->StoreEditor());
-        QCOMPARE(ui->messages, QStringList{QStringLiteral("hour out of range")});
-        QCOMPARE(state->ModifiedFlag, 0);
-
-        // A slot that fits brings the operator's typing limit back.
-        state->CurrentSlot = 1;
-        panel->LoadEditor();
-        QCOMPARE(hour->maxLength(), 2);
-        hour->clear();
-        QTest::keyClicks(hour, QStringLiteral("123"));
-        QCOMPARE(hour->text(), QStringLiteral("12"));
-    }
-};
-
 } // namespace vv
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        vv::EditorPanelTest editor;
-        status |= QTest::qExec(&editor, argc, argv);
-    }
-    {
-        vv::ProgramListTest list;
-        status |= QTest::qExec(&list, argc, argv);
-    }
-    return status;
-}
-
+QTEST_MAIN(vv::ProgramListTest)
 #include "programlist_test.moc"
