@@ -5,6 +5,7 @@
 #include "device/seriallink.h"
 
 #include "support/bytes.h"
+#include "support/deviceanswers.h"
 #include "support/fakeserial.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -39,10 +40,5 @@ protected:
     SerialLink link{backend, ui};
     DeviceContext ctx{state, link, ui, clock};
 };
-
-inline QByteArray Ack()
-{
-    return QByteArray(1, char(AckByte));
-}
 
 } // namespace vv::test

@@ -8,6 +8,7 @@
 #include "programs/programfile.h"
 
 #include "commandfixture.h"
+#include "support/deviceanswers.h"
 #include "support/slothelpers.h"
 
 #include <QDir>
@@ -17,34 +18,9 @@ namespace vv {
 namespace {
 
 using test::Ack;
+using test::BadReadAnswer;
 using test::Bytes;
-
-// The device's answer to a program read of this table: 0x37, the 800
-// image bytes and their sum.
-QByteArray ReadAnswer(const ProgramTable &table, bool empty = false)
-{
-    QByteArray answer = Ack();
-    unsigned sum = 0;
-    for (int s = 0; s < kSlotCount; ++s) {
-        for (uint8_t b : EncodeSlotRecord(table[size_t(s)])) {
-            if (empty)
-                b = 0xFF;
-            answer.append(char(b));
-            sum += b;
-        }
-    }
-    answer.append(char((sum >> 8) & 0xFF));
-    answer.append(char(sum & 0xFF));
-    return answer;
-}
-
-// The same with a sum that does not match.
-QByteArray BadReadAnswer(const ProgramTable &table)
-{
-    QByteArray answer = ReadAnswer(table);
-    answer[answer.size() - 1] = char(answer.back() ^ 1);
-    return answer;
-}
+using test::ReadAnswer;
 
 // The same table as a download leaves it, for comparing file contents.
 ProgramTable AsRead(const ProgramTable &table)
@@ -96,8 +72,7 @@ TEST_F(TrustTest, VerifyComparesACopyAndLeavesTheTable)
     EXPECT_EQ(result.outcome, VerifyOutcome::Different);
     ASSERT_EQ(result.differences.size(), 1u);
     EXPECT_EQ(result.differences[0].slot, 77);
-    for (int s = 0; s <= kScratchSlot; ++s)
-        EXPECT_TRUE(test::SameSlot(state.Programs[size_t(s)], before[size_t(s)])) << "slot " << s;
+    EXPECT_EQ(test::DifferingSlots(state.Programs, before), std::vector<int>{});
 }
 
 TEST_F(TrustTest, EmptyDeviceDiffersOnlyFromATableWithPrograms)

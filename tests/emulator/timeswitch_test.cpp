@@ -375,8 +375,8 @@ TEST_F(TimeSwitchTest, CorruptSlotIsStoredWithAFlippedHourBitYetAcknowledged)
         const Bytes first = pattern(ProgramBlockBytes, 1);
         const Bytes second = pattern(ProgramBlockBytes, 200);
         ASSERT_EQ(command(CmdWritePrograms), Bytes{AckByte});
-        EXPECT_EQ(send(withSum(first)), Bytes{AckByte});
-        EXPECT_EQ(send(withSum(second)), Bytes{AckByte});
+        EXPECT_EQ(send(WithSum(first)), Bytes{AckByte});
+        EXPECT_EQ(send(WithSum(second)), Bytes{AckByte});
 
         Bytes expected = concat(first, second);
         expected[std::size_t(slot) * 8 + 2] ^= 0x01;

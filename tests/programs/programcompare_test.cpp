@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false, {SlotField::Outputs, SlotField::Duration}},
         // A value wider than its byte is compared as the number it is.
         AgreeCase{"WiderThanAByte", [](ProgramSlot &s) { s.OnHour += 256; }, false, {SlotField::Hour}}),
-    [](const ::testing::TestParamInfo<AgreeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AgreeCase> &test) { return std::string(test.param.name); });
 
 TEST(TableComparison, EmptySlotsAgreeWhateverTheirOtherValues)
 {

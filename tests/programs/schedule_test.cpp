@@ -139,7 +139,7 @@ TEST_P(ScheduleCheck, FindsWhatTheTableHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ScheduleCheck, ::testing::ValuesIn(kCheckCases),
-                         [](const ::testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CheckCase> &test) { return std::string(test.param.name); });
 
 TEST(ScheduleCheck, PairOverlappingOnSeveralDaysIsReportedOnce)
 {

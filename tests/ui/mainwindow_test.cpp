@@ -10,6 +10,7 @@
 #include "ui/programlistscreen.h"
 
 #include "support/bytes.h"
+#include "support/deviceanswers.h"
 #include "support/fakeserial.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
@@ -536,11 +537,7 @@ private slots:
             test::ResetAll(table);
             table[3].OnHour = 7;
             table[3].Outputs = 5;
-            QByteArray image;
-            for (int s = 0; s < kSlotCount; ++s)
-                for (uint8_t b : EncodeSlotRecord(table[size_t(s)]))
-                    image.append(char(b));
-            backend->script.push_back({2, Bytes({AckByte}) + test::WithSum(image)});
+            backend->script.push_back({2, test::ReadAnswer(table)});
         }
 
         QSignalSpy menus(list(), &ProgramListScreen::menusEnabledChanged);

@@ -9,7 +9,10 @@
 #include "ui/portsdialog.h"
 #include "ui/verifydialog.h"
 
+#include "support/deviceanswers.h"
 #include "support/fakeserial.h"
+#include "support/slothelpers.h"
+#include "support/widgetdriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -56,36 +59,9 @@ public:
     }
 };
 
-QByteArray Ack()
-{
-    return QByteArray(1, char(AckByte));
-}
-
-// The device's answer to a program read of a table (0xFF everywhere: a
-// device that was never programmed).
-QByteArray ReadAnswer(const ProgramTable &table, bool empty = false)
-{
-    QByteArray answer = Ack();
-    unsigned sum = 0;
-    for (int s = 0; s < kSlotCount; ++s) {
-        for (uint8_t b : EncodeSlotRecord(table[size_t(s)])) {
-            b = empty ? 0xFF : b;
-            answer.append(char(b));
-            sum += b;
-        }
-    }
-    answer.append(char((sum >> 8) & 0xFF));
-    answer.append(char(sum & 0xFF));
-    return answer;
-}
-
-// The same with a sum that does not match.
-QByteArray BadReadAnswer(const ProgramTable &table)
-{
-    QByteArray answer = ReadAnswer(table);
-    answer[answer.size() - 1] = char(answer.back() ^ 1);
-    return answer;
-}
+using test::Ack;
+using test::BadReadAnswer;
+using test::ReadAnswer;
 
 } // namespace
 
@@ -100,13 +76,7 @@ private:
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TMyForm> window;
 
-    QAction *action(const char *name) const
-    {
-        auto *a = window->findChild<QAction *>(QLatin1String(name));
-        if (!a)
-            qFatal("no action %s", name);
-        return a;
-    }
+    QAction *action(const char *name) const { return test::FindControl<QAction>(window.get(), name); }
 
     void createWindow()
     {
@@ -119,8 +89,7 @@ private:
     // A table with two programs, in the window and as the device holds it.
     void programs(ProgramTable &table)
     {
-        for (int s = 0; s < kSlotCount; ++s)
-            ResetSlot(table, s);
+        test::ResetAll(table);
         for (int s : {2, 60}) {
             ProgramSlot &slot = table[size_t(s)];
             slot.Outputs = 5;
@@ -220,8 +189,7 @@ private slots:
         createWindow();
         programs(window->state().Programs);
         ProgramTable held{};
-        for (int s = 0; s < kSlotCount; ++s)
-            ResetSlot(held, s);
+        test::ResetAll(held);
         held[9].Outputs = 1;
         ProgramTable kept = window->state().Programs;
         kept[2].OnHour = 6;

@@ -13,6 +13,7 @@
 
 #include "support/fakeserial.h"
 #include "support/slothelpers.h"
+#include "support/widgetdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUndoStack>
 
 #include <deque>
@@ -78,17 +78,12 @@ private:
     std::unique_ptr<test::FakeBackend> backend;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TMyForm> window;
-    std::deque<std::function<void()>> steps;
-    QTimer watchdog;
-    bool stalled = false;
+    test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
 
     template <class T>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::FindControl<T>(window.get(), name);
     }
     void press(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     ProgramListScreen *list() const { return child<ProgramListScreen>("ListaPanel"); }
@@ -98,25 +93,8 @@ private:
         return window->weekView();
     }
 
-    // Each step queues the next before it acts, so a step that opens a
-    // wait has the following step run inside it.
-    void play(std::initializer_list<std::function<void()>> list)
-    {
-        steps.assign(list.begin(), list.end());
-        scheduleNext();
-    }
-    void scheduleNext()
-    {
-        QTimer::singleShot(0, this, [this] {
-            if (steps.empty())
-                return;
-            std::function<void()> step = std::move(steps.front());
-            steps.pop_front();
-            scheduleNext();
-            watchdog.start();
-            step();
-        });
-    }
+    // Operator actions that run inside the window's waits.
+    void play(std::initializer_list<test::OperatorSteps::Step> list) { steps.play(list); }
 
     // In the open list: types a program into the editor and stores it.
     void storeProgram(const char *hour, int day, int output)
@@ -140,16 +118,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        watchdog.setSingleShot(true);
-        watchdog.setInterval(10000);
-        connect(&watchdog, &QTimer::timeout, this, [this] {
-            stalled = true;
-            window->state().WaitCode = WaitEnd::Exit;
-        });
-    }
-
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
@@ -162,15 +130,16 @@ private slots:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        steps.clear();
-        stalled = false;
+        steps.reset();
     }
 
     void cleanup()
     {
-        watchdog.stop();
+        const bool stalled = steps.stalled();
+        const bool finished = steps.finished();
+        steps.reset();
         QVERIFY2(!stalled, "a wait was ended by the watchdog");
-        QVERIFY2(steps.empty(), "operator steps left over");
+        QVERIFY2(finished, "operator steps left over");
         window.reset();
         dialogs.reset();
         backend.reset();
@@ -309,7 +278,7 @@ private slots:
                   QCOMPARE(window->state().CurrentSlot, 3);
               },
               [&] { press("ListaButton3"); }});
-        QTRY_VERIFY(!steps.size() && !list()->isOpen());
+        QTRY_VERIFY(steps.finished() && !list()->isOpen());
         QCOMPARE(row, 5);
         QVERIFY(title.endsWith(QLatin1String(" 2")));
     }
