@@ -21,12 +21,17 @@ int ComNumber(const QString &name)
 }
 
 #ifndef Q_OS_WIN
+// A ports file holds a few short lines. Reading stops after this many bytes,
+// and a longer line than this is malformed.
+constexpr int64_t kMaxPortsFileBytes = 64 * 1024;
+constexpr size_t kMaxLineBytes = 4096 + 16;
+
 // The device that the ports file gives for COMn, if any. A later line for
 // the same port wins over an earlier one, so an entry appended to the file
 // takes effect. Lines that are not "COMn=path" are skipped.
 std::optional<QString> MappedDevice(int comNumber, const QString &portsFile)
 {
-    std::optional<TextReader> reader = TextReader::open(portsFile);
+    std::optional<TextReader> reader = TextReader::open(portsFile, kMaxPortsFileBytes);
     if (!reader)
         return std::nullopt;
 
@@ -34,8 +39,11 @@ std::optional<QString> MappedDevice(int comNumber, const QString &portsFile)
     while (!reader->atEnd()) {
         // trimmed() drops the bytes 9..13 and 32, the white space of every
         // text file here.
-        const std::string raw = reader->readUntilNewline(std::string::npos);
+        const std::string raw = reader->readUntilNewline(kMaxLineBytes + 1);
+        reader->skipToNewline();
         reader->readChar(); // the line feed, if any
+        if (raw.size() > kMaxLineBytes)
+            continue;
         const QByteArray line = QByteArray::fromStdString(raw).trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
