@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "consoleui.h"
+#include "interruption.h"
 
 #include "base/codepage.h"
 #include "base/systemclock.h"
@@ -110,6 +111,9 @@ int runOnDevice(Invocation &in, bool (*command)(DeviceContext &, const std::opti
                 const std::optional<QDateTime> &at = std::nullopt)
 {
     QtSerialBackend backend;
+    // A stop signal during the exchange puts the port back and ends the
+    // command before anything is written.
+    InterruptGuard interrupts(backend);
     RealClock clock;
     SerialLink link(backend, in.ui);
     const QString port = in.value(QStringLiteral("port"));
@@ -129,6 +133,10 @@ int runOnDevice(Invocation &in, bool (*command)(DeviceContext &, const std::opti
 int runUpload(Invocation &in)
 {
     if (!loadPrograms(in))
+        return ExitUsage;
+    // Values the device cannot store make the file unusable for an upload:
+    // refused before the port is opened.
+    if (!CheckProgramsFitDevice(in.state, in.ui))
         return ExitUsage;
     const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return UploadPrograms(ctx); });
     if (code != ExitOk)

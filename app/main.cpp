@@ -1,14 +1,28 @@
+#include "argumentbytes.h"
 #include "cli.h"
 
 #include "ui/windowapp.h"
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     if (vv::IsCommandLineMode(argc, argv)) {
+        const QByteArrayList raw = vv::ArgumentBytes(argc, argv);
         QCoreApplication app(argc, argv);
-        return vv::RunCommandLine(QCoreApplication::arguments());
+        const QStringList arguments = QCoreApplication::arguments();
+        // A file name in another encoding than the one names are read in
+        // would be turned into the name of another file: refused instead.
+        if (const std::optional<qsizetype> bad = vv::UndecodableArgument(raw, arguments)) {
+            std::fprintf(stderr,
+                         "vorevudoder: argument %d (%s) is not valid UTF-8, the encoding file names are "
+                         "read in; rename the file or give another name\n",
+                         int(*bad), arguments[*bad].toUtf8().constData());
+            return 2;
+        }
+        return vv::RunCommandLine(arguments);
     }
     return vv::RunWindow(argc, argv);
 }

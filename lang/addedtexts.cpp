@@ -15,6 +15,7 @@ struct BuiltInText {
 // Both shipped language files carry every one of them.
 constexpr BuiltInText kBuiltInTexts[] = {
     {0, ""},
+    {111, "A készülék nem tudja tárolni ezeket a programokat:"},
 };
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 bool IsUnusedEntry(int n)
 {
     return n == 0 || (n >= 15 && n <= 29) || (n >= 37 && n <= 47) || (n >= 78 && n <= 90) || (n >= 94 && n <= 96)
-        || (n >= 102 && n <= 107) || n == 111 || n == 118 || n == 119 || n >= 144;
+        || (n >= 102 && n <= 107) || n == 118 || n == 119 || n >= 144;
 }
 
 struct ShippedFile {

@@ -87,6 +87,9 @@ inline constexpr int EditorWeekend = 117;
 inline constexpr int FirstEarlyDayText = 120; // 16 entries, day code bits 0..3
 inline constexpr int FirstLateDayText = 136;  // 8 entries, day code bits 4..6
 
+// Messages of features added beside the original screens (AddedText).
+inline constexpr int UnsendablePrograms = 111; // an upload refused: programs the device cannot store
+
 // Entries that the texts above leave free: 0, 15-29, 37-47, 78-90, 94-96,
 // 102-107, 111, 118, 119 and 144-159. Features added beside the original
 // screens take their captions and messages from these, with a built-in
@@ -96,6 +99,7 @@ inline constexpr int FirstLateDayText = 136;  // 8 entries, day code bits 4..6
 //   0                         the language the file is written in
 //   15-29, 37-47              week view, schedule checks, undo, export, print
 //   78-90, 94-96, 102-107     verify, backup, serial ports
-//   111, 118, 119, 144-159    not yet given out
+//   111                       upload refusing values the device cannot store
+//   118, 119, 144-159         not yet given out
 
 } // namespace vv::txt
