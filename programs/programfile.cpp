@@ -116,16 +116,21 @@ ProgramFileRead ReadProgramFile(const QString &path, ProgramTable &table)
     std::optional<TextReader> reader = TextReader::open(path);
     if (!reader)
         return {ProgramFileResult::NotOpened, {}};
+    return ReadProgramFile(*reader, table);
+}
+
+ProgramFileRead ReadProgramFile(TextReader &reader, ProgramTable &table)
+{
     // Read no further than the header's length: a file that does not begin
     // with it is refused at once, however large it is.
-    const std::optional<std::string> header = reader->readWord(sizeof kProgramFileHeader - 1);
+    const std::optional<std::string> header = reader.readWord(sizeof kProgramFileHeader - 1);
     if (!header || *header != kProgramFileHeader)
         return {ProgramFileResult::BadHeader, {}};
 
     // Nothing after the 100th record is read.
     for (int slot = 0; slot < kSlotCount; ++slot) {
         ProgramFileRead read;
-        read.result = ReadRecord(*reader, table[size_t(slot)], read.badWord);
+        read.result = ReadRecord(reader, table[size_t(slot)], read.badWord);
         if (read.result != ProgramFileResult::Read)
             return read;
     }
