@@ -7,6 +7,7 @@
 
 #include "fuzzcheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
