@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "consoleui.h"
+#include "interruption.h"
 
 #include "base/codepage.h"
 #include "base/systemclock.h"
@@ -145,6 +146,9 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
                 const std::optional<QDateTime> &at = std::nullopt)
 {
     QtSerialBackend backend;
+    // A stop signal during the exchange puts the port back and ends the
+    // command before anything is written.
+    InterruptGuard interrupts(backend);
     RealClock clock;
     SerialLink link(backend, in.ui);
     const QString port = in.value(QStringLiteral("port"));
@@ -199,6 +203,10 @@ int runUpload(Invocation &in)
     if (in.isSet(QStringLiteral("no-backup-ok")) && !options.backup)
         return usageError(QStringLiteral("--no-backup-ok goes with --backup"));
     if (!loadPrograms(in))
+        return ExitUsage;
+    // Values the device cannot store make the file unusable for an upload:
+    // refused before the port is opened (and before any backup is taken).
+    if (!CheckProgramsFitDevice(in.state, in.ui))
         return ExitUsage;
 
     CheckedUploadResult result;

@@ -2,56 +2,177 @@
 
 #include <QFile>
 
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <QFileInfo>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vv {
+
+namespace {
+
+constexpr qsizetype kChunkBytes = 16 * 1024;
+constexpr char kCtrlZ = '\x1a';
+
+// Appends raw bytes by the text-mode rules. False when a Ctrl-Z ended the
+// text.
+bool AppendText(QByteArray &out, const char *raw, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (raw[i] == kCtrlZ)
+            return false;
+        if (raw[i] != '\r')
+            out.append(raw[i]);
+    }
+    return true;
+}
+
+#ifndef Q_OS_WIN
+// Opens path for reading only when it is a regular file. The open does not
+// wait (O_NONBLOCK: a FIFO without a writer would block for ever), and the
+// type is taken from the opened descriptor, so the file cannot be swapped
+// between the test and the open.
+int OpenRegularFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd == -1 && errno == EINTR);
+    if (fd == -1)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // A regular file never blocks; the flag only had to cover the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+#endif
+
+} // namespace
 
 TextReader::TextReader(const QByteArray &raw)
 {
-    qsizetype end = raw.indexOf('\x1a');
-    if (end < 0)
-        end = raw.size();
-    m_data.reserve(end);
-    for (qsizetype i = 0; i < end; ++i) {
-        if (raw[i] != '\r')
-            m_data.append(raw[i]);
-    }
+    m_data.reserve(raw.size());
+    AppendText(m_data, raw.constData(), raw.size());
 }
 
-std::optional<TextReader> TextReader::open(const QString &path)
+TextReader::TextReader(TextReader &&) noexcept = default;
+TextReader &TextReader::operator=(TextReader &&) noexcept = default;
+TextReader::~TextReader() = default;
+
+std::optional<TextReader> TextReader::open(const QString &path, int64_t maxBytes)
 {
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_WIN
+    if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    const QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+#else
+    const int fd = OpenRegularFile(path);
+    if (fd == -1)
         return std::nullopt;
-    return TextReader(raw);
+    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+#endif
+    TextReader reader;
+    reader.m_file = std::move(file);
+    reader.m_rawLeft = maxBytes < 0 ? -1 : maxBytes;
+    // A file that cannot be read at all counts as one that cannot be opened.
+    reader.fill();
+    if (reader.m_failed)
+        return std::nullopt;
+    return reader;
+}
+
+bool TextReader::fill()
+{
+    m_data.clear();
+    m_pos = 0;
+    while (m_data.isEmpty() && m_file) {
+        qsizetype want = kChunkBytes;
+        if (m_rawLeft >= 0)
+            want = qsizetype(std::min<int64_t>(want, m_rawLeft));
+        char raw[kChunkBytes];
+        const qint64 n = want > 0 ? m_file->read(raw, want) : 0;
+        if (n < 0)
+            m_failed = true;
+        if (n <= 0) {
+            m_file.reset();
+            break;
+        }
+        if (m_rawLeft >= 0)
+            m_rawLeft -= n;
+        if (!AppendText(m_data, raw, qsizetype(n)))
+            m_file.reset(); // Ctrl-Z: nothing after it is read
+    }
+    return !m_data.isEmpty();
 }
 
 void TextReader::skipWhite()
 {
-    while (!atEnd() && isWhite(peek()))
+    while (available() && isWhite(static_cast<unsigned char>(m_data[m_pos])))
         ++m_pos;
 }
 
-std::optional<std::string> TextReader::readWord()
+std::optional<std::string> TextReader::readWord(size_t maxChars)
 {
     skipWhite();
-    if (atEnd())
+    if (!available())
         return std::nullopt;
-    const qsizetype start = m_pos;
-    while (!atEnd() && !isWhite(peek()))
+    std::string word;
+    int c;
+    while (word.size() <= maxChars && (c = peek()) >= 0 && !isWhite(c)) {
+        word += char(c);
         ++m_pos;
-    return std::string(m_data.constData() + start, size_t(m_pos - start));
+    }
+    return word;
+}
+
+bool TextReader::skipWord()
+{
+    skipWhite();
+    if (!available())
+        return false;
+    skipRestOfWord();
+    return true;
+}
+
+void TextReader::skipRestOfWord()
+{
+    int c;
+    while ((c = peek()) >= 0 && !isWhite(c))
+        ++m_pos;
 }
 
 std::string TextReader::readUntilNewline(size_t maxChars)
 {
-    const qsizetype start = m_pos;
-    while (!atEnd() && peek() != '\n' && size_t(m_pos - start) < maxChars)
+    std::string line;
+    int c;
+    while (line.size() < maxChars && (c = peek()) >= 0 && c != '\n') {
+        line += char(c);
         ++m_pos;
-    return std::string(m_data.constData() + start, size_t(m_pos - start));
+    }
+    return line;
+}
+
+void TextReader::skipToNewline()
+{
+    int c;
+    while ((c = peek()) >= 0 && c != '\n')
+        ++m_pos;
 }
 
 } // namespace vv

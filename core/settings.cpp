@@ -11,6 +11,17 @@
 
 namespace vv {
 
+namespace {
+
+// The settings file's first word is "SP:COMn"; a longer one matches nothing.
+constexpr size_t kPortWordChars = 7;
+
+// The longest language path kept, in bytes: the longest path the system
+// opens. A longer line 2 names no file that could be loaded and is dropped.
+constexpr size_t kMaxLanguagePathBytes = 4096;
+
+} // namespace
+
 void ReadSettings(AppState &state, OperatorUi &ui, const QString &path)
 {
     std::optional<TextReader> reader = TextReader::open(path);
@@ -25,18 +36,23 @@ void ReadSettings(AppState &state, OperatorUi &ui, const QString &path)
 
 void ReadSettingsFrom(AppState &state, TextReader &reader)
 {
-    const std::optional<std::string> word = reader.readWord();
+    const std::optional<std::string> word = reader.readWord(kPortWordChars);
+    if (word && word->size() > kPortWordChars)
+        reader.skipRestOfWord(); // the rest of a longer word, unkept
     reader.skipWhite();
 
     state.PortIndex = 0;
-    if (word && word->size() == 7 && word->compare(0, 6, "SP:COM") == 0) {
+    if (word && word->size() == kPortWordChars && word->compare(0, 6, "SP:COM") == 0) {
         const char digit = (*word)[6];
         if (digit >= '1' && digit <= '9')
             state.PortIndex = digit - '1';
     }
 
-    // The rest of the line, blanks included; paths are not limited in length.
-    state.LanguagePath = FromCp1250(reader.readUntilNewline(std::string::npos));
+    // The rest of the line, blanks included, and nothing after it is read.
+    std::string path = reader.readUntilNewline(kMaxLanguagePathBytes + 1);
+    if (path.size() > kMaxLanguagePathBytes)
+        path.clear();
+    state.LanguagePath = FromCp1250(path);
 }
 
 bool WriteSettings(const AppState &state, OperatorUi &ui, const QString &path)

@@ -11,6 +11,10 @@ namespace vv {
 CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options)
 {
     CheckedUploadResult result;
+    // A table the device cannot store is refused before anything is read
+    // from or sent to the device, the backup included.
+    if (!CheckProgramsFitDevice(ctx.state, ctx.ui))
+        return result;
     if (options.backup) {
         result.backup = BackupDevicePrograms(ctx, options.backupFolder);
         if (!BackupTaken(*result.backup)) {

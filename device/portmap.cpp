@@ -23,6 +23,11 @@ int ComNumber(const QString &name)
     return digit >= QLatin1Char('1') && digit <= QLatin1Char('9') ? digit.unicode() - '0' : 0;
 }
 
+// A ports file holds a few short lines. Reading stops after this many bytes,
+// and a longer line than this is malformed.
+constexpr int64_t kMaxPortsFileBytes = 64 * 1024;
+constexpr size_t kMaxLineBytes = 4096 + 16;
+
 // A line of the ports file that maps a port: its COM number 1..9 and the
 // path as bytes; number 0 for any other line (blank, comment, malformed).
 struct MappingLine {
@@ -32,6 +37,8 @@ struct MappingLine {
 
 MappingLine ParseMappingLine(const std::string &raw)
 {
+    if (raw.size() > kMaxLineBytes)
+        return {};
     // trimmed() drops the bytes 9..13 and 32, the white space of every
     // text file here.
     const QByteArray line = QByteArray::fromStdString(raw).trimmed();
@@ -49,16 +56,27 @@ MappingLine ParseMappingLine(const std::string &raw)
 }
 
 // The lines of the ports file as the text reader gives them (CR bytes
-// dropped, a Ctrl-Z ends the file); nullopt when it cannot be read.
-std::optional<std::vector<std::string>> ReadLines(const QString &portsFile)
+// dropped, a Ctrl-Z ends the file); nullopt when it cannot be read. Only
+// the first kMaxPortsFileBytes are read, and a line is kept to one byte past
+// kMaxLineBytes, which marks it malformed; *cut tells whether anything was
+// left out, so that the file is not rewritten from what was read.
+std::optional<std::vector<std::string>> ReadLines(const QString &portsFile, bool *cut = nullptr)
 {
-    std::optional<TextReader> reader = TextReader::open(portsFile);
+    std::optional<TextReader> reader = TextReader::open(portsFile, kMaxPortsFileBytes);
     if (!reader)
         return std::nullopt;
+    if (cut)
+        *cut = QFileInfo(portsFile).size() > kMaxPortsFileBytes;
     std::vector<std::string> lines;
     while (!reader->atEnd()) {
-        lines.push_back(reader->readUntilNewline(std::string::npos));
+        std::string line = reader->readUntilNewline(kMaxLineBytes + 1);
+        if (line.size() > kMaxLineBytes) {
+            reader->skipToNewline();
+            if (cut)
+                *cut = true;
+        }
         reader->readChar(); // the line feed, if any
+        lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -160,10 +178,11 @@ bool WritePortMapping(const PortMapping &wanted, const QString &portsFile)
     }
     std::vector<std::string> lines;
     if (QFileInfo::exists(portsFile)) {
-        // A file that exists but cannot be read is not replaced: its
-        // comments and lines would be lost.
-        std::optional<std::vector<std::string>> read = ReadLines(portsFile);
-        if (!read)
+        // A file that exists but cannot be read, or only in part, is not
+        // replaced: its comments and lines would be lost.
+        bool cut = false;
+        std::optional<std::vector<std::string>> read = ReadLines(portsFile, &cut);
+        if (!read || cut)
             return false;
         lines = std::move(*read);
     }

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "device/frame.h"
 #include "device/seriallink.h"
+#include "lang/addedtexts.h"
 #include "lang/textids.h"
 #include "lang/texttable.h"
 
@@ -44,8 +45,25 @@ void Finish(DeviceContext &ctx, int line, int message)
 
 } // namespace
 
+bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui)
+{
+    QStringList names;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (!FitsDevice(state.Programs[size_t(slot)]))
+            names << QString::fromStdString(BankRowName(slot));
+    }
+    if (names.isEmpty())
+        return true;
+    ui.showMessage(AddedText(state.Texts, txt::UnsendablePrograms) + QLatin1Char(' ') + names.join(QStringLiteral(", ")));
+    return false;
+}
+
 bool UploadPrograms(DeviceContext &ctx)
 {
+    // The device keeps only the low bits of a value too wide for it; such a
+    // table is refused before the first byte rather than stored altered.
+    if (!CheckProgramsFitDevice(ctx.state, ctx.ui))
+        return false;
     AttemptCounter attempts(ctx.clock);
     bool sent = false;
     for (;;) {

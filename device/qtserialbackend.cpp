@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -79,6 +80,18 @@ QString OpenFailureSentence(const QString &name, int error)
     }
 }
 
+// QSerialPort claims a port with a lock file named "LCK.." followed by the
+// port's path (without a leading "/dev/", each '/' made '_'). A path too
+// long for such a name cannot be locked, and QSerialPort reports that as a
+// permission error, the same as a lock that another program holds.
+bool LockFileNameTooLong(const QString &location)
+{
+    QString name = location;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    return QFile::encodeName(QStringLiteral("LCK..") + name).size() > NAME_MAX;
+}
+
 QSerialPort::FlowControl FlowControlOf(const termios &t)
 {
     if (t.c_cflag & CRTSCTS)
@@ -97,7 +110,7 @@ QtSerialBackend::~QtSerialBackend()
 {
     if (m_port.isOpen()) {
         restoreState();
-        m_port.close();
+        close();
     }
 }
 
@@ -112,7 +125,7 @@ void QtSerialBackend::failWith(int error, const QString &sentence)
 bool QtSerialBackend::open(const QString &systemName)
 {
     if (m_port.isOpen())
-        m_port.close();
+        close();
     m_lastError = 0;
     m_errorString.clear();
 
@@ -136,6 +149,9 @@ bool QtSerialBackend::open(const QString &systemName)
         return false;
     }
     m_haveModemLines = ::ioctl(fd, TIOCMGET, &m_savedModemLines) != -1;
+    // From here on the settings as found can be put back through either
+    // descriptor, whatever QSerialPort changes.
+    tellWatcher(fd);
 
     m_port.setPortName(location);
     SetLineSettings(m_port);
@@ -146,12 +162,20 @@ bool QtSerialBackend::open(const QString &systemName)
 
     const bool opened = m_port.open(QIODevice::ReadWrite);
     const int openErrno = LastErrno();
+    tellWatcher(opened ? int(m_port.handle()) : -1);
     ::close(fd);
     if (opened)
         return true;
 
     switch (m_port.error()) {
     case QSerialPort::PermissionError:
+        if (LockFileNameTooLong(location)) {
+            failWith(ENAMETOOLONG,
+                     QStringLiteral("The path of the serial port %1 is too long for the name of its lock file; "
+                                    "use a shorter path or link to it.")
+                         .arg(location));
+            break;
+        }
         // The device itself opened above, so what refused is the lock that
         // another program holds on the port.
         failWith(EBUSY, BusySentence(location));
@@ -266,6 +290,9 @@ void QtSerialBackend::clearRtsSetDtr()
 
 bool QtSerialBackend::close()
 {
+#ifndef Q_OS_WIN
+    tellWatcher(-1);
+#endif
     // QSerialPort lets go of the descriptor and the lock even when the
     // system reports an error on closing, so the port is always released.
     if (m_port.isOpen())

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <optional>
 #include <span>
 #include <fcntl.h>
@@ -159,6 +160,41 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Whether a process other than this one has the terminal open: a look at
+// the descriptors of every process this one may see.
+bool OtherProcessHolds(const std::string &terminal)
+{
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    const std::string self = std::to_string(::getpid());
+    bool held = false;
+    while (!held) {
+        const dirent *entry = ::readdir(proc);
+        if (!entry)
+            break;
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
+            continue;
+        const std::string fdDir = "/proc/" + pid + "/fd";
+        DIR *fds = ::opendir(fdDir.c_str());
+        if (!fds)
+            continue;
+        while (const dirent *fd = ::readdir(fds)) {
+            char target[256];
+            const std::string link = fdDir + "/" + fd->d_name;
+            const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+            if (n > 0 && terminal.compare(0, std::string::npos, target, std::size_t(n)) == 0) {
+                held = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return held;
+}
 
 // A symbolic link to the terminal, removed at exit if it still points there.
 class TerminalLink {
@@ -342,20 +378,11 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
     if (!clients.start(term.slavePath))
         logLine(std::string("cannot watch the terminal for clients (") + std::strerror(errno)
                 + "); a client may read what an earlier one left unread");
-    uint64_t savedChanges = device.changeCount();
 
     for (;;) {
         Clock::time_point now = Clock::now();
         if (const std::vector<uint8_t> arrived = input.take(now); !arrived.empty())
             output.add(device.receive(std::span<const uint8_t>(arrived), now), now);
-        // Saved before the answer leaves: whoever has the acknowledgement can
-        // rely on the state file.
-        if (device.changeCount() != savedChanges && !options.statePath.empty()) {
-            std::string error;
-            if (!SaveDeviceMemory(options.statePath, device.memory(), error))
-                logLine("cannot save the device memory: " + error);
-            savedChanges = device.changeCount();
-        }
         device.expire(now);
         if (!output.write(term.master, now)) {
             logLine(std::string("cannot write to the terminal: ") + std::strerror(errno));
@@ -401,8 +428,11 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
             // A serial port client may claim the terminal for itself
             // (TIOCEXCL). Because this program keeps the terminal open, that
             // claim would outlive a client that ends without giving it back
-            // and lock every later client out.
-            if (events.closed)
+            // and lock every later client out; it is given back once no
+            // other process has the terminal open. A close while a client
+            // still holds it (a second descriptor of the same client)
+            // keeps the claim, so no second program gets in mid-transfer.
+            if (events.closed && !OtherProcessHolds(term.slavePath))
                 ::ioctl(term.slave, TIOCNXCL);
         }
         if (fds[0].revents & POLLOUT)
@@ -454,6 +484,16 @@ int main(int argc, char **argv)
     device.setMisbehaviour(options.misbehaviour);
     if (options.verbose)
         device.setLog(logLine);
+    // Saved before the answer leaves: whoever has the acknowledgement can
+    // rely on the state file. A block that cannot be saved is refused.
+    if (!options.statePath.empty()) {
+        device.setStore([&options](const DeviceMemory &memory, std::string &error) {
+            if (SaveDeviceMemory(options.statePath, memory, error))
+                return true;
+            logLine("cannot save the device memory, block refused: " + error);
+            return false;
+        });
+    }
 
     // The signals arrive through a descriptor that the serving loop polls.
     sigset_t stopSignals;

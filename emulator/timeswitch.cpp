@@ -178,18 +178,19 @@ void TimeSwitch::finishBlock(std::vector<uint8_t> &out)
     // Each verified block goes into memory at once, as a device writing its
     // EEPROM block by block would do: a first program block that arrived
     // intact stays stored even when the second one never comes.
+    DeviceMemory next = m_memory;
     switch (block) {
     case DataBlock::Clock:
-        std::copy(payload.begin(), payload.end(), m_memory.clock.begin());
+        std::copy(payload.begin(), payload.end(), next.clock.begin());
         break;
     case DataBlock::Upload1:
-        std::copy(payload.begin(), payload.end(), m_memory.image.begin());
+        std::copy(payload.begin(), payload.end(), next.image.begin());
         break;
     case DataBlock::Upload2:
-        std::copy(payload.begin(), payload.end(), m_memory.image.begin() + ProgramBlockBytes);
+        std::copy(payload.begin(), payload.end(), next.image.begin() + ProgramBlockBytes);
         break;
     case DataBlock::Texts:
-        std::copy(payload.begin(), payload.end(), m_memory.texts.begin());
+        std::copy(payload.begin(), payload.end(), next.texts.begin());
         break;
     }
     // A faulty memory cell: the slot is kept wrongly, yet acknowledged.
@@ -198,10 +199,16 @@ void TimeSwitch::finishBlock(std::vector<uint8_t> &out)
         const std::size_t first = block == DataBlock::Upload1 ? 0 : ProgramBlockBytes;
         const std::size_t at = std::size_t(*slot) * 8 + 2; // the slot's hour byte
         if (at >= first && at < first + ProgramBlockBytes) {
-            m_memory.image[at] ^= 0x01;
+            next.image[at] ^= 0x01;
             log("slot " + std::to_string(*slot) + " stored with a flipped hour bit");
         }
     }
+    if (std::string error; m_store && !m_store(next, error)) {
+        out.push_back(NakByte);
+        log(std::string(DataBlockName(block)) + " block not kept (" + error + "), answered 0x00");
+        return;
+    }
+    m_memory = next;
     ++m_changes;
     out.push_back(AckByte);
 

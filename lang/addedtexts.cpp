@@ -63,6 +63,7 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {105, "jelen van"},
     {106, "nincs jelen"},
     {107, "A portfájl nem írható."},
+    {111, "A készülék nem tudja tárolni ezeket a programokat:"},
 };
 
 } // namespace

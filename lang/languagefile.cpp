@@ -20,14 +20,14 @@ bool ReadLanguageTexts(TextReader &reader, TextTable &texts)
 {
     // The header word is compared whole, so a longer word that merely
     // begins with it is refused too.
-    const std::optional<std::string> header = reader.readWord();
+    const std::optional<std::string> header = reader.readWord(sizeof kLanguageFileHeader - 1);
     if (!header || *header != kLanguageFileHeader)
         return false;
     reader.skipWhite();
 
     for (int n = 0; n < kTextCount; ++n) {
         texts.store(n, {});
-        if (!reader.readWord())
+        if (!reader.skipWord())
             continue; // the file has ended: this and every later entry stay empty
         reader.skipWhite();
         texts.store(n, reader.readUntilNewline(kEntryLineChars));

@@ -22,6 +22,11 @@ qsizetype LastElementStart(const QString &path)
     return start;
 }
 
+// The longest word a record may hold. A program file written by this
+// system holds at most 11 characters ("-2147483648") in a word; a longer one
+// is refused like a record cut short, and it is never kept whole in memory.
+constexpr size_t kMaxWordChars = 255;
+
 // The ten words of a record, in their order in the file; the Mode follows.
 constexpr std::string ProgramSlot::*kRecordWords[] = {
     &ProgramSlot::OnHourText,    &ProgramSlot::OnMinuteText, &ProgramSlot::OnSecondText,
@@ -48,8 +53,8 @@ ProgramFileResult ReadRecord(TextReader &reader, ProgramSlot &slot, std::string 
 {
     ProgramSlot next = slot;
     for (std::string ProgramSlot::*word : kRecordWords) {
-        std::optional<std::string> w = reader.readWord();
-        if (!w)
+        std::optional<std::string> w = reader.readWord(kMaxWordChars);
+        if (!w || w->size() > kMaxWordChars)
             return ProgramFileResult::FileEnded;
         next.*word = std::move(*w);
     }
@@ -111,13 +116,21 @@ ProgramFileRead ReadProgramFile(const QString &path, ProgramTable &table)
     std::optional<TextReader> reader = TextReader::open(path);
     if (!reader)
         return {ProgramFileResult::NotOpened, {}};
-    const std::optional<std::string> header = reader->readWord();
+    return ReadProgramFile(*reader, table);
+}
+
+ProgramFileRead ReadProgramFile(TextReader &reader, ProgramTable &table)
+{
+    // Read no further than the header's length: a file that does not begin
+    // with it is refused at once, however large it is.
+    const std::optional<std::string> header = reader.readWord(sizeof kProgramFileHeader - 1);
     if (!header || *header != kProgramFileHeader)
         return {ProgramFileResult::BadHeader, {}};
 
+    // Nothing after the 100th record is read.
     for (int slot = 0; slot < kSlotCount; ++slot) {
         ProgramFileRead read;
-        read.result = ReadRecord(*reader, table[size_t(slot)], read.badWord);
+        read.result = ReadRecord(reader, table[size_t(slot)], read.badWord);
         if (read.result != ProgramFileResult::Read)
             return read;
     }

@@ -2,6 +2,7 @@
 #include "core/settings.h"
 
 #include "support/fsizelimit.h"
+#include "support/memorylimit.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -77,6 +78,26 @@ TEST_F(SettingsTest, LongPathsAreKeptWhole)
     ReadSettings(back, ui, cfg());
     EXPECT_EQ(back.LanguagePath, longPath);
     EXPECT_EQ(back.PortIndex, 3);
+}
+
+// The settings reader stops after its two lines, whatever follows them.
+TEST_F(SettingsTest, HugeFileIsReadOnlyAsFarAsItsTwoLines)
+{
+    dir.write("vorevudoder.cfg", "SP:COM3\r\nx.lng\r\n");
+    ASSERT_TRUE(QFile::resize(cfg(), qint64(3) << 30)); // sparse
+    EXPECT_TRUE(test::RunWithMemoryHeadroom(64 << 20, [&] {
+        ReadSettings(state, ui, cfg());
+        return state.PortIndex == 2 && state.LanguagePath == "x.lng";
+    }));
+}
+
+// A line 2 longer than any path the system opens names no loadable file.
+TEST_F(SettingsTest, LineTwoBeyondAnyPathLengthGivesNoLanguagePath)
+{
+    dir.write("vorevudoder.cfg", "SP:COM3\r\n" + std::string(5000, 'p') + "\r\n");
+    ReadSettings(state, ui, cfg());
+    EXPECT_EQ(state.PortIndex, 2);
+    EXPECT_EQ(state.LanguagePath, QString());
 }
 
 TEST_F(SettingsTest, EmptyPathWritesLineOneAlone)

@@ -1,5 +1,6 @@
 #include "device/portmap.h"
 
+#include "support/memorylimit.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -46,6 +47,17 @@ TEST(PortMap, NamesMapThroughThePortsFile)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SystemPortName(c.name, ports), c.device) << c.name;
+}
+
+// Reading stops after a ports file's sane size, whatever follows.
+TEST(PortMap, HugePortsFileIsReadOnlyAsFarAsASaneLimit)
+{
+    test::TempDir dir;
+    const QString ports = dir.write("vorevudoder.ports", "COM2=/dev/ttyUSB7\n");
+    ASSERT_TRUE(QFile::resize(ports, qint64(3) << 30)); // sparse
+    EXPECT_TRUE(test::RunWithMemoryHeadroom(64 << 20, [&] {
+        return SystemPortName("COM2", ports) == "/dev/ttyUSB7" && SystemPortName("COM3", ports) == "/dev/ttyS2";
+    }));
 }
 
 TEST(PortMap, MissingPortsFileGivesTheSerialDevices)

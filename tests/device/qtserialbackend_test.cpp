@@ -5,6 +5,8 @@
 #include "support/tempdir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,22 @@ TEST_F(PtyTest, SecondUserFindsThePortBusy)
 
     first.close();
     EXPECT_TRUE(second.open(slavePath)) << "released at close";
+}
+
+// The port's lock file is named after its path; a path too long for that
+// name is reported as such, not as a port that another program holds.
+TEST_F(PtyTest, PathTooLongForTheLockFileSaysSo)
+{
+    test::TempDir dir;
+    const QString folder = dir.path(QString(200, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString longPath = folder + QLatin1Char('/') + QString(60, QLatin1Char('p'));
+    ASSERT_TRUE(QFile::link(slavePath, longPath));
+    QtSerialBackend backend;
+    EXPECT_FALSE(backend.open(longPath));
+    EXPECT_EQ(backend.lastError(), ENAMETOOLONG);
+    EXPECT_TRUE(backend.errorString().contains("too long")) << backend.errorString().toStdString();
+    EXPECT_FALSE(backend.errorString().contains("in use"));
 }
 
 TEST(QtSerialBackendTest, PortsThatCannotBeOpenedSayWhy)

@@ -88,6 +88,27 @@ TEST_F(UploadTest, WireBytesOfAFullAttempt)
     EXPECT_EQ(ui.events, QStringList({kUploadStart, "line:T60", "line:T62", "message:T54", "end"}));
 }
 
+// The device keeps one byte of an hour and two of a duration: a table with a
+// wider value is refused, naming its programs, before anything is sent.
+TEST_F(UploadTest, ValuesTheDeviceCannotStoreAreRefusedBeforeAnythingIsSent)
+{
+    state.Programs[4].OnHour = 300;      // program 1-05
+    state.Programs[66].Duration = 70000; // 2-17
+    state.Programs[99].Outputs = -1;     // 2-50
+    state.Programs[7].OnHour = 99;       // fits its byte, though it can never fire
+    backend.script = {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}};
+    EXPECT_FALSE(UploadPrograms(ctx));
+    EXPECT_TRUE(backend.written.isEmpty());
+    EXPECT_EQ(ui.events, QStringList{"message:T111 1-05, 2-17, 2-50"});
+
+    state.Programs[4].OnHour = 255;
+    state.Programs[66].Duration = 65535;
+    state.Programs[99].Outputs = 0;
+    ui.events.clear();
+    EXPECT_TRUE(UploadPrograms(ctx)) << "the largest values that fit are sent";
+    EXPECT_EQ(backend.written.mid(2 + 4 * 8 + 2, 1), Bytes({255}));
+}
+
 class UploadTable : public UploadTest, public ::testing::WithParamInterface<TransferCase> {};
 
 TEST_P(UploadTable, DeviceBehaviour)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -54,16 +55,6 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
 
-    // Waits until the terminal is no longer claimed for exclusive use.
-    bool waitNotExclusive()
-    {
-        const auto deadline = Clock::now() + IoLimit;
-        int exclusive = 1;
-        while (::ioctl(m_fd, TIOCGEXCL, &exclusive) == 0 && exclusive && Clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        return exclusive == 0;
-    }
-
     bool send(const Bytes &bytes) { return ::write(m_fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()); }
 
     // Reads until `n` bytes came or nothing more arrives in time.
@@ -97,6 +88,24 @@ public:
 private:
     int m_fd;
 };
+
+// Waits until a client that opens the terminal finds it unclaimed. Each
+// look opens and closes the terminal anew, since the emulator keeps a
+// claim while any other process, this test included, has it open.
+bool waitClaimReleased(const std::string &path)
+{
+    const auto deadline = Clock::now() + IoLimit;
+    while (Clock::now() < deadline) {
+        {
+            Port look(path);
+            int exclusive = 1;
+            if (look.isOpen() && ::ioctl(look.fd(), TIOCGEXCL, &exclusive) == 0 && exclusive == 0)
+                return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
 
 Bytes programBlock(uint8_t first)
 {
@@ -169,10 +178,10 @@ TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
             Port port(emu.path());
             EXPECT_EQ(::ioctl(port.fd(), TIOCEXCL), 0);
         }
+        EXPECT_TRUE(waitClaimReleased(emu.path()));
         {
             Port port(emu.path());
             EXPECT_TRUE(port.waitUnread(0));
-            EXPECT_TRUE(port.waitNotExclusive());
             ASSERT_TRUE(port.send({FrameStart, CmdSetClock}));
             EXPECT_EQ(port.receive(1), Bytes{AckByte});
             ASSERT_TRUE(port.send({0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E, 0x00, 0x3F}));
@@ -203,6 +212,51 @@ TEST(EmulatorProcess, ServesClientsThatReopenThePortAndKeepsItsState)
     ASSERT_EQ(reply.size(), ImageReplyBytes);
     EXPECT_EQ(Bytes(reply.begin(), reply.begin() + ImageBytes), expectedImage);
     EXPECT_EQ(again.stop(), 0);
+}
+
+// A serial port client opens the port twice (one descriptor to read its
+// settings, one to use it), claims it and closes the first: the claim
+// stays while the client has the port open, so no second program gets in
+// mid-transfer, and goes when the client leaves.
+TEST(EmulatorProcess, KeepsAClientsClaimWhileItHasThePortOpen)
+{
+    if (!test::ptyAvailable())
+        GTEST_SKIP() << "no pseudo-terminal available";
+    EmulatorProcess emu;
+    ASSERT_TRUE(emu.start(VV_EMULATOR_PATH, {}));
+    {
+        auto probe = std::make_unique<Port>(emu.path());
+        Port client(emu.path());
+        ASSERT_EQ(::ioctl(client.fd(), TIOCEXCL), 0);
+        probe.reset();
+        // A command answered shows that the emulator has seen the close.
+        ASSERT_TRUE(client.send({FrameStart, CmdSetClock}));
+        EXPECT_EQ(client.receive(1), Bytes{AckByte});
+        int exclusive = 0;
+        ASSERT_EQ(::ioctl(client.fd(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1) << "the claim outlived the client's other descriptor";
+    }
+    EXPECT_TRUE(waitClaimReleased(emu.path())) << "released once the client left";
+    EXPECT_EQ(emu.stop(), 0);
+}
+
+// A block that the state file cannot take is not acknowledged.
+TEST(EmulatorProcess, RefusesABlockItCannotSave)
+{
+    if (!test::ptyAvailable())
+        GTEST_SKIP() << "no pseudo-terminal available";
+    test::TempDir dir;
+    const std::string state = dir.path("no-such-folder/state.bin").toStdString();
+    EmulatorProcess emu;
+    ASSERT_TRUE(emu.start(VV_EMULATOR_PATH, {"--state", state}));
+    Port port(emu.path());
+    ASSERT_TRUE(port.send({FrameStart, CmdWritePrograms}));
+    EXPECT_EQ(port.receive(1), Bytes{AckByte});
+    ASSERT_TRUE(port.send(WithSum(programBlock(1))));
+    EXPECT_EQ(port.receive(1), Bytes{NakByte});
+    const Bytes image = readImage(emu.path());
+    EXPECT_EQ(image.at(2), 0xFF) << "nothing was stored";
+    EXPECT_EQ(emu.stop(), 0);
 }
 
 TEST(EmulatorProcess, MisbehavesAsToldOnTheCommandLine)

@@ -97,6 +97,38 @@ TEST_F(TimeSwitchTest, UploadedImageReadsBackWithItsSum)
     EXPECT_EQ(device.changeCount(), 2u);
 }
 
+// Every stored block is kept before it is acknowledged; one that cannot be
+// kept is answered with 0x00 and changes nothing.
+TEST_F(TimeSwitchTest, AcknowledgesABlockOnlyOnceItIsKept)
+{
+    std::vector<DeviceMemory> kept;
+    bool keeps = true;
+    device.setStore([&](const DeviceMemory &memory, std::string &error) {
+        if (!keeps) {
+            error = "disk full";
+            return false;
+        }
+        kept.push_back(memory);
+        return true;
+    });
+    const Bytes first = pattern(ProgramBlockBytes, 1);
+    ASSERT_EQ(command(CmdWritePrograms), Bytes{AckByte});
+    EXPECT_EQ(send(WithSum(first)), Bytes{AckByte});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.back(), device.memory()) << "what was kept is what the device holds";
+
+    keeps = false;
+    const DeviceMemory before = device.memory();
+    EXPECT_EQ(send(WithSum(pattern(ProgramBlockBytes, 200))), Bytes{NakByte});
+    ASSERT_EQ(command(CmdSetClock), Bytes{AckByte});
+    EXPECT_EQ(send(ClockExample), Bytes{NakByte});
+    ASSERT_EQ(command(CmdWriteTexts), Bytes{AckByte});
+    EXPECT_EQ(send(WithSum(pattern(TextBytes, 9))), Bytes{NakByte});
+    EXPECT_EQ(device.memory(), before);
+    EXPECT_EQ(device.changeCount(), 1u);
+    EXPECT_TRUE(device.idle());
+}
+
 TEST_F(TimeSwitchTest, FramingDoesNotDependOnHowBytesAreChunked)
 {
     // A whole upload, junk before it included, first in one piece and then

@@ -24,6 +24,12 @@
 #include <memory>
 #include <ostream>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace vv {
 namespace {
 
@@ -136,6 +142,19 @@ TEST_F(CommandLineWithDevice, UploadSendsTheProgramFile)
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->image, test::ImageOf(test::WideRangeTable()));
+}
+
+TEST_F(CommandLineWithDevice, UploadRefusesValuesTheDeviceCannotStore)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    ProgramTable table = FileTable();
+    table[52].OnHour = 300;
+    table[52].OnHourText = "300";
+    ASSERT_TRUE(WriteTextFile(work.path("wide.dat"), ComposeProgramFile(table)));
+    const Outcome o = run({"upload", "wide.dat"});
+    EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(texts.text(111) + " 2-03")) << o.err.toStdString();
+    EXPECT_FALSE(deviceMemory()) << "the device was not written";
 }
 
 TEST_F(CommandLineWithDevice, DownloadWritesWhatSavingTheReadTableGives)
@@ -385,6 +404,115 @@ TEST_F(CommandLineWithDevice, RefusingDeviceFailsEveryDeviceCommand)
         const Outcome o = run(arguments);
         EXPECT_EQ(o.exitCode, 1) << arguments.join(' ').toStdString() << "\n" << o.err.toStdString();
     }
+    EXPECT_FALSE(deviceMemory()) << "nothing was stored";
+}
+
+// Runs the program on arguments given as raw bytes, which QProcess cannot
+// pass; returns its exit code and standard error.
+std::pair<int, std::string> RunRaw(const QString &folder, const std::vector<std::string> &arguments)
+{
+    int err[2];
+    if (::pipe(err) != 0)
+        return {-1, {}};
+    const QByteArray dir = QFile::encodeName(folder);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char *> argv{const_cast<char *>(VV_APP_PATH)};
+        for (const std::string &a : arguments)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::dup2(err[1], STDERR_FILENO);
+        if (::chdir(dir.constData()) == 0)
+            ::execv(VV_APP_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// "program_\xf5.dat" is the name in ISO-8859-2; decoded as UTF-8 it would
+// become another name, and another file.
+TEST_F(CommandLineWithDevice, FileNameThatCannotBeDecodedIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(test::WideRangeTable())));
+    const std::string latin2Name = "program_\xf5.dat";
+    const QStringList before = QDir(work.path(QString())).entryList(QDir::Files);
+    for (const char *command : {"download", "upload", "list"}) {
+        const auto [code, err] = RunRaw(work.path(QString()), {command, latin2Name});
+        EXPECT_EQ(code, 2) << command << ": " << err;
+        EXPECT_NE(err.find("not valid UTF-8"), std::string::npos) << err;
+    }
+    EXPECT_EQ(QDir(work.path(QString())).entryList(QDir::Files), before) << "no file was written";
+    EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable())) << "nothing was uploaded";
+}
+
+// A stop signal in the middle of an exchange: the port gets back the
+// settings it had (here 19200 baud with XON/XOFF, nothing like the link's),
+// the run says why it ended and exits with 128 + the signal, and no file is
+// written.
+TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--silent"}));
+    // Held open from before the run, so that the settings can be read while
+    // the program has the port to itself.
+    const int fd = ::open(QFile::encodeName(emulatorLink()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_NE(fd, -1);
+    termios found{};
+    ASSERT_EQ(::tcgetattr(fd, &found), 0);
+    ::cfsetispeed(&found, B19200);
+    ::cfsetospeed(&found, B19200);
+    found.c_iflag |= IXON;
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &found), 0);
+    ASSERT_EQ(::tcgetattr(fd, &found), 0);
+
+    const struct {
+        int signal;
+        QStringList arguments;
+        int exitCode;
+        const char *says;
+    } cases[] = {
+        {SIGTERM, {"upload", "week.dat"}, 143, "SIGTERM"},
+        {SIGINT, {"download", "fetched.dat"}, 130, "SIGINT"},
+        {SIGHUP, {"set-clock"}, 129, "SIGHUP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        QProcess process;
+        process.setWorkingDirectory(work.path(QString()));
+        process.start(QStringLiteral(VV_APP_PATH), c.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        // The link's 9600 baud shows that the program has the port open.
+        termios now{};
+        for (int waited = 0; waited < 10000; waited += 10) {
+            ::tcgetattr(fd, &now);
+            if (::cfgetospeed(&now) == B9600)
+                break;
+            ::usleep(10'000);
+        }
+        ASSERT_EQ(::cfgetospeed(&now), speed_t(B9600));
+        ::kill(pid_t(process.processId()), c.signal);
+        ASSERT_TRUE(process.waitForFinished(5000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_TRUE(process.readAllStandardError().contains(c.says));
+
+        termios after{};
+        ASSERT_EQ(::tcgetattr(fd, &after), 0);
+        EXPECT_EQ(::cfgetospeed(&after), speed_t(B19200));
+        EXPECT_EQ(after.c_iflag, found.c_iflag);
+        EXPECT_EQ(after.c_oflag, found.c_oflag);
+        EXPECT_EQ(after.c_cflag, found.c_cflag);
+        EXPECT_EQ(after.c_lflag, found.c_lflag);
+    }
+    ::close(fd);
+    EXPECT_FALSE(work.exists(QStringLiteral("fetched.dat")));
     EXPECT_FALSE(deviceMemory()) << "nothing was stored";
 }
 

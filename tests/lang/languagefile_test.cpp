@@ -1,10 +1,14 @@
 #include "lang/languagefile.h"
 
 #include "langfixture.h"
+#include "support/memorylimit.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace vv {
 namespace {
@@ -190,6 +194,33 @@ TEST(LanguageFileRead, EveryEntryIsClearedAndRefilled)
     EXPECT_EQ(texts.raw(99), EntryText(99));
     for (int n = 100; n < kTextCount; ++n)
         ASSERT_EQ(texts.raw(n), "") << "entry " << n;
+}
+
+// The reader stops after the 264th block character and never reads what
+// follows; a file that does not begin with the header is refused at once.
+TEST(LanguageFileRead, HugeFilesAreReadOnlyAsFarAsTheFormatNeeds)
+{
+    test::TempDir dir;
+    const QString good = dir.write("good.lng", StandardLines().join());
+    const QString zeros = dir.write("zeros.lng", "");
+    for (const QString &path : {good, zeros})
+        ASSERT_TRUE(QFile::resize(path, qint64(3) << 30)); // sparse
+    EXPECT_TRUE(test::RunWithMemoryHeadroom(64 << 20, [&] {
+        TextTable texts;
+        DeviceTextBlocks blocks{};
+        const bool read = ReadLanguageFile(good, texts, &blocks) == LanguageFileRead::Read;
+        return read && texts.raw(159) == EntryText(159) && blocks[3][0] == uint8_t(BlockLine(3)[0])
+               && ReadLanguageFile(zeros, texts, &blocks) == LanguageFileRead::WrongHeader;
+    }));
+}
+
+TEST(LanguageFileRead, FifoIsRefusedAtOnce)
+{
+    test::TempDir dir;
+    const QString fifo = dir.path("fifo.lng");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TextTable texts;
+    EXPECT_EQ(ReadLanguageFile(fifo, texts), LanguageFileRead::NotOpened);
 }
 
 TEST(LanguageFileRead, AnyOtherFirstWordIsRefusedAndTheTableKept)

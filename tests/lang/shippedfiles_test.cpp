@@ -18,7 +18,7 @@ namespace {
 // placeholder only so that the numbering holds.
 bool IsUnusedEntry(int n)
 {
-    return n == 0 || n == 111 || n == 118 || n == 119 || n >= 144;
+    return n == 0 || n == 118 || n == 119 || n >= 144;
 }
 
 struct ShippedFile {

@@ -3,6 +3,7 @@
 
 #include "core/appstate.h"
 #include "support/fsizelimit.h"
+#include "support/memorylimit.h"
 #include "support/recordingui.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
 
 namespace vv {
 namespace {
@@ -282,6 +285,39 @@ TEST_F(ProgramFileTest, WrongHeaderOrMissingFileLeavesTableAlone)
         EXPECT_EQ(state.CurrentSlot, 9);
         EXPECT_EQ(ui.title, "before");
     }
+}
+
+// A program file is read only as far as its format goes: the header, then
+// the 100 records. Whatever follows, and a file that does not begin with
+// the header, is never read, so a huge file costs no memory.
+TEST_F(ProgramFileTest, HugeFilesAreReadOnlyAsFarAsTheFormatNeeds)
+{
+    const QString good = dir.write("good.dat", FileOf(kProgramFileHeader, ResetRecords(100)));
+    const QString zeros = dir.write("zeros.dat", "");
+    for (const QString &path : {good, zeros})
+        ASSERT_TRUE(QFile::resize(path, qint64(3) << 30)); // sparse
+    EXPECT_TRUE(test::RunWithMemoryHeadroom(64 << 20, [&] {
+        ProgramTable table;
+        return ReadProgramFile(good, table).result == ProgramFileResult::Read
+               && ReadProgramFile(zeros, table).result == ProgramFileResult::BadHeader;
+    }));
+}
+
+TEST_F(ProgramFileTest, OverlongWordIsRefusedLikeARecordCutShort)
+{
+    std::vector<std::string> records = ResetRecords(100);
+    records[2] = std::string(300, '0') + "12 00 00 12 00 00 0 0 0 001 n";
+    dir.write("long.dat", FileOf(kProgramFileHeader, records));
+    EXPECT_EQ(LoadProgramFileFrom(state, ui, dir.path("long.dat")), LoadOutcome::Failed);
+    EXPECT_EQ(ui.messages, QStringList{"text 50"});
+}
+
+TEST_F(ProgramFileTest, FifoIsRefusedAtOnceLikeAFileThatCannotBeRead)
+{
+    const QString fifo = dir.path("fifo.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(LoadProgramFileFrom(state, ui, fifo), LoadOutcome::Failed);
+    EXPECT_EQ(ui.messages, QStringList{"text 52"});
 }
 
 TEST(DatExtensionTest, ReplacesOrAddsExtensionOfTheLastElement)

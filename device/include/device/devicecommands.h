@@ -66,7 +66,14 @@ bool PrepareClock(DeviceContext &ctx);
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.
 bool SendClock(DeviceContext &ctx, const ClockValues &values);
 
+// Whether every slot's six device values fit the device's bytes. When some
+// do not, shows text 111 followed by their bank-row names ("2-07, 2-17")
+// and returns false.
+bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui);
+
 // Sends the whole table. True only when the device acknowledged both halves.
+// A table that CheckProgramsFitDevice refuses is not sent at all: nothing
+// goes to the port.
 // Silence is retried (at most four attempts, 2000 ms apart); a wrong byte
 // after the second half ends the upload at once with texts 63 and 55, like
 // silence after the last attempt. Progress goes to

@@ -40,6 +40,15 @@ public:
     int lastError() const override { return m_lastError; }
     QString errorString() const override { return m_errorString; }
 
+#ifndef Q_OS_WIN
+    // Told the descriptor of the port and its settings as found whenever a
+    // port is opened, and -1 (with no settings) before it is released, so
+    // that a signal handler can put the settings back if the process is
+    // ended while the port is open. Called from the backend's thread only.
+    using PortWatcher = void (*)(int fd, const termios *settings);
+    void setPortWatcher(PortWatcher watcher) { m_watcher = watcher; }
+#endif
+
 private:
     void failWith(int error, const QString &sentence);
 
@@ -47,6 +56,13 @@ private:
     int m_lastError = 0;
     QString m_errorString;
 #ifndef Q_OS_WIN
+    void tellWatcher(int fd) const
+    {
+        if (m_watcher)
+            m_watcher(fd, fd < 0 ? nullptr : &m_savedTermios);
+    }
+
+    PortWatcher m_watcher = nullptr;
     termios m_savedTermios{};
     int m_savedModemLines = 0;
     bool m_haveModemLines = false;

@@ -90,6 +90,9 @@ class TimeSwitch {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
     using Log = std::function<void(const std::string &)>;
+    // Keeps the memory that a block is about to change it into; false with
+    // a reason when it could not.
+    using Store = std::function<bool(const DeviceMemory &, std::string &error)>;
 
     TimeSwitch() = default;
     explicit TimeSwitch(const DeviceMemory &memory) : m_memory(memory) {}
@@ -120,6 +123,12 @@ public:
     // Receives one line per command, block and dropped frame.
     void setLog(Log log) { m_log = std::move(log); }
 
+    // Called with the new memory before a clock, program or text block is
+    // acknowledged. When it fails, the block is answered with NakByte and
+    // dropped, and the memory stays as it was: an acknowledged block is
+    // always one that was kept.
+    void setStore(Store store) { m_store = std::move(store); }
+
 private:
     enum class State { Idle, Command, Data };
 
@@ -143,6 +152,7 @@ private:
     std::optional<TimePoint> m_lastByte;
     uint64_t m_changes = 0;
     Log m_log;
+    Store m_store;
 };
 
 } // namespace vv::emu

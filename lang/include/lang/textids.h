@@ -141,6 +141,9 @@ inline constexpr int PortPresent = 105;           // the mapped device exists
 inline constexpr int PortMissing = 106;           // the mapped device does not exist
 inline constexpr int PortsFileNotWritten = 107;   // the ports file cannot be written
 
+// Messages of features added beside the original screens (AddedText).
+inline constexpr int UnsendablePrograms = 111; // an upload refused: programs the device cannot store
+
 // Entries that the texts above leave free: 0, 15-29, 37-47, 78-90, 94-96,
 // 102-107, 111, 118, 119 and 144-159. Features added beside the original
 // screens take their captions and messages from these, with a built-in
@@ -150,6 +153,7 @@ inline constexpr int PortsFileNotWritten = 107;   // the ports file cannot be wr
 //   0                         the language the file is written in
 //   15-29, 37-47              week view, schedule checks, undo, export, print
 //   78-90, 94-96, 102-107     verify, backup, serial ports
-//   111, 118, 119, 144-159    not yet given out
+//   111                       upload refusing values the device cannot store
+//   118, 119, 144-159         not yet given out
 
 } // namespace vv::txt

@@ -8,6 +8,8 @@
 
 namespace vv {
 
+class TextReader;
+
 inline const QString kProgramFileFilter = QStringLiteral("Data files (*.dat)|*.dat|All files (*.*)|*.*");
 inline constexpr char kProgramFileHeader[] = "ZentavoraVorevudoder";
 
@@ -40,5 +42,6 @@ struct ProgramFileRead {
 // and the later ones, the failing record's slot included, as they were (so
 // every slot's numbers and texts agree).
 ProgramFileRead ReadProgramFile(const QString &path, ProgramTable &table);
+ProgramFileRead ReadProgramFile(TextReader &reader, ProgramTable &table);
 
 } // namespace vv

@@ -1,0 +1,102 @@
+#include "interruption.h"
+
+#include "device/qtserialbackend.h"
+
+#ifndef Q_OS_WIN
+#include <atomic>
+#include <csignal>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace vv {
+
+#ifdef Q_OS_WIN
+
+InterruptGuard::InterruptGuard(QtSerialBackend &backend) : m_backend(backend) {}
+InterruptGuard::~InterruptGuard() = default;
+
+#else
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The open port's descriptor (-1 while none is open) and its settings as
+// found. The settings are written before the descriptor is published and
+// the descriptor is withdrawn before they change, so the handler never
+// sees a half-written copy.
+volatile sig_atomic_t g_portFd = -1;
+termios g_portSettings{};
+
+struct sigaction g_previous[std::size(kSignals)];
+
+void WatchPort(int fd, const termios *settings)
+{
+    g_portFd = -1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (fd < 0 || !settings)
+        return;
+    g_portSettings = *settings;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_portFd = fd;
+}
+
+template <size_t N>
+void Say(const char (&text)[N])
+{
+    // Nothing more can be done about a failed write to standard error.
+    ssize_t ignored = ::write(STDERR_FILENO, text, N - 1);
+    (void)ignored;
+}
+
+void OnStopSignal(int signal)
+{
+    const int fd = g_portFd;
+    if (fd >= 0)
+        ::tcsetattr(fd, TCSANOW, &g_portSettings);
+    switch (signal) {
+    case SIGINT:
+        Say("vorevudoder: interrupted (SIGINT); the port was put back as it was found, no file was written\n");
+        break;
+    case SIGTERM:
+        Say("vorevudoder: terminated (SIGTERM); the port was put back as it was found, no file was written\n");
+        break;
+    default:
+        Say("vorevudoder: hung up (SIGHUP); the port was put back as it was found, no file was written\n");
+        break;
+    }
+    ::_exit(128 + signal);
+}
+
+} // namespace
+
+InterruptGuard::InterruptGuard(QtSerialBackend &backend) : m_backend(backend)
+{
+    m_backend.setPortWatcher(WatchPort);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // One stop signal at a time: a second one waits for the first to end
+    // the process.
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], &action, &g_previous[i]);
+        // A signal ignored by whoever started the program (nohup) stays so.
+        if (g_previous[i].sa_handler == SIG_IGN)
+            ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    }
+}
+
+InterruptGuard::~InterruptGuard()
+{
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    m_backend.setPortWatcher(nullptr);
+    WatchPort(-1, nullptr);
+}
+
+#endif
+
+} // namespace vv
