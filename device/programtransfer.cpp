@@ -46,9 +46,11 @@ void Finish(DeviceContext &ctx, int line, int message)
 
 bool UploadPrograms(DeviceContext &ctx)
 {
+    const DeviceWork work(ctx.ui);
     AttemptCounter attempts(ctx.clock);
     bool sent = false;
     for (;;) {
+        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdWritePrograms)) {
             ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;
@@ -84,10 +86,12 @@ bool UploadPrograms(DeviceContext &ctx)
 
 bool DownloadPrograms(DeviceContext &ctx)
 {
+    const DeviceWork work(ctx.ui);
     AttemptCounter attempts(ctx.clock);
     bool loaded = false;
     std::array<uint8_t, kImageWithChecksum> image{};
     for (;;) {
+        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdReadPrograms)) {
             ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;

@@ -70,6 +70,10 @@ bool PrepareClock(DeviceContext &ctx);
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.
 bool SendClock(DeviceContext &ctx, const ClockValues &values);
 
+// The device commands below (and SendClock) hold the port between
+// OperatorUi::deviceWorkStarts and deviceWorkEnds; those that retry report
+// each attempt to OperatorUi::transferAttempt. Neither reaches the device.
+
 // Sends the whole table. True only when the device acknowledged both halves.
 // Silence is retried (at most four attempts, 2000 ms apart); a wrong byte
 // after the second half ends the upload at once with texts 63 and 55, like
