@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/editor.h"
+#include "ui/framedgroupbox.h"
 
-#include <QGroupBox>
 #include <QStyledItemDelegate>
 
 class QLabel;
@@ -34,7 +34,7 @@ class TextTable;
 // controls hold what was loaded or typed until the next LoadEditor; the
 // checks and conversions are the logic's (programs/editor.h), the panel only
 // copies its controls into and out of EditorFields.
-class EditorPanel : public QGroupBox {
+class EditorPanel : public FramedGroupBox {
     Q_OBJECT
 public:
     EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);
