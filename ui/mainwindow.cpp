@@ -7,25 +7,29 @@
 #include "programs/programfile.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
+#include "ui/framedgroupbox.h"
 #include "ui/programlistscreen.h"
 #include "lang/textids.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <exception>
 #include <utility>
@@ -36,9 +40,15 @@ namespace {
 
 constexpr int kClientWidth = 722;
 constexpr int kClientHeight = 612;
+constexpr int kInfoWidth = 330;
 constexpr int kInfoHeight = 150;
 constexpr int kInfoTransferHeight = 100; // cuts the two buttons off
 constexpr int kInfoTypingLimit = 5;
+
+// A frame given another size goes back to the built-in one once it has
+// kept that size this long: a window manager that maximises reports the
+// new size and the new state one after the other.
+constexpr int kSizeSettleMs = 200;
 
 const QString kAppTitle = QStringLiteral("Vorevudoder");
 
@@ -59,6 +69,42 @@ void FillBackground(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
+
+// Keeps the operator's input from the widgets while a device command takes
+// in window events: the command lets the window take a close request, not
+// start anything else.
+class InputBlocker : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 } // namespace
 
@@ -121,14 +167,15 @@ TMyForm::~TMyForm()
 
 void TMyForm::buildWindow()
 {
-    // Client area of fixed size; the window cannot be resized by dragging.
+    // Client area of the built-in size. It may grow when the window is
+    // maximised; any other size is taken back (keepBuiltInSize), so the
+    // frame cannot be dragged to another size.
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("ClientArea"));
-    m_client->setFixedSize(kClientWidth, kClientHeight);
+    m_client->setMinimumSize(kClientWidth, kClientHeight);
     FillBackground(m_client, kTeal);
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_panel1 = new QFrame(m_client);
     m_panel1->setObjectName(QStringLiteral("Panel1"));
@@ -138,7 +185,7 @@ void TMyForm::buildWindow()
 
     const QFont font = PanelFont();
 
-    m_groupBox2 = new QGroupBox(QStringLiteral("Serial Port:"), m_panel1);
+    m_groupBox2 = new FramedGroupBox(QStringLiteral("Serial Port:"), m_panel1);
     m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
     m_groupBox2->setGeometry(546, 500, 100, 50);
 
@@ -156,7 +203,7 @@ void TMyForm::buildWindow()
     m_infoPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_infoPanel->setLineWidth(1);
     m_infoPanel->setAutoFillBackground(true);
-    m_infoPanel->setGeometry(200, 46, 330, kInfoHeight);
+    m_infoPanel->setGeometry(200, 46, kInfoWidth, kInfoHeight);
     m_infoPanel->installEventFilter(this);
 
     m_infoLabel = new QLabel(m_infoPanel);
@@ -191,14 +238,40 @@ void TMyForm::buildWindow()
     m_infoCancel->setAutoDefault(true); // Enter presses it only while it has the focus
     connect(m_infoCancel, &QPushButton::clicked, this, [this] { InfoCancelButtonClick(); });
 
-    m_infoPanel->hide();
+    // How far a transfer has got: the bytes of the command's total, and on
+    // a retry the attempt under way. Both sit below the text line, in the
+    // part of the panel that its transfer height leaves.
+    m_infoProgress = new QProgressBar(m_infoPanel);
+    m_infoProgress->setObjectName(QStringLiteral("InfoProgress"));
+    m_infoProgress->setGeometry(10, 82, 270, 12);
+    m_infoProgress->setTextVisible(false);
+    m_infoProgress->setRange(0, 1);
+    m_infoProgress->hide();
 
-    // The list screen lies above the info panel and the port frame.
+    m_infoAttempt = new QLabel(m_infoPanel);
+    m_infoAttempt->setObjectName(QStringLiteral("InfoAttempt"));
+    m_infoAttempt->setFont(font);
+    m_infoAttempt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_infoAttempt->setGeometry(285, 78, 35, 20);
+    m_infoAttempt->hide();
+
+    m_infoPanel->hide();
+}
+
+ProgramListScreen *TMyForm::programList()
+{
+    if (m_list)
+        return m_list;
+    // Built last, the list screen lies above the info panel and the port
+    // frame.
     m_list = new ProgramListScreen(m_state, *this, m_panel1);
     m_list->setGeometry(1, 1, 720, 610);
     m_list->hide();
     m_list->raise();
     connect(m_list, &ProgramListScreen::menusEnabledChanged, this, [this](bool enabled) { setMenusEnabled(enabled); });
+    if (m_textsApplied)
+        m_list->applyTexts(m_state.Texts);
+    return m_list;
 }
 
 void TMyForm::buildMenus()
@@ -269,6 +342,10 @@ void TMyForm::centreOnScreen()
 
 void TMyForm::startUp()
 {
+    // Qt's own dialogs speak the system's language until a language file
+    // names another, also in the messages of start-up.
+    applyQtLanguage();
+
     m_cbCom->clear();
     for (int k = 0; k < kPortCount; ++k) {
         const QString name = QStringLiteral("COM%1").arg(k + 1);
@@ -292,7 +369,7 @@ void TMyForm::startUp()
     updatePortToolTip();
 
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
-    m_link.OpenPort();
+    m_link.OpenPortAtStartUp();
 }
 
 void TMyForm::updatePortToolTip()
@@ -318,7 +395,30 @@ void TMyForm::ApplyTexts()
     m_belltsok1->setTitle(t.text(txt::MenuSettings));
     m_nyelv1->setText(t.text(txt::MenuSettingsLanguage));
 
-    m_list->applyTexts(t);
+    m_textsApplied = true;
+    if (m_list)
+        m_list->applyTexts(t);
+    applyQtLanguage();
+}
+
+void TMyForm::applyQtLanguage()
+{
+    // The language file names its language in entry 0 ("hu", "en"); one
+    // that names none, or no locale Qt knows, keeps the system's language.
+    const QString named = m_state.Texts.text(txt::LanguageName).trimmed();
+    QLocale locale(named);
+    if (named.isEmpty() || locale.language() == QLocale::C)
+        locale = QLocale::system();
+    if (locale.name() == m_qtLanguage)
+        return;
+    m_qtLanguage = locale.name();
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+    // Qt's texts are written in English: there is nothing to load for it.
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
+        return;
+    if (m_qtTranslator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_qtTranslator);
 }
 
 // ---- commands ----
@@ -337,7 +437,8 @@ void TMyForm::leaveBusy()
 template <typename Work>
 void TMyForm::runCommand(Work &&work)
 {
-    if (m_closePending || m_closed)
+    // One device command at a time: none starts while another holds the port.
+    if (m_closePending || m_closed || m_deviceWork > 0)
         return;
     enterBusy();
     try {
@@ -361,18 +462,18 @@ void TMyForm::FileBeolvass1Click()
         // The list opens whatever the load did, also after a cancelled
         // dialog; only a word that is not a number ends the command here.
         if (LoadProgramFile(m_state, *this) != LoadOutcome::ConversionError)
-            m_list->OpenProgramList(1);
+            programList()->OpenProgramList(1);
     });
 }
 
 void TMyForm::Program11Click()
 {
-    runCommand([this] { m_list->OpenProgramList(1); });
+    runCommand([this] { programList()->OpenProgramList(1); });
 }
 
 void TMyForm::Program21Click()
 {
-    runCommand([this] { m_list->OpenProgramList(2); });
+    runCommand([this] { programList()->OpenProgramList(2); });
 }
 
 void TMyForm::DtumldLetltse1Click()
@@ -389,7 +490,7 @@ void TMyForm::ProgramokBeolvassa1Click()
 {
     runCommand([this] {
         if (DownloadPrograms(m_ctx))
-            m_list->OpenProgramList(1);
+            programList()->OpenProgramList(1);
     });
 }
 
@@ -444,12 +545,18 @@ void TMyForm::CB_COMChange(int index)
 
 void TMyForm::showMessage(const QString &text)
 {
-    m_dialogs.message(this, kAppTitle, text);
+    // A close request that came while a device command blocked is taken
+    // now: once the modal box is up, the window would not get it.
+    if (m_deviceWork > 0)
+        takeWindowEventsWithoutInput();
+    // Before the window is shown (start-up) a box of its own would sit over
+    // its unplaced frame in a corner; it stands alone, centred on the screen.
+    m_dialogs.message(isVisible() ? this : nullptr, kAppTitle, text);
 }
 
 bool TMyForm::askYesNo(const QString &text, const QString &title)
 {
-    return m_dialogs.question(this, title, text);
+    return m_dialogs.question(isVisible() ? this : nullptr, title, text);
 }
 
 std::optional<QString> TMyForm::chooseSaveFile(const QString &filter)
@@ -469,9 +576,11 @@ void TMyForm::setWindowTitle(const QString &title)
 
 void TMyForm::showInfoQuestion(const QString &label, const QString &line)
 {
-    m_infoPanel->resize(330, kInfoHeight);
+    m_infoPanel->resize(kInfoWidth, kInfoHeight);
     m_infoLabel->setText(label);
     m_infoEdit->setSystemText(line);
+    m_infoProgress->hide();
+    m_infoAttempt->hide();
     m_infoOk->show();
     m_infoCancel->show();
     m_infoPanel->show();
@@ -481,16 +590,22 @@ void TMyForm::showInfoQuestion(const QString &label, const QString &line)
 
 void TMyForm::showInfoTransfer(bool hideList, const QString &label, const QString &line)
 {
-    if (hideList)
+    if (hideList && m_list)
         m_list->hide();
-    m_infoPanel->resize(330, kInfoTransferHeight);
+    m_infoPanel->resize(kInfoWidth, kInfoTransferHeight);
     m_infoLabel->setText(label);
     m_infoEdit->setSystemText(line);
     m_infoOk->hide();
     m_infoCancel->hide();
+    // Each attempt starts its count anew.
+    m_infoProgress->setRange(0, 1);
+    m_infoProgress->setValue(0);
+    m_infoProgress->show();
+    m_infoAttempt->setVisible(!m_infoAttempt->text().isEmpty());
     m_infoPanel->show();
-    // The transfer blocks the thread: paint now, no event loop will.
-    m_infoPanel->repaint();
+    // The transfer blocks the thread: paint now, no event loop will. The
+    // whole window, since a hidden list leaves its area to be painted.
+    paintNow();
 }
 
 void TMyForm::setInfoLine(const QString &line)
@@ -502,9 +617,70 @@ void TMyForm::setInfoLine(const QString &line)
 void TMyForm::showInfoEnd()
 {
     m_infoPanel->hide();
-    m_infoPanel->resize(330, kInfoHeight);
+    m_infoPanel->resize(kInfoWidth, kInfoHeight);
+    m_infoProgress->hide();
+    m_infoAttempt->hide();
+    m_infoAttempt->clear();
     m_infoOk->show();
     m_infoCancel->show();
+    paintNow();
+}
+
+void TMyForm::transferProgress(int done, int total)
+{
+    m_infoProgress->setRange(0, qMax(1, total));
+    m_infoProgress->setValue(qBound(0, done, qMax(1, total)));
+    if (m_infoProgress->isVisible())
+        m_infoProgress->repaint();
+}
+
+void TMyForm::transferAttempt(int attempt, int of)
+{
+    // The first attempt needs no mention; a retry shows which one runs.
+    m_infoAttempt->setText(attempt > 1 ? QStringLiteral("%1/%2").arg(attempt).arg(of) : QString());
+    if (m_infoPanel->isVisible() && m_infoProgress->isVisible()) {
+        m_infoAttempt->setVisible(attempt > 1);
+        m_infoPanel->repaint();
+    }
+}
+
+void TMyForm::deviceWorkStarts()
+{
+    if (m_deviceWork++ > 0)
+        return;
+    // A menu still open would stay drawn over the window while the thread
+    // blocks; the menu of the chosen item has closed already.
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    paintNow();
+}
+
+void TMyForm::deviceWorkEnds()
+{
+    --m_deviceWork;
+}
+
+void TMyForm::paintNow()
+{
+    // Draws every control of the window anew and at once, over whatever a
+    // closed menu or dialog left on the screen and with the captions set so
+    // far: the port will block the thread before any event loop could.
+    // Marking the window alone would repaint only what is not covered by
+    // its controls.
+    if (!isVisible())
+        return;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        control->update();
+    repaint();
+}
+
+void TMyForm::takeWindowEventsWithoutInput()
+{
+    InputBlocker blocker;
+    qApp->installEventFilter(&blocker);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&blocker);
 }
 
 WaitEnd TMyForm::modalWait()
@@ -554,6 +730,26 @@ void TMyForm::FormResize()
     // The content stays in the top left corner at its built-in width and
     // takes the client area's height; any extra area shows the background.
     m_panel1->setGeometry(0, 0, kClientWidth, m_client->height());
+    if (m_client->size() != QSize(kClientWidth, kClientHeight))
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepBuiltInSize(); });
+}
+
+void TMyForm::changeEvent(QEvent *event)
+{
+    // Restored from the maximised state to a size of the window manager's
+    // choosing: back to the built-in one.
+    if (event->type() == QEvent::WindowStateChange && m_client->size() != QSize(kClientWidth, kClientHeight))
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepBuiltInSize(); });
+    QMainWindow::changeEvent(event);
+}
+
+void TMyForm::keepBuiltInSize()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QSize extra = m_client->size() - QSize(kClientWidth, kClientHeight);
+    if (!extra.isNull())
+        resize(size() - extra);
 }
 
 void TMyForm::closeEvent(QCloseEvent *event)

@@ -197,6 +197,7 @@ private:
     {
         window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
         window->startUp();
+        window->programList(); // built on first use; these tests look at it from the start
     }
     void showWindow()
     {
@@ -352,7 +353,7 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Vorevudoder"));
         QVERIFY(!window->windowIcon().isNull());
         QCOMPARE(window->centralWidget()->size(), QSize(722, 612));
-        QCOMPARE(window->minimumSize(), window->maximumSize()); // no resizing by dragging
+        QVERIFY(window->minimumSize() != window->maximumSize()); // the window manager lets it maximise
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);
 

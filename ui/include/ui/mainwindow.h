@@ -6,6 +6,7 @@
 #include "device/seriallink.h"
 
 #include <QMainWindow>
+#include <QTranslator>
 
 class QAction;
 class QComboBox;
@@ -13,6 +14,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 
 namespace vv {
@@ -45,6 +47,10 @@ public:
     AppState &state() { return m_state; }
     SerialLink &link() { return m_link; }
 
+    // The program list screen with the editor. It is built when first
+    // needed, with the captions of the language applied so far.
+    ProgramListScreen *programList();
+
     // OperatorUi
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text, const QString &title) override;
@@ -55,6 +61,10 @@ public:
     void showInfoTransfer(bool hideList, const QString &label, const QString &line) override;
     void setInfoLine(const QString &line) override;
     void showInfoEnd() override;
+    void transferProgress(int done, int total) override;
+    void transferAttempt(int attempt, int of) override;
+    void deviceWorkStarts() override;
+    void deviceWorkEnds() override;
     WaitEnd modalWait() override;
 
     // Puts the loaded language into the menus and the list screen. The
@@ -81,6 +91,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Runs a handler's work as one command: an error that escapes it is
@@ -99,6 +110,18 @@ private:
     void FormClose();
     void updatePortToolTip();
 
+    // Device work: the whole window painted at once, before the thread
+    // blocks on the port; and the window events that came meanwhile taken
+    // in without the operator's input, so that a close request is kept.
+    void paintNow();
+    void takeWindowEventsWithoutInput();
+    // Back to the built-in size when the frame was given another size
+    // outside the maximised and full-screen states.
+    void keepBuiltInSize();
+    // Qt's own dialog texts in the language that the loaded language file
+    // names, or in the system's language when it names none.
+    void applyQtLanguage();
+
     AppState m_state;
     SerialLink m_link;
     SystemClock &m_clock;
@@ -114,6 +137,8 @@ private:
     InfoEditBox *m_infoEdit = nullptr;
     QPushButton *m_infoOk = nullptr;
     QPushButton *m_infoCancel = nullptr;
+    QProgressBar *m_infoProgress = nullptr;
+    QLabel *m_infoAttempt = nullptr;
     ProgramListScreen *m_list = nullptr;
 
     QMenu *m_file1 = nullptr;
@@ -134,6 +159,11 @@ private:
     int m_busyDepth = 0;        // commands and waits running, nested
     bool m_closePending = false; // a close request waits for the commands to return
     bool m_closed = false;       // FormClose has run
+
+    int m_deviceWork = 0;        // device commands holding the port, nested
+    bool m_textsApplied = false; // ApplyTexts has run: a list built later takes the texts
+    QTranslator m_qtTranslator;  // Qt's own texts, installed while it holds a language
+    QString m_qtLanguage;        // the language m_qtTranslator was loaded for
 };
 
 } // namespace vv
