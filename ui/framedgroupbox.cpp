@@ -15,8 +15,19 @@ const QColor kLight(0xFF, 0xFF, 0xFF);
 } // namespace
 
 FramedGroupBox::FramedGroupBox(const QString &title, QWidget *parent)
-    : QGroupBox(title, parent)
+    : QWidget(parent)
+    , m_title(title)
 {
+    setAccessibleName(title);
+}
+
+void FramedGroupBox::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    update();
 }
 
 QRect FramedGroupBox::captionRect() const

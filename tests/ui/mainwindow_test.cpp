@@ -6,6 +6,7 @@
 #include "device/devicecommands.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
+#include "ui/framedgroupbox.h"
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
 
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -358,8 +358,8 @@ private slots:
         QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);
 
         QCOMPARE(child<QWidget>("Panel1")->geometry(), QRect(0, 0, 722, 612));
-        QCOMPARE(child<QGroupBox>("GroupBox2")->geometry(), QRect(546, 500, 100, 50));
-        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), QStringLiteral("Serial Port:"));
+        QCOMPARE(child<FramedGroupBox>("GroupBox2")->geometry(), QRect(546, 500, 100, 50));
+        QCOMPARE(child<FramedGroupBox>("GroupBox2")->title(), QStringLiteral("Serial Port:"));
         QCOMPARE(infoPanel()->geometry(), QRect(200, 46, 330, 150));
         QCOMPARE(list()->geometry(), QRect(1, 1, 720, 610));
         QVERIFY(child<QWidget>("GroupBox2")->isVisible());

@@ -11,7 +11,6 @@
 class QAction;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -20,6 +19,7 @@ class QPushButton;
 namespace vv {
 
 class Dialogs;
+class FramedGroupBox;
 class InfoEditBox;
 class ProgramListScreen;
 class SerialBackend;
@@ -130,7 +130,7 @@ private:
 
     QWidget *m_client = nullptr;
     QFrame *m_panel1 = nullptr;
-    QGroupBox *m_groupBox2 = nullptr;
+    FramedGroupBox *m_groupBox2 = nullptr;
     QComboBox *m_cbCom = nullptr;
     QFrame *m_infoPanel = nullptr;
     QLabel *m_infoLabel = nullptr;
