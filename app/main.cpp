@@ -4,10 +4,10 @@
 #include "device/qtserialbackend.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/windowicon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -27,7 +27,7 @@ int RunWindow(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorevudoder"));
     QApplication::setDesktopFileName(QStringLiteral("vorevudoder"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorevudoder/vorevudoder.png")));
+    QApplication::setWindowIcon(vv::WindowIcon());
 
     try {
         vv::QtSerialBackend backend;

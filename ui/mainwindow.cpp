@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/framedgroupbox.h"
 #include "ui/programlistscreen.h"
+#include "ui/windowicon.h"
 #include "lang/textids.h"
 
 #include <QAction>
@@ -147,7 +148,7 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
 {
     setObjectName(QStringLiteral("TMyForm"));
     QMainWindow::setWindowTitle(kAppTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/vorevudoder/vorevudoder.png")));
+    setWindowIcon(WindowIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     FillBackground(this, kTeal);

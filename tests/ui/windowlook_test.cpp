@@ -283,6 +283,18 @@ private slots:
         window.reset();
     }
 
+    // The icon made from the pixels prepared at build time is the PNG.
+    void windowIconIsTheShippedPicture()
+    {
+        const QImage picture = QImage(QStringLiteral(":/vorevudoder/vorevudoder.png"))
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!picture.isNull());
+        createWindow();
+        const QIcon icon = window->windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>{picture.size()});
+        QCOMPARE(icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), picture);
+    }
+
     // ---- size and maximise ----
 
     void maximiseKeepsTheContentInTheCorner()
