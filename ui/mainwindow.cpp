@@ -749,8 +749,16 @@ void TMyForm::keepBuiltInSize()
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
     const QSize extra = m_client->size() - QSize(kClientWidth, kClientHeight);
-    if (!extra.isNull())
-        resize(size() - extra);
+    if (extra.isNull()) {
+        m_sizeTakenBack = QSize();
+        return;
+    }
+    // A window manager that insists on a size of its own (a tiling one) is
+    // asked once for each size, not for ever.
+    if (size() == m_sizeTakenBack)
+        return;
+    m_sizeTakenBack = size();
+    resize(size() - extra);
 }
 
 void TMyForm::closeEvent(QCloseEvent *event)

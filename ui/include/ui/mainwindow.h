@@ -164,6 +164,7 @@ private:
     bool m_textsApplied = false; // ApplyTexts has run: a list built later takes the texts
     QTranslator m_qtTranslator;  // Qt's own texts, installed while it holds a language
     QString m_qtLanguage;        // the language m_qtTranslator was loaded for
+    QSize m_sizeTakenBack;       // the last size keepBuiltInSize gave back
 };
 
 } // namespace vv
