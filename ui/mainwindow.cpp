@@ -184,15 +184,18 @@ void TMyForm::buildWindow()
     m_panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
     FillBackground(m_panel1, kTeal);
 
+    // The port list and the info panel's controls take the 13-pixel font
+    // from their frame and panel as they are made: a font set on the port
+    // list afterwards would build its drop-down list at once.
     const QFont font = PanelFont();
 
     m_groupBox2 = new FramedGroupBox(QStringLiteral("Serial Port:"), m_panel1);
     m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    m_groupBox2->setFont(font);
     m_groupBox2->setGeometry(546, 500, 100, 50);
 
     m_cbCom = new QComboBox(m_groupBox2);
     m_cbCom->setObjectName(QStringLiteral("CB_COM"));
-    m_cbCom->setFont(font);
     m_cbCom->setEditable(false);
     m_cbCom->setGeometry(10, 20, 75, qMin(m_cbCom->sizeHint().height(), 28));
     // activated is the operator's choice only; selections made by the
@@ -204,18 +207,17 @@ void TMyForm::buildWindow()
     m_infoPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_infoPanel->setLineWidth(1);
     m_infoPanel->setAutoFillBackground(true);
+    m_infoPanel->setFont(font);
     m_infoPanel->setGeometry(200, 46, kInfoWidth, kInfoHeight);
     m_infoPanel->installEventFilter(this);
 
     m_infoLabel = new QLabel(m_infoPanel);
     m_infoLabel->setObjectName(QStringLiteral("InfoLabel"));
-    m_infoLabel->setFont(font);
     m_infoLabel->setAlignment(Qt::AlignCenter);
     m_infoLabel->setGeometry(10, 10, 310, 20);
 
     m_infoEdit = new InfoEditBox(m_infoPanel);
     m_infoEdit->setObjectName(QStringLiteral("InfoEdit"));
-    m_infoEdit->setFont(font);
     m_infoEdit->setGeometry(10, 50, 310, 26);
     {
         QPalette palette = m_infoEdit->palette();
@@ -226,7 +228,6 @@ void TMyForm::buildWindow()
 
     m_infoOk = new QPushButton(QStringLiteral("OK"), m_infoPanel);
     m_infoOk->setObjectName(QStringLiteral("InfoOKButton"));
-    m_infoOk->setFont(font);
     m_infoOk->setGeometry(10, 100, 120, 25);
     m_infoOk->setDefault(true);
     m_infoOk->setAutoDefault(true);
@@ -234,7 +235,6 @@ void TMyForm::buildWindow()
 
     m_infoCancel = new QPushButton(QStringLiteral("Cancel"), m_infoPanel);
     m_infoCancel->setObjectName(QStringLiteral("InfoCancelButton"));
-    m_infoCancel->setFont(font);
     m_infoCancel->setGeometry(200, 100, 120, 25);
     m_infoCancel->setAutoDefault(true); // Enter presses it only while it has the focus
     connect(m_infoCancel, &QPushButton::clicked, this, [this] { InfoCancelButtonClick(); });
@@ -251,7 +251,6 @@ void TMyForm::buildWindow()
 
     m_infoAttempt = new QLabel(m_infoPanel);
     m_infoAttempt->setObjectName(QStringLiteral("InfoAttempt"));
-    m_infoAttempt->setFont(font);
     m_infoAttempt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_infoAttempt->setGeometry(285, 78, 35, 20);
     m_infoAttempt->hide();
