@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -32,16 +33,17 @@ std::string Trimmed(const std::string &s)
     return s.substr(begin, end - begin);
 }
 
-// The device that the ports file gives for COMn, if any. A later line for
-// the same port wins over an earlier one, so an entry appended to the file
-// takes effect. Lines that are not "COMn=path" are skipped.
-std::optional<QString> MappedDevice(int comNumber, const QString &portsFile)
+// The devices that the ports file gives for COM1..COM9 (index 1..9), where
+// it gives one. A later line for the same port wins over an earlier one, so
+// an entry appended to the file takes effect. Lines that are not
+// "COMn=path" are skipped.
+std::array<std::optional<QString>, kPortNames + 1> MappedDevices(const QString &portsFile)
 {
+    std::array<std::optional<QString>, kPortNames + 1> found;
     std::optional<TextReader> reader = TextReader::open(portsFile);
     if (!reader)
-        return std::nullopt;
+        return found;
 
-    std::optional<QString> found;
     while (!reader->atEnd()) {
         const std::string line = Trimmed(reader->readUntilNewline(std::string::npos));
         reader->readChar(); // the line feed, if any
@@ -52,11 +54,17 @@ std::optional<QString> MappedDevice(int comNumber, const QString &portsFile)
             continue;
         const std::string key = Trimmed(line.substr(0, eq));
         const std::string value = Trimmed(line.substr(eq + 1));
-        if (value.empty() || ComNumber(QString::fromLatin1(key.data(), qsizetype(key.size()))) != comNumber)
+        const int number = ComNumber(QString::fromLatin1(key.data(), qsizetype(key.size())));
+        if (value.empty() || number == 0)
             continue;
-        found = QFile::decodeName(QByteArray(value.data(), qsizetype(value.size())));
+        found[size_t(number)] = QFile::decodeName(QByteArray(value.data(), qsizetype(value.size())));
     }
     return found;
+}
+
+QString SerialDevice(int comNumber)
+{
+    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
 }
 #endif
 
@@ -71,10 +79,23 @@ QString SystemPortName(const QString &name, const QString &portsFile)
     (void)portsFile;
     return name;
 #else
-    if (std::optional<QString> device = MappedDevice(number, portsFile))
-        return *device;
-    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+    return MappedDevices(portsFile)[size_t(number)].value_or(SerialDevice(number));
 #endif
+}
+
+std::array<QString, kPortNames> SystemPortNames(const QString &portsFile)
+{
+    std::array<QString, kPortNames> devices;
+#ifdef Q_OS_WIN
+    (void)portsFile;
+    for (int n = 1; n <= kPortNames; ++n)
+        devices[size_t(n - 1)] = QStringLiteral("COM%1").arg(n);
+#else
+    const auto mapped = MappedDevices(portsFile);
+    for (int n = 1; n <= kPortNames; ++n)
+        devices[size_t(n - 1)] = mapped[size_t(n)].value_or(SerialDevice(n));
+#endif
+    return devices;
 }
 
 } // namespace vv
