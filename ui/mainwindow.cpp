@@ -32,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -342,15 +343,13 @@ void TMyForm::centreOnScreen()
 
 void TMyForm::startUp()
 {
-    // Qt's own dialogs speak the system's language until a language file
-    // names another, also in the messages of start-up.
-    applyQtLanguage();
-
     m_cbCom->clear();
+    static_assert(kPortNames == kPortCount);
+    const std::array<QString, kPortNames> devices = SystemPortNames();
     for (int k = 0; k < kPortCount; ++k) {
         const QString name = QStringLiteral("COM%1").arg(k + 1);
         m_cbCom->addItem(name);
-        m_cbCom->setItemData(k, name + QStringLiteral(": ") + SystemPortName(name), Qt::ToolTipRole);
+        m_cbCom->setItemData(k, name + QStringLiteral(": ") + devices[size_t(k)], Qt::ToolTipRole);
     }
 
     for (m_state.CurrentSlot = 0; m_state.CurrentSlot < kSlotCount; ++m_state.CurrentSlot)
@@ -399,6 +398,14 @@ void TMyForm::ApplyTexts()
     if (m_list)
         m_list->applyTexts(t);
     applyQtLanguage();
+}
+
+void TMyForm::useQtLanguage()
+{
+    // Qt's own texts speak the system's language until a language file
+    // names another; nothing shows them before the first dialog.
+    if (m_qtLanguage.isEmpty())
+        applyQtLanguage();
 }
 
 void TMyForm::applyQtLanguage()
@@ -545,6 +552,7 @@ void TMyForm::CB_COMChange(int index)
 
 void TMyForm::showMessage(const QString &text)
 {
+    useQtLanguage();
     // A close request that came while a device command blocked is taken
     // now: once the modal box is up, the window would not get it.
     if (m_deviceWork > 0)
@@ -556,16 +564,19 @@ void TMyForm::showMessage(const QString &text)
 
 bool TMyForm::askYesNo(const QString &text, const QString &title)
 {
+    useQtLanguage();
     return m_dialogs.question(isVisible() ? this : nullptr, title, text);
 }
 
 std::optional<QString> TMyForm::chooseSaveFile(const QString &filter)
 {
+    useQtLanguage();
     return m_dialogs.saveFile(this, filter);
 }
 
 std::optional<QString> TMyForm::chooseOpenFile(const QString &filter)
 {
+    useQtLanguage();
     return m_dialogs.openFile(this, filter);
 }
 

@@ -119,8 +119,10 @@ private:
     // outside the maximised and full-screen states.
     void keepBuiltInSize();
     // Qt's own dialog texts in the language that the loaded language file
-    // names, or in the system's language when it names none.
+    // names, or in the system's language when it names none; the first
+    // dialog sets them up if no language has been applied yet.
     void applyQtLanguage();
+    void useQtLanguage();
 
     AppState m_state;
     SerialLink m_link;
