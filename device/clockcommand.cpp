@@ -56,6 +56,7 @@ bool PrepareClock(DeviceContext &ctx)
 
 bool SendClock(DeviceContext &ctx, const ClockValues &values)
 {
+    const DeviceWork work(ctx.ui);
     const TextTable &texts = ctx.state.Texts;
     if (!StartCommand(ctx.link, CmdSetClock)) {
         ctx.ui.showMessage(texts.text(txt::ExchangeFailed));

@@ -19,10 +19,12 @@ constexpr int kSentBytes = kDeviceBlockCount * kSentBytesPerBlock;
 
 bool UploadDeviceTexts(DeviceContext &ctx)
 {
+    const DeviceWork work(ctx.ui);
     const TextTable &texts = ctx.state.Texts;
     AttemptCounter attempts(ctx.clock);
     bool sent = false;
     for (;;) {
+        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdWriteTexts)) {
             ctx.ui.showMessage(texts.text(txt::CommandNotAcknowledged));
             break;

@@ -8,6 +8,8 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 
 namespace vv {
@@ -248,6 +250,23 @@ bool SamePort(const QString &a, const QString &b)
 QString UsbId(const std::optional<quint16> &id)
 {
     return id ? QStringLiteral("%1").arg(*id, 4, 16, QLatin1Char('0')) : QString();
+}
+
+std::array<QString, kComPortCount> SystemPortNames(const QString &portsFile)
+{
+    std::array<QString, kComPortCount> devices;
+#ifdef Q_OS_WIN
+    (void)portsFile;
+    for (int n = 1; n <= kComPortCount; ++n)
+        devices[size_t(n - 1)] = DefaultPortDevice(n);
+#else
+    const PortMapping mapped = ReadPortMapping(portsFile);
+    for (int n = 1; n <= kComPortCount; ++n) {
+        const QString &path = mapped[size_t(n - 1)];
+        devices[size_t(n - 1)] = path.isEmpty() ? DefaultPortDevice(n) : path;
+    }
+#endif
+    return devices;
 }
 
 } // namespace vv

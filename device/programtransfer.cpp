@@ -60,6 +60,7 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui)
 
 bool UploadPrograms(DeviceContext &ctx)
 {
+    const DeviceWork work(ctx.ui);
     // The device keeps only the low bits of a value too wide for it; such a
     // table is refused before the first byte rather than stored altered.
     if (!CheckProgramsFitDevice(ctx.state, ctx.ui))
@@ -67,6 +68,7 @@ bool UploadPrograms(DeviceContext &ctx)
     AttemptCounter attempts(ctx.clock);
     bool sent = false;
     for (;;) {
+        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdWritePrograms)) {
             ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;
@@ -102,10 +104,12 @@ bool UploadPrograms(DeviceContext &ctx)
 
 DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
 {
+    const DeviceWork work(ctx.ui);
     AttemptCounter attempts(ctx.clock);
     DownloadResult result = DownloadResult::Failed;
     std::array<uint8_t, kImageWithChecksum> image{};
     for (;;) {
+        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdReadPrograms)) {
             ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;

@@ -19,6 +19,16 @@ void SerialLink::setPortName(const QString &name)
 
 void SerialLink::OpenPort()
 {
+    open(true);
+}
+
+void SerialLink::OpenPortAtStartUp()
+{
+    open(false);
+}
+
+void SerialLink::open(bool dropStaleInput)
+{
     if (m_open)
         return;
 
@@ -45,7 +55,8 @@ void SerialLink::OpenPort()
 
     // A late answer to an earlier command may still wait in the input; it
     // must not be taken for the next acknowledgement.
-    receiveWithin(kStaleReadTimeoutMs);
+    if (dropStaleInput)
+        receiveWithin(kStaleReadTimeoutMs);
 }
 
 void SerialLink::ClosePort()

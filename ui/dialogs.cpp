@@ -2,9 +2,13 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSpacerItem>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace vv {
 
@@ -22,6 +26,26 @@ QString QtPatterns(const QString &patterns)
         out << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
     }
     return out.isEmpty() ? QStringLiteral("*") : out.join(QLatin1Char(' '));
+}
+
+// Room that a window frame takes beside its title: the icon and the
+// minimise, maximise and close buttons.
+constexpr int kTitleBarRoom = 150;
+constexpr int kMinimumBoxWidth = 260;
+
+// A short or empty message makes a box narrower than its title, which the
+// frame then cuts short: the box is made wide enough for the title.
+void KeepTitleWhole(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width =
+        std::max(kMinimumBoxWidth, QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarRoom);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace
@@ -48,14 +72,19 @@ int Dialogs::run(QDialog &dialog)
 
 void QtDialogs::message(QWidget *parent, const QString &title, const QString &text)
 {
+    // Without a parent (before the window is shown) the box is centred on
+    // the screen.
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    KeepTitleWhole(box);
     box.exec();
 }
 
 bool QtDialogs::question(QWidget *parent, const QString &title, const QString &text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    KeepTitleWhole(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &filter)

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kCheckRowHeight = 18;
 constexpr const char *kTypingLimit = "typingLimit";
+constexpr const char *kBuiltInWidth = "builtInWidth";
 
 const QString kBuiltInDays[7] = {
     QStringLiteral("Hétfő"),  QStringLiteral("Kedd"),    QStringLiteral("Szerda"),
@@ -32,7 +34,32 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, int x, int y, int width, 
     edit->setGeometry(x, y, width, 26);
     edit->setMaxLength(maxLength);
     edit->setProperty(kTypingLimit, maxLength);
+    edit->setProperty(kBuiltInWidth, width);
     return edit;
+}
+
+// The width at which a line edit shows `text` whole with the cursor after
+// it, counted the way the edit lays out its line: its frame and text
+// margins, a blank of two pixels on each side, and the cursor.
+int WholeTextWidth(const QLineEdit *edit, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    const int chrome = edit->width() - contents.width() + 2 * 2 + 2;
+    return edit->fontMetrics().horizontalAdvance(text) + chrome;
+}
+
+// Widens a field to show its whole text, never narrower than its built-in
+// width: a long value read from a file or the device (a duration of 65535)
+// is not scrolled to its last digits.
+void FitToText(QLineEdit *edit)
+{
+    const int builtIn = edit->property(kBuiltInWidth).toInt();
+    edit->resize(std::max(builtIn, WholeTextWidth(edit, edit->text())), edit->height());
 }
 
 QListWidget *makeCheckList(QWidget *parent, const char *name, const QRect &place)
@@ -44,6 +71,7 @@ QListWidget *makeCheckList(QWidget *parent, const char *name, const QRect &place
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setItemDelegate(new FixedRowDelegate(kCheckRowHeight, list));
+    list->setProperty(kBuiltInWidth, place.width());
     return list;
 }
 
@@ -56,6 +84,10 @@ void fillCheckList(QListWidget *list, const QStringList &names)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // A longer name ("Wednesday") widens the list rather than being cut.
+    const int builtIn = list->property(kBuiltInWidth).toInt();
+    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    list->resize(std::max(builtIn, needed), list->height());
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int y)
@@ -98,7 +130,7 @@ std::array<bool, N> readChecks(const QListWidget *list)
 } // namespace
 
 EditorPanel::EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent)
-    : QGroupBox(QStringLiteral("Program"), parent), m_state(state), m_ui(ui)
+    : FramedGroupBox(QStringLiteral("Program"), parent), m_state(state), m_ui(ui)
 {
     setObjectName(QStringLiteral("ProgBox"));
 
@@ -180,6 +212,7 @@ void EditorPanel::setFields(const EditorFields &f)
         const int limit = edit->property(kTypingLimit).toInt();
         edit->setMaxLength(std::max(limit, int(text.size())));
         edit->setText(text);
+        FitToText(edit);
     };
     put(m_onHour, f.OnHour);
     put(m_onMinute, f.OnMinute);

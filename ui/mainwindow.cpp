@@ -17,32 +17,39 @@
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
 #include "ui/dialogs.h"
+#include "lang/textids.h"
+#include "ui/framedgroupbox.h"
 #include "ui/portsdialog.h"
 #include "ui/programlistscreen.h"
 #include "ui/verifydialog.h"
 #include "ui/weekview.h"
+#include "ui/windowicon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUndoStack>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -53,9 +60,15 @@ namespace {
 
 constexpr int kClientWidth = 722;
 constexpr int kClientHeight = 612;
+constexpr int kInfoWidth = 330;
 constexpr int kInfoHeight = 150;
 constexpr int kInfoTransferHeight = 100; // cuts the two buttons off
 constexpr int kInfoTypingLimit = 5;
+
+// A frame given another size goes back to the built-in one once it has
+// kept that size this long: a window manager that maximises reports the
+// new size and the new state one after the other.
+constexpr int kSizeSettleMs = 200;
 
 const QString kAppTitle = QStringLiteral("Vorevudoder");
 
@@ -136,6 +149,42 @@ QString WithKey(const QString &caption, const QKeySequence &key)
 
 const QString kExportFilter = QStringLiteral("CSV (*.csv)|*.csv|PDF (*.pdf)|*.pdf|PNG (*.png)|*.png");
 
+// Keeps the operator's input from the widgets while a device command takes
+// in window events: the command lets the window take a close request, not
+// start anything else.
+class InputBlocker : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 // The info panel's text line: the operator may type at most five
@@ -177,7 +226,7 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
 {
     setObjectName(QStringLiteral("TMyForm"));
     QMainWindow::setWindowTitle(kAppTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/vorevudoder/vorevudoder.png")));
+    setWindowIcon(WindowIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     FillBackground(this, kTeal);
@@ -199,14 +248,15 @@ TMyForm::~TMyForm()
 
 void TMyForm::buildWindow()
 {
-    // Client area of fixed size; the window cannot be resized by dragging.
+    // Client area of the built-in size. It may grow when the window is
+    // maximised; any other size is taken back (keepBuiltInSize), so the
+    // frame cannot be dragged to another size.
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("ClientArea"));
-    m_client->setFixedSize(kClientWidth, kClientHeight);
+    m_client->setMinimumSize(kClientWidth, kClientHeight);
     FillBackground(m_client, kTeal);
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_panel1 = new QFrame(m_client);
     m_panel1->setObjectName(QStringLiteral("Panel1"));
@@ -214,15 +264,18 @@ void TMyForm::buildWindow()
     m_panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
     FillBackground(m_panel1, kTeal);
 
+    // The port list and the info panel's controls take the 13-pixel font
+    // from their frame and panel as they are made: a font set on the port
+    // list afterwards would build its drop-down list at once.
     const QFont font = PanelFont();
 
-    m_groupBox2 = new QGroupBox(QStringLiteral("Serial Port:"), m_panel1);
+    m_groupBox2 = new FramedGroupBox(QStringLiteral("Serial Port:"), m_panel1);
     m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    m_groupBox2->setFont(font);
     m_groupBox2->setGeometry(546, 500, 100, 50);
 
     m_cbCom = new QComboBox(m_groupBox2);
     m_cbCom->setObjectName(QStringLiteral("CB_COM"));
-    m_cbCom->setFont(font);
     m_cbCom->setEditable(false);
     m_cbCom->setGeometry(10, 20, 75, qMin(m_cbCom->sizeHint().height(), 28));
     // activated is the operator's choice only; selections made by the
@@ -234,18 +287,17 @@ void TMyForm::buildWindow()
     m_infoPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_infoPanel->setLineWidth(1);
     m_infoPanel->setAutoFillBackground(true);
-    m_infoPanel->setGeometry(200, 46, 330, kInfoHeight);
+    m_infoPanel->setFont(font);
+    m_infoPanel->setGeometry(200, 46, kInfoWidth, kInfoHeight);
     m_infoPanel->installEventFilter(this);
 
     m_infoLabel = new QLabel(m_infoPanel);
     m_infoLabel->setObjectName(QStringLiteral("InfoLabel"));
-    m_infoLabel->setFont(font);
     m_infoLabel->setAlignment(Qt::AlignCenter);
     m_infoLabel->setGeometry(10, 10, 310, 20);
 
     m_infoEdit = new InfoEditBox(m_infoPanel);
     m_infoEdit->setObjectName(QStringLiteral("InfoEdit"));
-    m_infoEdit->setFont(font);
     m_infoEdit->setGeometry(10, 50, 310, 26);
     {
         QPalette palette = m_infoEdit->palette();
@@ -256,7 +308,6 @@ void TMyForm::buildWindow()
 
     m_infoOk = new QPushButton(QStringLiteral("OK"), m_infoPanel);
     m_infoOk->setObjectName(QStringLiteral("InfoOKButton"));
-    m_infoOk->setFont(font);
     m_infoOk->setGeometry(10, 100, 120, 25);
     m_infoOk->setDefault(true);
     m_infoOk->setAutoDefault(true);
@@ -264,20 +315,44 @@ void TMyForm::buildWindow()
 
     m_infoCancel = new QPushButton(QStringLiteral("Cancel"), m_infoPanel);
     m_infoCancel->setObjectName(QStringLiteral("InfoCancelButton"));
-    m_infoCancel->setFont(font);
     m_infoCancel->setGeometry(200, 100, 120, 25);
     m_infoCancel->setAutoDefault(true); // Enter presses it only while it has the focus
     connect(m_infoCancel, &QPushButton::clicked, this, [this] { InfoCancelButtonClick(); });
 
-    m_infoPanel->hide();
+    // How far a transfer has got: the bytes of the command's total, and on
+    // a retry the attempt under way. Both sit below the text line, in the
+    // part of the panel that its transfer height leaves.
+    m_infoProgress = new QProgressBar(m_infoPanel);
+    m_infoProgress->setObjectName(QStringLiteral("InfoProgress"));
+    m_infoProgress->setGeometry(10, 82, 270, 12);
+    m_infoProgress->setTextVisible(false);
+    m_infoProgress->setRange(0, 1);
+    m_infoProgress->hide();
 
-    // The list screen lies above the info panel and the port frame.
+    m_infoAttempt = new QLabel(m_infoPanel);
+    m_infoAttempt->setObjectName(QStringLiteral("InfoAttempt"));
+    m_infoAttempt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_infoAttempt->setGeometry(285, 78, 35, 20);
+    m_infoAttempt->hide();
+
+    m_infoPanel->hide();
+}
+
+ProgramListScreen *TMyForm::programList()
+{
+    if (m_list)
+        return m_list;
+    // Built last, the list screen lies above the info panel and the port
+    // frame.
     m_list = new ProgramListScreen(m_state, *this, m_panel1);
     m_list->setGeometry(1, 1, 720, 610);
     m_list->hide();
     m_list->raise();
     connect(m_list, &ProgramListScreen::menusEnabledChanged, this, [this](bool enabled) { setMenusEnabled(enabled); });
     connect(m_list, &ProgramListScreen::tableChanged, this, &TMyForm::TableChanged);
+    if (m_textsApplied)
+        m_list->applyTexts(m_state.Texts);
+    return m_list;
 }
 
 void TMyForm::buildMenus()
@@ -437,6 +512,7 @@ void TMyForm::centreOnScreen()
 void TMyForm::startUp()
 {
     m_cbCom->clear();
+    static_assert(kComPortCount == kPortCount);
     for (int k = 0; k < kPortCount; ++k)
         m_cbCom->addItem(QStringLiteral("COM%1").arg(k + 1));
 
@@ -464,7 +540,7 @@ void TMyForm::startUp()
     updatePortToolTip();
 
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
-    m_link.OpenPort();
+    m_link.OpenPortAtStartUp();
 
     // Undo goes back as far as the table that start-up made.
     m_undoBase = m_state.Programs;
@@ -473,10 +549,12 @@ void TMyForm::startUp()
 
 void TMyForm::updatePortToolTip()
 {
-    // What each port maps to now, and whether that device is there.
-    for (int k = 0; k < m_cbCom->count(); ++k) {
+    // What each port maps to now (one reading of the ports file), and
+    // whether that device is there.
+    const std::array<QString, kComPortCount> devices = SystemPortNames();
+    for (int k = 0; k < m_cbCom->count() && k < kComPortCount; ++k) {
         const QString name = m_cbCom->itemText(k);
-        const QString device = SystemPortName(name);
+        const QString &device = devices[size_t(k)];
         const int presence = PortDevicePresent(device) ? txt::PortPresent : txt::PortMissing;
         m_cbCom->setItemData(k, name + QStringLiteral(": ") + device + QStringLiteral(" (")
                                     + AddedText(m_state.Texts, presence) + QLatin1Char(')'),
@@ -509,9 +587,40 @@ void TMyForm::ApplyTexts()
     m_portok1->setText(AddedText(t, txt::MenuSettingsPorts));
     updatePortToolTip();
 
-    m_list->applyTexts(t);
+    m_textsApplied = true;
+    if (m_list)
+        m_list->applyTexts(t);
     if (m_weekView)
         m_weekView->applyTexts();
+    applyQtLanguage();
+}
+
+void TMyForm::useQtLanguage()
+{
+    // Qt's own texts speak the system's language until a language file
+    // names another; nothing shows them before the first dialog.
+    if (m_qtLanguage.isEmpty())
+        applyQtLanguage();
+}
+
+void TMyForm::applyQtLanguage()
+{
+    // The language file names its language in entry 0 ("hu", "en"); one
+    // that names none, or no locale Qt knows, keeps the system's language.
+    const QString named = m_state.Texts.text(txt::LanguageName).trimmed();
+    QLocale locale(named);
+    if (named.isEmpty() || locale.language() == QLocale::C)
+        locale = QLocale::system();
+    if (locale.name() == m_qtLanguage)
+        return;
+    m_qtLanguage = locale.name();
+    QCoreApplication::removeTranslator(&m_qtTranslator);
+    // Qt's texts are written in English: there is nothing to load for it.
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
+        return;
+    if (m_qtTranslator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_qtTranslator);
 }
 
 // ---- commands ----
@@ -530,7 +639,8 @@ void TMyForm::leaveBusy()
 template <typename Work>
 void TMyForm::runCommand(Work &&work)
 {
-    if (m_closePending || m_closed)
+    // One device command at a time: none starts while another holds the port.
+    if (m_closePending || m_closed || m_deviceWork > 0)
         return;
     enterBusy();
     try {
@@ -562,18 +672,18 @@ void TMyForm::FileBeolvass1Click()
         if (outcome == LoadOutcome::Loaded)
             m_undoStack->setClean();
         if (outcome != LoadOutcome::ConversionError)
-            m_list->OpenProgramList(1);
+            programList()->OpenProgramList(1);
     });
 }
 
 void TMyForm::Program11Click()
 {
-    runCommand([this] { m_list->OpenProgramList(1); });
+    runCommand([this] { programList()->OpenProgramList(1); });
 }
 
 void TMyForm::Program21Click()
 {
-    runCommand([this] { m_list->OpenProgramList(2); });
+    runCommand([this] { programList()->OpenProgramList(2); });
 }
 
 void TMyForm::DtumldLetltse1Click()
@@ -633,7 +743,7 @@ void TMyForm::ProgramokBeolvassa1Click()
         const bool loaded = DownloadPrograms(m_ctx);
         TableChanged();
         if (loaded)
-            m_list->OpenProgramList(1);
+            programList()->OpenProgramList(1);
     });
 }
 
@@ -667,7 +777,8 @@ void TMyForm::tableRestored()
 {
     m_undoBase = m_state.Programs;
     m_state.ModifiedFlag = m_undoStack->isClean() ? 0 : 1;
-    m_list->refresh();
+    if (m_list)
+        m_list->refresh();
     if (m_weekView)
         m_weekView->tableChanged();
 }
@@ -688,7 +799,7 @@ void TMyForm::openSlot(int slot)
 {
     activateWindow();
     raise();
-    if (m_list->isOpen()) {
+    if (m_list && m_list->isOpen()) {
         m_list->showSlot(slot);
         return;
     }
@@ -697,10 +808,10 @@ void TMyForm::openSlot(int slot)
     QMetaObject::invokeMethod(
         this,
         [this, slot] {
-            if (m_list->isOpen())
+            if (m_list && m_list->isOpen())
                 m_list->showSlot(slot);
             else
-                runCommand([this, slot] { m_list->OpenProgramList(BankOfSlot(slot), RowOfSlot(slot) - 1); });
+                runCommand([this, slot] { programList()->OpenProgramList(BankOfSlot(slot), RowOfSlot(slot) - 1); });
         },
         Qt::QueuedConnection);
 }
@@ -796,21 +907,31 @@ void TMyForm::CB_COMChange(int index)
 
 void TMyForm::showMessage(const QString &text)
 {
-    m_dialogs.message(this, kAppTitle, text);
+    useQtLanguage();
+    // A close request that came while a device command blocked is taken
+    // now: once the modal box is up, the window would not get it.
+    if (m_deviceWork > 0)
+        takeWindowEventsWithoutInput();
+    // Before the window is shown (start-up) a box of its own would sit over
+    // its unplaced frame in a corner; it stands alone, centred on the screen.
+    m_dialogs.message(isVisible() ? this : nullptr, kAppTitle, text);
 }
 
 bool TMyForm::askYesNo(const QString &text, const QString &title)
 {
-    return m_dialogs.question(this, title, text);
+    useQtLanguage();
+    return m_dialogs.question(isVisible() ? this : nullptr, title, text);
 }
 
 std::optional<QString> TMyForm::chooseSaveFile(const QString &filter)
 {
+    useQtLanguage();
     return m_dialogs.saveFile(this, filter);
 }
 
 std::optional<QString> TMyForm::chooseOpenFile(const QString &filter)
 {
+    useQtLanguage();
     return m_dialogs.openFile(this, filter);
 }
 
@@ -821,9 +942,11 @@ void TMyForm::setWindowTitle(const QString &title)
 
 void TMyForm::showInfoQuestion(const QString &label, const QString &line)
 {
-    m_infoPanel->resize(330, kInfoHeight);
+    m_infoPanel->resize(kInfoWidth, kInfoHeight);
     m_infoLabel->setText(label);
     m_infoEdit->setSystemText(line);
+    m_infoProgress->hide();
+    m_infoAttempt->hide();
     m_infoOk->show();
     m_infoCancel->show();
     m_infoPanel->show();
@@ -833,16 +956,22 @@ void TMyForm::showInfoQuestion(const QString &label, const QString &line)
 
 void TMyForm::showInfoTransfer(bool hideList, const QString &label, const QString &line)
 {
-    if (hideList)
+    if (hideList && m_list)
         m_list->hide();
-    m_infoPanel->resize(330, kInfoTransferHeight);
+    m_infoPanel->resize(kInfoWidth, kInfoTransferHeight);
     m_infoLabel->setText(label);
     m_infoEdit->setSystemText(line);
     m_infoOk->hide();
     m_infoCancel->hide();
+    // Each attempt starts its count anew.
+    m_infoProgress->setRange(0, 1);
+    m_infoProgress->setValue(0);
+    m_infoProgress->show();
+    m_infoAttempt->setVisible(!m_infoAttempt->text().isEmpty());
     m_infoPanel->show();
-    // The transfer blocks the thread: paint now, no event loop will.
-    m_infoPanel->repaint();
+    // The transfer blocks the thread: paint now, no event loop will. The
+    // whole window, since a hidden list leaves its area to be painted.
+    paintNow();
 }
 
 void TMyForm::setInfoLine(const QString &line)
@@ -854,9 +983,70 @@ void TMyForm::setInfoLine(const QString &line)
 void TMyForm::showInfoEnd()
 {
     m_infoPanel->hide();
-    m_infoPanel->resize(330, kInfoHeight);
+    m_infoPanel->resize(kInfoWidth, kInfoHeight);
+    m_infoProgress->hide();
+    m_infoAttempt->hide();
+    m_infoAttempt->clear();
     m_infoOk->show();
     m_infoCancel->show();
+    paintNow();
+}
+
+void TMyForm::transferProgress(int done, int total)
+{
+    m_infoProgress->setRange(0, qMax(1, total));
+    m_infoProgress->setValue(qBound(0, done, qMax(1, total)));
+    if (m_infoProgress->isVisible())
+        m_infoProgress->repaint();
+}
+
+void TMyForm::transferAttempt(int attempt, int of)
+{
+    // The first attempt needs no mention; a retry shows which one runs.
+    m_infoAttempt->setText(attempt > 1 ? QStringLiteral("%1/%2").arg(attempt).arg(of) : QString());
+    if (m_infoPanel->isVisible() && m_infoProgress->isVisible()) {
+        m_infoAttempt->setVisible(attempt > 1);
+        m_infoPanel->repaint();
+    }
+}
+
+void TMyForm::deviceWorkStarts()
+{
+    if (m_deviceWork++ > 0)
+        return;
+    // A menu still open would stay drawn over the window while the thread
+    // blocks; the menu of the chosen item has closed already.
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    paintNow();
+}
+
+void TMyForm::deviceWorkEnds()
+{
+    --m_deviceWork;
+}
+
+void TMyForm::paintNow()
+{
+    // Draws every control of the window anew and at once, over whatever a
+    // closed menu or dialog left on the screen and with the captions set so
+    // far: the port will block the thread before any event loop could.
+    // Marking the window alone would repaint only what is not covered by
+    // its controls.
+    if (!isVisible())
+        return;
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        control->update();
+    repaint();
+}
+
+void TMyForm::takeWindowEventsWithoutInput()
+{
+    InputBlocker blocker;
+    qApp->installEventFilter(&blocker);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&blocker);
 }
 
 WaitEnd TMyForm::modalWait()
@@ -906,6 +1096,34 @@ void TMyForm::FormResize()
     // The content stays in the top left corner at its built-in width and
     // takes the client area's height; any extra area shows the background.
     m_panel1->setGeometry(0, 0, kClientWidth, m_client->height());
+    if (m_client->size() != QSize(kClientWidth, kClientHeight))
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepBuiltInSize(); });
+}
+
+void TMyForm::changeEvent(QEvent *event)
+{
+    // Restored from the maximised state to a size of the window manager's
+    // choosing: back to the built-in one.
+    if (event->type() == QEvent::WindowStateChange && m_client->size() != QSize(kClientWidth, kClientHeight))
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepBuiltInSize(); });
+    QMainWindow::changeEvent(event);
+}
+
+void TMyForm::keepBuiltInSize()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QSize extra = m_client->size() - QSize(kClientWidth, kClientHeight);
+    if (extra.isNull()) {
+        m_sizeTakenBack = QSize();
+        return;
+    }
+    // A window manager that insists on a size of its own (a tiling one) is
+    // asked once for each size, not for ever.
+    if (size() == m_sizeTakenBack)
+        return;
+    m_sizeTakenBack = size();
+    resize(size() - extra);
 }
 
 void TMyForm::closeEvent(QCloseEvent *event)

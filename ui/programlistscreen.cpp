@@ -10,13 +10,17 @@
 #include "ui/editorpanel.h"
 #include "ui/fixedrowdelegate.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -26,19 +30,60 @@ namespace {
 
 constexpr int kTitleLeft = 150;
 constexpr int kTitleWidth = 417;
+constexpr int kRowHeight = 13;
+constexpr int kRowIndent = 2; // from the list's left edge to a row's first column
 
 // The rows and the heading are laid out by character columns and only line
-// up in a fixed-pitch font.
+// up in a fixed-pitch font: Courier, or the system's fixed-pitch font where
+// there is none, at the largest size up to 13 pixels whose lines fit the
+// 13-pixel rows.
 QFont fixedPitchFont()
 {
-    QFont font = QFontDatabase::hasFamily(QStringLiteral("Courier"))
-                     ? QFont(QStringLiteral("Courier"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(QStringLiteral("Courier"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPixelSize(13);
+    font.setPixelSize(kRowHeight);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(kRowHeight);
+    }
+    for (int size = kRowHeight; size > 6 && QFontMetrics(font).height() > kRowHeight; --size)
+        font.setPixelSize(size - 1);
     return font;
 }
+
+// Draws the rows 13 pixels high, each text from kRowIndent on, so that the
+// heading above (indented the same) stands exactly over their columns.
+class ListRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        return {kRowIndent + opt.fontMetrics.horizontalAdvance(opt.text) + kRowIndent, kRowHeight};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget); // background, selection, focus
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled,
+                                          selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(kRowIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          text);
+        painter->restore();
+    }
+};
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int x)
 {
@@ -74,17 +119,20 @@ ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *p
     m_heading->setObjectName(QStringLiteral("ListaLabel2"));
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setFont(fixed);
+    m_heading->setIndent(kRowIndent);
     m_heading->move(10, 35);
 
+    // Without a frame the 195 pixels of the box hold 15 rows of 13 pixels.
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListaBox1"));
     m_list->setGeometry(10, 50, 700, 195);
+    m_list->setFrameShape(QFrame::NoFrame);
     m_list->setFont(fixed);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Rows longer than the box scroll sideways instead of being cut short;
     // rows of different widths rule out uniform item sizes.
     m_list->setTextElideMode(Qt::ElideNone);
-    m_list->setItemDelegate(new FixedRowDelegate(std::max(13, QFontMetrics(fixed).height()), m_list));
+    m_list->setItemDelegate(new ListRowDelegate(m_list));
 
     m_delete = makeButton(this, "ListaButton1", QStringLiteral("Törlés"), 170);
     m_delete->setDefault(true);

@@ -4,9 +4,9 @@
 #include "device/qtserialbackend.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/windowicon.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -29,7 +29,7 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorevudoder"));
     QApplication::setDesktopFileName(QStringLiteral("vorevudoder"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorevudoder/vorevudoder.png")));
+    QApplication::setWindowIcon(WindowIcon());
 
     try {
         QtSerialBackend backend;

@@ -60,6 +60,17 @@ TEST(PortMap, HugePortsFileIsReadOnlyAsFarAsASaneLimit)
     }));
 }
 
+TEST(PortMap, AllNamesFromOneReadingAsEachAlone)
+{
+    test::TempDir dir;
+    const QString ports = dir.write("vorevudoder.ports", "COM3=/dev/ttyUSB0\nCOM9 = /dev/pts/4\nCOM3=/dev/ttyUSB1\n");
+    const auto devices = SystemPortNames(ports);
+    for (int n = 1; n <= kComPortCount; ++n)
+        EXPECT_EQ(devices[size_t(n - 1)], SystemPortName(QStringLiteral("COM%1").arg(n), ports)) << n;
+    EXPECT_EQ(devices[2], "/dev/ttyUSB1");
+    EXPECT_EQ(SystemPortNames(dir.path("absent.ports"))[1], "/dev/ttyS1");
+}
+
 TEST(PortMap, MissingPortsFileGivesTheSerialDevices)
 {
     test::TempDir dir;

@@ -149,6 +149,13 @@ TEST_F(SerialLinkTest, ChangePortReopensOnlyAnOpenLink)
     EXPECT_EQ(backend.calls, QStringList({"restore", "close", "open:/dev/pts/7", "save", "apply", "lines", "read:20"}));
 }
 
+TEST_F(SerialLinkTest, OpenAtStartUpDoesNotWaitForAStaleByte)
+{
+    link.OpenPortAtStartUp();
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_EQ(backend.calls, kOpenCalls.mid(0, kOpenCalls.size() - 1));
+}
+
 TEST_F(SerialLinkTest, PortsFileMapsTheName)
 {
     link.setPortsFile(dir.write("map.ports", "COM2=/dev/ttyUSB7\n"));

@@ -18,11 +18,12 @@ namespace {
 // placeholder only so that the numbering holds.
 bool IsUnusedEntry(int n)
 {
-    return n == 0 || n == 118 || n == 119 || n >= 144;
+    return n == 118 || n == 119 || n >= 144;
 }
 
 struct ShippedFile {
     const char *name;
+    const char *language; // the locale name in entry 0
     const char *weekdays[7];
     const char *earlyDays[4]; // Monday to Thursday, two letters each
     const char *lateDays[3];  // Friday to Sunday
@@ -36,6 +37,7 @@ void PrintTo(const ShippedFile &f, std::ostream *os)
 
 const ShippedFile kShippedFiles[] = {
     {"qrvllnghun.lng",
+     "hu",
      {"Hétfő", "Kedd", "Szerda", "Csütörtök", "Péntek", "Szombat", "Vasárnap"},
      {"Hé", "Ke", "Sz", "Cs"},
      {"Pé", "Sz", "Va"},
@@ -44,6 +46,7 @@ const ShippedFile kShippedFiles[] = {
       "Bekapcsolva     Kikapcsolva     Idozites (mp)   Kimenet 1-8     ",
       "Adatatvitel...  Atvitel rendben Atviteli hiba!  Nincs program   "}},
     {"english.lng",
+     "en",
      {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
      {"Mo", "Tu", "We", "Th"},
      {"Fr", "Sa", "Su"},
@@ -108,6 +111,11 @@ TEST_P(ShippedLanguageFile, FillsEveryTextThatIsShown)
     for (int n : {48, 49, 50, 51, 52, 53, 54, 55, 56, 70, 71, 72, 73, 74, 75, 76, 91, 92, 93})
         messages.insert(texts.raw(n));
     EXPECT_EQ(messages.size(), 19u) << "two messages share a text";
+}
+
+TEST_P(ShippedLanguageFile, NamesItsLanguage)
+{
+    EXPECT_EQ(texts.text(0), QString::fromLatin1(GetParam().language));
 }
 
 TEST_P(ShippedLanguageFile, NamesTheWeekdays)

@@ -6,6 +6,7 @@
 #include "device/devicecommands.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
+#include "ui/framedgroupbox.h"
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
 
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -177,6 +177,7 @@ private:
     {
         window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
         window->startUp();
+        window->programList(); // built on first use; these tests look at it from the start
     }
     void showWindow()
     {
@@ -305,13 +306,13 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Vorevudoder"));
         QVERIFY(!window->windowIcon().isNull());
         QCOMPARE(window->centralWidget()->size(), QSize(722, 612));
-        QCOMPARE(window->minimumSize(), window->maximumSize()); // no resizing by dragging
+        QVERIFY(window->minimumSize() != window->maximumSize()); // the window manager lets it maximise
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);
 
         QCOMPARE(child<QWidget>("Panel1")->geometry(), QRect(0, 0, 722, 612));
-        QCOMPARE(child<QGroupBox>("GroupBox2")->geometry(), QRect(546, 500, 100, 50));
-        QCOMPARE(child<QGroupBox>("GroupBox2")->title(), QStringLiteral("Serial Port:"));
+        QCOMPARE(child<FramedGroupBox>("GroupBox2")->geometry(), QRect(546, 500, 100, 50));
+        QCOMPARE(child<FramedGroupBox>("GroupBox2")->title(), QStringLiteral("Serial Port:"));
         QCOMPARE(infoPanel()->geometry(), QRect(200, 46, 330, 150));
         QCOMPARE(list()->geometry(), QRect(1, 1, 720, 610));
         QVERIFY(child<QWidget>("GroupBox2")->isVisible());

@@ -58,13 +58,27 @@ public:
     // Info panel, end state: hidden, height 150, buttons shown.
     virtual void showInfoEnd() = 0;
 
-    // Bytes moved so far in a running transfer, for a progress display.
-    // The window shows none; a terminal may.
+    // Bytes moved so far in a running transfer, out of the command's total,
+    // for a progress display.
     virtual void transferProgress(int done, int total)
     {
         (void)done;
         (void)total;
     }
+
+    // The attempt that a device command starts, 1 to `of`; reported before
+    // each attempt opens the port.
+    virtual void transferAttempt(int attempt, int of)
+    {
+        (void)attempt;
+        (void)of;
+    }
+
+    // A device command is about to use the serial port, and has finished
+    // with it. The thread blocks in between: the window paints itself in
+    // full first and lets the operator start nothing else meanwhile.
+    virtual void deviceWorkStarts() {}
+    virtual void deviceWorkEnds() {}
 
     // Waits for the operator: sets the wait code to Pending and processes
     // window events until a handler sets it; returns that code.

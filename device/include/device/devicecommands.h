@@ -71,6 +71,10 @@ bool SendClock(DeviceContext &ctx, const ClockValues &values);
 // and returns false.
 bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui);
 
+// The device commands below (and SendClock) hold the port between
+// OperatorUi::deviceWorkStarts and deviceWorkEnds; those that retry report
+// each attempt to OperatorUi::transferAttempt. Neither reaches the device.
+
 // Sends the whole table. True only when the device acknowledged both halves.
 // A table that CheckProgramsFitDevice refuses is not sent at all: nothing
 // goes to the port.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/operatorui.h"
+
 #include <cstdint>
 
 namespace vv {
@@ -21,6 +23,7 @@ inline constexpr int kTextBlockPauseMs = 10;
 // A failing command is tried again at most this many times, so it makes at
 // most four attempts in all, this far apart.
 inline constexpr int kMaxRetries = 3;
+inline constexpr int kMaxAttempts = kMaxRetries + 1;
 inline constexpr int kRetryPauseMs = 2000;
 
 // Sends the low 16 bits of the link's RunningSum, high byte first.
@@ -37,10 +40,30 @@ public:
     {
     }
     bool retry();
+    // The attempt under way: 1 at the start, one more after each retry().
+    int attempt() const { return m_count + 1; }
 
 private:
     SystemClock &m_clock;
     int m_count = 0;
+};
+
+// Tells the operator interface that a device command holds the serial port
+// from construction to destruction (OperatorUi::deviceWorkStarts and
+// deviceWorkEnds).
+class DeviceWork {
+public:
+    explicit DeviceWork(OperatorUi &ui)
+        : m_ui(ui)
+    {
+        m_ui.deviceWorkStarts();
+    }
+    ~DeviceWork() { m_ui.deviceWorkEnds(); }
+    DeviceWork(const DeviceWork &) = delete;
+    DeviceWork &operator=(const DeviceWork &) = delete;
+
+private:
+    OperatorUi &m_ui;
 };
 
 } // namespace vv

@@ -73,4 +73,8 @@ bool SamePort(const QString &a, const QString &b);
 // A USB id as four lower-case hexadecimal digits, empty when unknown.
 QString UsbId(const std::optional<quint16> &id);
 
+// The devices that COM1..COM9 stand for, in that order, as SystemPortName
+// gives them, from one reading of the ports file.
+std::array<QString, kComPortCount> SystemPortNames(const QString &portsFile = kPortsFileName);
+
 } // namespace vv

@@ -39,7 +39,14 @@ public:
     // silent about this; a status display or the command line may show it.
     QString openErrorText() const { return m_openError; }
 
+    // Opens the port with the line settings and then drops a byte already
+    // waiting in its input (a late answer to an earlier command), waiting
+    // at most kStaleReadTimeoutMs for it.
     void OpenPort();
+    // The same without waiting for a stale byte. For start-up: nothing has
+    // been asked of the device yet, and every command reopens the port with
+    // OpenPort before it reads an answer.
+    void OpenPortAtStartUp();
     void ClosePort();
     bool SendByte(uint8_t byte);
     int ReceiveByte();
@@ -50,6 +57,7 @@ public:
     int32_t RunningSum = 0;
 
 private:
+    void open(bool dropStaleInput);
     int receiveWithin(int timeoutMs);
 
     SerialBackend &m_backend;

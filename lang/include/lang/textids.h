@@ -5,6 +5,10 @@
 // language files in use, so a number never changes meaning.
 namespace vv::txt {
 
+// The language the file is written in, as a locale name ("hu", "en"); Qt's
+// own dialog texts follow it. Empty in a file that does not say.
+inline constexpr int LanguageName = 0;
+
 // Captions of the main menu, in the order of the menu bar.
 inline constexpr int MenuFile = 1;            // first menu: program files
 inline constexpr int MenuFileSave = 2;        // save the programs to a file (F2)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editor.h"
+#include "ui/framedgroupbox.h"
 
 #include <QGroupBox>
 
@@ -20,7 +21,7 @@ class TextTable;
 // controls hold what was loaded or typed until the next LoadEditor; the
 // checks and conversions are the logic's (programs/editor.h), the panel only
 // copies its controls into and out of EditorFields.
-class EditorPanel : public QGroupBox {
+class EditorPanel : public FramedGroupBox {
     Q_OBJECT
 public:
     EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);

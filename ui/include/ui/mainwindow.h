@@ -6,19 +6,21 @@
 #include "device/seriallink.h"
 
 #include <QMainWindow>
+#include <QTranslator>
 
 class QAction;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QUndoStack;
 
 namespace vv {
 
 class Dialogs;
+class FramedGroupBox;
 class InfoEditBox;
 class ProgramListScreen;
 class WeekView;
@@ -47,6 +49,10 @@ public:
     AppState &state() { return m_state; }
     SerialLink &link() { return m_link; }
 
+    // The program list screen with the editor. It is built when first
+    // needed, with the captions of the language applied so far.
+    ProgramListScreen *programList();
+
     // OperatorUi
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text, const QString &title) override;
@@ -57,6 +63,10 @@ public:
     void showInfoTransfer(bool hideList, const QString &label, const QString &line) override;
     void setInfoLine(const QString &line) override;
     void showInfoEnd() override;
+    void transferProgress(int done, int total) override;
+    void transferAttempt(int attempt, int of) override;
+    void deviceWorkStarts() override;
+    void deviceWorkEnds() override;
     WaitEnd modalWait() override;
 
     // Puts the loaded language into the menus and the list screen. The
@@ -99,6 +109,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Runs a handler's work as one command: an error that escapes it is
@@ -125,6 +136,20 @@ private:
     void updateAddedCaptions();
     void openSlot(int slot);
 
+    // Device work: the whole window painted at once, before the thread
+    // blocks on the port; and the window events that came meanwhile taken
+    // in without the operator's input, so that a close request is kept.
+    void paintNow();
+    void takeWindowEventsWithoutInput();
+    // Back to the built-in size when the frame was given another size
+    // outside the maximised and full-screen states.
+    void keepBuiltInSize();
+    // Qt's own dialog texts in the language that the loaded language file
+    // names, or in the system's language when it names none; the first
+    // dialog sets them up if no language has been applied yet.
+    void applyQtLanguage();
+    void useQtLanguage();
+
     AppState m_state;
     SerialLink m_link;
     SystemClock &m_clock;
@@ -133,13 +158,15 @@ private:
 
     QWidget *m_client = nullptr;
     QFrame *m_panel1 = nullptr;
-    QGroupBox *m_groupBox2 = nullptr;
+    FramedGroupBox *m_groupBox2 = nullptr;
     QComboBox *m_cbCom = nullptr;
     QFrame *m_infoPanel = nullptr;
     QLabel *m_infoLabel = nullptr;
     InfoEditBox *m_infoEdit = nullptr;
     QPushButton *m_infoOk = nullptr;
     QPushButton *m_infoCancel = nullptr;
+    QProgressBar *m_infoProgress = nullptr;
+    QLabel *m_infoAttempt = nullptr;
     ProgramListScreen *m_list = nullptr;
 
     QMenu *m_file1 = nullptr;
@@ -178,6 +205,12 @@ private:
     int m_busyDepth = 0;        // commands and waits running, nested
     bool m_closePending = false; // a close request waits for the commands to return
     bool m_closed = false;       // FormClose has run
+
+    int m_deviceWork = 0;        // device commands holding the port, nested
+    bool m_textsApplied = false; // ApplyTexts has run: a list built later takes the texts
+    QTranslator m_qtTranslator;  // Qt's own texts, installed while it holds a language
+    QString m_qtLanguage;        // the language m_qtTranslator was loaded for
+    QSize m_sizeTakenBack;       // the last size keepBuiltInSize gave back
 };
 
 } // namespace vv

@@ -1,0 +1,426 @@
+// The window while a device command holds the serial port: what the
+// operator sees before the thread blocks, how far a transfer has got, and
+// what becomes of a close request meanwhile. A scripted device answers
+// behind the port; every pause and time-out runs in virtual time.
+
+#include "base/codepage.h"
+#include "device/devicecommands.h"
+#include "programs/programtable.h"
+#include "ui/dialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/programlistscreen.h"
+
+#include "support/fakeserial.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vv {
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+const QByteArray kAck = Bytes({AckByte});
+
+// The fake port, with a look at the window each time the PC writes a byte.
+class WatchedBackend : public test::FakeBackend {
+public:
+    using test::FakeBackend::FakeBackend;
+    std::function<void(int index)> onWrite; // index: bytes written before this one
+    bool writeByte(uint8_t byte) override
+    {
+        if (onWrite)
+            onWrite(int(written.size()));
+        return FakeBackend::writeByte(byte);
+    }
+};
+
+// Answers for the window's dialogs. A message box is modal: a close
+// request that the window has not taken when the box opens is lost, as the
+// toolkit drops a window manager's close request for a window that a modal
+// box blocks.
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList messages;
+    QStringList questions;
+    std::deque<QString> openAnswers; // each a file name
+    std::function<void(const QString &)> onMessage;
+    QWindow *closeTarget = nullptr; // whose pending close requests a box drops
+
+    void message(QWidget *, const QString &, const QString &text) override
+    {
+        messages << text;
+        if (closeTarget)
+            QCoreApplication::removePostedEvents(closeTarget, QEvent::Close);
+        if (onMessage)
+            onMessage(text);
+    }
+    bool question(QWidget *, const QString &, const QString &text) override
+    {
+        questions << text;
+        return false;
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> openFile(QWidget *, const QString &) override
+    {
+        if (openAnswers.empty())
+            return std::nullopt;
+        const QString answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+};
+
+// A language file whose text N reads "xN", with the entries given.
+std::string LanguageFile(const std::map<int, QString> &entries)
+{
+    std::string file = "ZentavoraQuorvelmplng\r\n";
+    for (int n = 0; n < 160; ++n) {
+        const auto it = entries.find(n);
+        file += "K" + std::to_string(n) + " "
+                + (it != entries.end() ? ToCp1250(it->second) : "x" + std::to_string(n)) + "\r\n";
+    }
+    for (int block = 0; block < 4; ++block)
+        file += std::string(65, char('A' + block)) + "\r\n";
+    return file;
+}
+
+void WriteFile(const QString &path, const std::string &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qsizetype(bytes.size()));
+}
+
+// The 802 bytes a device sends for a program read: the image of an empty
+// table except slot 0, and its sum.
+QByteArray ProgramImage()
+{
+    ProgramTable table{};
+    for (int s = 0; s < kSlotCount; ++s)
+        ResetSlot(table, s);
+    table[0].Outputs = 1;
+    QByteArray image;
+    int sum = 0;
+    for (int s = 0; s < kSlotCount; ++s)
+        for (uint8_t b : EncodeSlotRecord(table[size_t(s)])) {
+            image.append(char(b));
+            sum += b;
+        }
+    return image.append(char((sum >> 8) & 0xFF)).append(char(sum & 0xFF));
+}
+
+// Collects the parts of a window painted since the last reset, in the
+// window's coordinates.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget && widget->window() == m_window)
+            painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint(0, 0)));
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// What the info panel showed at one moment.
+struct PanelShot {
+    bool shown = false;
+    int value = -1;
+    int maximum = -1;
+    QString attempt; // empty while the attempt label is hidden
+};
+
+} // namespace
+
+class DeviceWorkTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString oldCwd;
+    test::VirtualClock clock;
+    std::unique_ptr<WatchedBackend> backend;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TMyForm> window;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    void createWindow()
+    {
+        window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
+        window->startUp();
+        // The upload alone, as the operator can choose it: no backup before
+        // it and no read-back after it, whose own tests are elsewhere.
+        for (const char *safeguard : {"MentesFeltoltesElott1", "EllenorzesFeltoltesUtan1"})
+            child<QAction>(safeguard)->setChecked(false);
+        window->centreOnScreen();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        dialogs->messages.clear();
+    }
+
+    PanelShot panel() const
+    {
+        PanelShot shot;
+        shot.shown = child<QWidget>("InfoPanel")->isVisible();
+        auto *bar = child<QProgressBar>("InfoProgress");
+        shot.value = bar->value();
+        shot.maximum = bar->maximum();
+        auto *attempt = child<QLabel>("InfoAttempt");
+        shot.attempt = attempt->isVisible() ? attempt->text() : QString();
+        return shot;
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        oldCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        clock.elapsedMs = 0;
+        backend = std::make_unique<WatchedBackend>(clock);
+        dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        dialogs.reset();
+        backend.reset();
+        QDir::setCurrent(oldCwd);
+        dir.reset();
+    }
+
+    // ---- nothing stale while the port blocks ----
+
+    // The upload chosen from its menu with the mouse: the menu has closed
+    // and the window has been painted where it was before the first byte
+    // leaves; a second command cannot start meanwhile.
+    void menuClosedAndWindowPaintedBeforeTheFirstByte()
+    {
+        createWindow();
+        auto *menu = child<QMenu>("Letltes1");
+        auto *upload = child<QAction>("ProgramokLetltse1");
+        QSignalSpy listOpened(window->programList(), &ProgramListScreen::menusEnabledChanged);
+
+        QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
+                          window->menuBar()->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        const QRect menuArea = QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size())
+                                   .translated(-window->mapToGlobal(QPoint(0, 0)))
+                                   .intersected(window->rect());
+        QVERIFY(!menuArea.isEmpty());
+
+        bool menuOpen = true;
+        QRegion paintedSinceClosed;
+        std::unique_ptr<PaintRecorder> recorder;
+        connect(menu, &QMenu::aboutToHide, this, [&] { recorder = std::make_unique<PaintRecorder>(window.get()); });
+        backend->onWrite = [&](int index) {
+            if (index != 0)
+                return;
+            menuOpen = menu->isVisible() || QApplication::activePopupWidget() != nullptr;
+            paintedSinceClosed = recorder ? recorder->painted : QRegion();
+            // The operator tries another command while the port blocks.
+            QTest::keyClick(window.get(), Qt::Key_F4);
+            window->Program21Click();
+        };
+        // A silent device: the command byte is never acknowledged.
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(upload).center());
+
+        QCOMPARE(backend->written.left(2), Bytes({0xAA, 0xEF}));
+        QVERIFY(!menuOpen);
+        QVERIFY2(paintedSinceClosed.contains(menuArea), "the area of the closed menu was not painted");
+        QCOMPARE(dialogs->messages, QStringList{QString()}); // text 56 of no language
+        QCOMPARE(listOpened.size(), 0);
+    }
+
+    // The language command: the new captions are on the screen, not only in
+    // the controls, before the device texts go out.
+    void newCaptionsPaintedBeforeTheDeviceTexts()
+    {
+        WriteFile(path(QStringLiteral("english.lng")),
+                  LanguageFile({{7, QStringLiteral("&Device")}, {14, QStringLiteral("&Language")}}));
+        createWindow();
+        dialogs->openAnswers.push_back(path(QStringLiteral("english.lng")));
+
+        QImage onScreen, current;
+        backend->onWrite = [&](int index) {
+            if (index != 0)
+                return;
+            onScreen = window->screen()->grabWindow(window->winId()).toImage();
+            current = window->grab().toImage();
+        };
+        child<QAction>("Nyelv1")->trigger();
+
+        QCOMPARE(backend->written.left(2), Bytes({0xAA, 0xEC}));
+        QCOMPARE(child<QMenu>("Letltes1")->title(), QStringLiteral("&Device"));
+        QVERIFY(!current.isNull());
+        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32).copy(current.rect()),
+                 current.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // ---- progress on the wire ----
+
+    void progressAndAttempt_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QList<QByteArray>>("answers"); // one after each step of `after`
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<int>("retryAt");   // bytes written when the second attempt begins; 0 without
+        QTest::addColumn<int>("valueThen"); // progress then, out of the total
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("attemptAtEnd");
+
+        // Upload: the frame (2 bytes), then two blocks of 400 records and a
+        // sum (402 bytes each).
+        QTest::newRow("upload at once") << "upload" << QList<QByteArray>{kAck, kAck, kAck} << QList<int>{2, 402, 402}
+                                        << 0 << 0 << 800 << "";
+        QTest::newRow("upload, first half refused once")
+            << "upload" << QList<QByteArray>{kAck, Bytes({0x00}), kAck, kAck, kAck}
+            << QList<int>{2, 402, 2, 402, 402} << 404 << 400 << 800 << "2/4";
+        // Its end is seen in the list that opens, with the panel back in its
+        // end state.
+        QTest::newRow("download, image cut once")
+            << "download" << QList<QByteArray>{kAck + ProgramImage().left(500), kAck + ProgramImage()}
+            << QList<int>{2, 2} << 2 << 480 << 802 << "";
+        // Device texts: the frame, then 256 bytes and a sum.
+        QTest::newRow("device texts, silent once")
+            << "texts" << QList<QByteArray>{kAck, QByteArray(), kAck, kAck} << QList<int>{2, 258, 2, 258} << 260 << 256
+            << 256 << "2/4";
+    }
+
+    void progressAndAttempt()
+    {
+        QFETCH(QString, command);
+        QFETCH(QList<QByteArray>, answers);
+        QFETCH(QList<int>, after);
+        QFETCH(int, retryAt);
+        QFETCH(int, valueThen);
+        QFETCH(int, total);
+        QFETCH(QString, attemptAtEnd);
+        WriteFile(path(QStringLiteral("english.lng")), LanguageFile({}));
+        createWindow();
+        for (int i = 0; i < answers.size(); ++i)
+            backend->script.push_back({after[i], answers[i]});
+
+        PanelShot atRetry, atEnd;
+        backend->onWrite = [&](int index) {
+            if (retryAt != 0 && index == retryAt)
+                atRetry = panel();
+        };
+        dialogs->onMessage = [&](const QString &) { atEnd = panel(); };
+
+        if (command == QLatin1String("upload")) {
+            child<QAction>("ProgramokLetltse1")->trigger();
+        } else if (command == QLatin1String("download")) {
+            // The image is accepted: the list of bank 1 opens; leave it.
+            QTimer::singleShot(0, this, [this, &atEnd] {
+                atEnd = panel();
+                QTest::mouseClick(child<QPushButton>("ListaButton3"), Qt::LeftButton);
+            });
+            child<QAction>("ProgramokBeolvassa1")->trigger();
+        } else {
+            dialogs->openAnswers.push_back(path(QStringLiteral("english.lng")));
+            child<QAction>("Nyelv1")->trigger();
+        }
+
+        QVERIFY(backend->script.empty());
+        if (retryAt != 0) {
+            // The retry is under way: its number shows, and the panel still
+            // holds the first attempt's count until the new one starts.
+            QVERIFY(atRetry.shown);
+            QCOMPARE(atRetry.attempt, QStringLiteral("2/4"));
+            QCOMPARE(atRetry.value, valueThen);
+            QCOMPARE(atRetry.maximum, total);
+        }
+        // At the end every byte of the command's total has been counted.
+        QCOMPARE(atEnd.value, total);
+        QCOMPARE(atEnd.maximum, total);
+        QCOMPARE(atEnd.attempt, attemptAtEnd);
+        QVERIFY(!panel().shown);
+    }
+
+    // ---- a close request during a transfer ----
+
+    void closeDuringATransferIsCarriedOutAfterIt()
+    {
+        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({}));
+        createWindow();
+        window->state().ModifiedFlag = 1; // closing asks to save
+        dialogs->closeTarget = window->windowHandle();
+        // The device refuses the first half on every attempt.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            backend->script.push_back({2, kAck});
+            backend->script.push_back({402, Bytes({0x00})});
+        }
+        bool askedDuringTransfer = false;
+        backend->onWrite = [&](int index) {
+            if (index == 404) // the second attempt begins
+                QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+            askedDuringTransfer = askedDuringTransfer || !dialogs->questions.isEmpty();
+        };
+
+        child<QAction>("ProgramokLetltse1")->trigger();
+
+        QCOMPARE(backend->written.count(Bytes({0xAA, 0xEF})), 4); // the command ran to its end
+        QCOMPARE(dialogs->messages, QStringList{QStringLiteral("x53")});
+        QVERIFY(!askedDuringTransfer);
+        // Kept, and carried out once the command has ended: the close
+        // question, then the window closes.
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(dialogs->questions, QStringList{QStringLiteral("x97")});
+        QVERIFY(!window->link().isOpen());
+    }
+};
+
+} // namespace vv
+
+QTEST_MAIN(vv::DeviceWorkTest)
+#include "devicework_test.moc"

@@ -1,0 +1,498 @@
+// The window as the operator sees it: its size and the maximise button,
+// the rows and heading of the program list, fields and lists that show
+// their whole text, frames that show on the teal background, the message
+// box of start-up, and the language of Qt's own dialog texts.
+
+#include "base/codepage.h"
+#include "programs/programtable.h"
+#include "ui/dialogs.h"
+#include "ui/editorpanel.h"
+#include "ui/framedgroupbox.h"
+#include "ui/mainwindow.h"
+#include "ui/programlistscreen.h"
+
+#include "support/fakeserial.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vv {
+namespace {
+
+const QColor kTeal(0x00, 0x80, 0x80);
+
+// Answers the window's dialogs; file dialogs answer from a queue.
+class QuietDialogs : public Dialogs {
+public:
+    std::deque<QString> openAnswers; // each a file name
+    void message(QWidget *, const QString &, const QString &) override {}
+    bool question(QWidget *, const QString &, const QString &) override { return false; }
+    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> openFile(QWidget *, const QString &) override
+    {
+        if (openAnswers.empty())
+            return std::nullopt;
+        const QString answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+};
+
+// The real message boxes; file dialogs are answered from a queue.
+class RealMessageDialogs : public Dialogs {
+public:
+    std::deque<QString> openAnswers; // each a file name
+    void message(QWidget *parent, const QString &title, const QString &text) override
+    {
+        m_real.message(parent, title, text);
+    }
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        return m_real.question(parent, title, text);
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> openFile(QWidget *, const QString &) override
+    {
+        if (openAnswers.empty())
+            return std::nullopt;
+        const QString answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+
+private:
+    QtDialogs m_real;
+};
+
+// Presses OK in the next message box that opens.
+void DismissNextBox(QObject *context)
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer->start(5);
+}
+
+// A language file whose text N reads "xN", with the entries given.
+std::string LanguageFile(const std::map<int, QString> &entries)
+{
+    std::string file = "ZentavoraQuorvelmplng\r\n";
+    for (int n = 0; n < 160; ++n) {
+        const auto it = entries.find(n);
+        file += "K" + std::to_string(n) + " "
+                + (it != entries.end() ? ToCp1250(it->second) : "x" + std::to_string(n)) + "\r\n";
+    }
+    for (int block = 0; block < 4; ++block)
+        file += std::string(65, char('A' + block)) + "\r\n";
+    return file;
+}
+
+void WriteFile(const QString &path, const std::string &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qsizetype(bytes.size()));
+}
+
+int Distance(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// Columns of an image that hold a pixel clearly unlike `background`, from
+// the first to the last; {-1, -1} without any.
+std::pair<int, int> InkColumns(const QImage &image, const QColor &background)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (Distance(image.pixelColor(x, y), background) > 200) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// Rows of `image` within the columns [left, right) that hold such a pixel.
+std::pair<int, int> InkRows(const QImage &image, int left, int right, const QColor &background)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = left; x < right && x < image.width(); ++x)
+            if (Distance(image.pixelColor(x, y), background) > 200) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// The text of a Qt standard button as a message box shows it now.
+QString ButtonText(QMessageBox::StandardButton which)
+{
+    QMessageBox box;
+    box.setStandardButtons(which);
+    return box.button(which)->text();
+}
+
+} // namespace
+
+class WindowLookTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString oldCwd;
+    test::VirtualClock clock;
+    std::unique_ptr<test::FakeBackend> backend;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<TMyForm> window;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    template <class T>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QSize clientSize() const { return window->centralWidget()->size(); }
+
+    void createWindow(Dialogs *used = nullptr)
+    {
+        if (!used) {
+            dialogs = std::make_unique<QuietDialogs>();
+            used = dialogs.get();
+        }
+        window = std::make_unique<TMyForm>(*backend, clock, *used);
+        window->startUp();
+    }
+    void showWindow()
+    {
+        window->centreOnScreen();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // Runs the list of `bank`, calls `look` while it waits, and leaves it.
+    void lookAtList(int bank, const std::function<void()> &look)
+    {
+        QTimer::singleShot(0, this, [this, look] {
+            look();
+            QTest::mouseClick(child<QPushButton>("ListaButton3"), Qt::LeftButton);
+        });
+        if (bank == 1)
+            window->Program11Click();
+        else
+            window->Program21Click();
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        oldCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        backend = std::make_unique<test::FakeBackend>(clock);
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        dialogs.reset();
+        backend.reset();
+        QDir::setCurrent(oldCwd);
+        dir.reset();
+    }
+
+    // ---- start-up ----
+
+    // The list screen is built when first needed, with the captions of the
+    // language applied at start-up; the port is opened without waiting for
+    // a stale byte, since every command reopens it.
+    void listBuiltLaterTakesTheLanguage()
+    {
+        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({{112, QStringLiteral("Tárol")}}));
+        createWindow();
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("ListaPanel")));
+        QCOMPARE(backend->calls.filter(QStringLiteral("read:")), QStringList());
+
+        QCOMPARE(window->programList()->findChild<QPushButton *>(QStringLiteral("ListaButton2"))->text(),
+                 QStringLiteral("Tárol"));
+        QCOMPARE(window->findChild<QListWidget *>(QStringLiteral("CLBweekbe"))->item(2)->text(), QStringLiteral("x32"));
+    }
+
+    void startUpMessageStandsCentredWithItsWholeTitle()
+    {
+        // No language file: its message (empty, as no language is loaded)
+        // comes before the window is shown.
+        auto real = std::make_unique<QtDialogs>();
+        QMessageBox *shown = nullptr;
+        QWidget *parent = nullptr;
+        QRect place;
+        QString title;
+        QTimer::singleShot(0, this, [&] {
+            shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            parent = shown->parentWidget();
+            place = shown->frameGeometry();
+            title = shown->windowTitle();
+            shown->button(QMessageBox::Ok)->click();
+        });
+        createWindow(real.get());
+
+        QVERIFY(shown);
+        QVERIFY(!parent);
+        QCOMPARE(title, QStringLiteral("Vorevudoder"));
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((place.center() - screenCentre).manhattanLength() <= 2, "the box is not centred on the screen");
+        // Room for the title beside the frame's icon and buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY(place.width() >= QFontMetrics(bold).horizontalAdvance(title) + 150);
+        window.reset();
+    }
+
+    // The icon made from the pixels prepared at build time is the PNG.
+    void windowIconIsTheShippedPicture()
+    {
+        const QImage picture = QImage(QStringLiteral(":/vorevudoder/vorevudoder.png"))
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!picture.isNull());
+        createWindow();
+        const QIcon icon = window->windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>{picture.size()});
+        QCOMPARE(icon.pixmap(picture.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), picture);
+    }
+
+    // ---- size and maximise ----
+
+    void maximiseKeepsTheContentInTheCorner()
+    {
+        createWindow();
+        showWindow();
+        const QSize builtIn(722, 612);
+        QCOMPARE(clientSize(), builtIn);
+        // The window manager may maximise it: no maximum equal to the minimum.
+        QVERIFY(window->maximumSize() != window->minimumSize());
+
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+        QTRY_VERIFY(clientSize().width() > builtIn.width());
+        QTest::qWait(400); // the size is not taken back while maximised
+        QVERIFY(window->isMaximized());
+        QVERIFY(clientSize().width() > builtIn.width());
+        QCOMPARE(child<QWidget>("Panel1")->geometry(), QRect(QPoint(0, 0), QSize(722, clientSize().height())));
+        QCOMPARE(child<QWidget>("GroupBox2")->geometry(), QRect(546, 500, 100, 50));
+        const QImage shot = window->centralWidget()->grab().toImage();
+        QCOMPARE(shot.pixelColor(clientSize().width() - 5, 100), kTeal); // the extra area shows the background
+
+        window->showNormal();
+        QTRY_COMPARE(clientSize(), builtIn);
+
+        // A frame dragged to another size goes back to the built-in one.
+        window->resize(window->width() + 150, window->height() + 90);
+        QTRY_COMPARE(clientSize(), builtIn);
+    }
+
+    // ---- the program list ----
+
+    void listRowsAndHeading()
+    {
+        // Text 65 begins with the digit that begins row 02: the heading's
+        // column 8 and the row's column 0 show the same glyph.
+        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({{65, QStringLiteral("0")}}));
+        createWindow();
+        showWindow();
+        QListWidget *rows = nullptr;
+        QLabel *heading = nullptr;
+        int rowHeight = -1, lastVisibleRow = -1, fontHeight = -1;
+        bool sameFont = false;
+        QImage headingImage, rowImage;
+        QPoint headingOrigin, rowOrigin;
+        lookAtList(1, [&] {
+            rows = child<QListWidget>("ListaBox1");
+            heading = child<QLabel>("ListaLabel2");
+            rowHeight = rows->visualItemRect(rows->item(1)).height();
+            const int viewportHeight = rows->viewport()->height();
+            for (int r = 0; r < rows->count(); ++r)
+                if (rows->visualItemRect(rows->item(r)).bottom() < viewportHeight)
+                    lastVisibleRow = r;
+            fontHeight = QFontMetrics(rows->font()).height();
+            sameFont = rows->font() == heading->font();
+            headingImage = heading->grab().toImage();
+            headingOrigin = heading->pos();
+            const QRect row = rows->visualItemRect(rows->item(1));
+            rowImage = rows->viewport()->grab(row).toImage();
+            rowOrigin = rows->viewport()->mapTo(rows->parentWidget(), row.topLeft());
+        });
+
+        QCOMPARE(rowHeight, 13);
+        QVERIFY(fontHeight <= 13);
+        QCOMPARE(lastVisibleRow, 14); // rows 01 to 15 in the 195-pixel box
+        QVERIFY(sameFont);
+        QCOMPARE(rows->item(1)->text().left(4), QStringLiteral("02.:"));
+        QVERIFY(heading->text().startsWith(QStringLiteral("        0")));
+        const int headingInk = InkColumns(headingImage, kTeal).first + headingOrigin.x();
+        const int rowInk = InkColumns(rowImage, rowImage.pixelColor(rowImage.width() - 1, 0)).first + rowOrigin.x();
+        QCOMPARE(headingInk - rowInk, QFontMetrics(rows->font()).horizontalAdvance(QString(8, QLatin1Char(' '))));
+    }
+
+    // ---- nothing cut, nothing misread ----
+
+    void englishWeekdaysShowWhole()
+    {
+        const QStringList days = {QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                                  QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday"),
+                                  QStringLiteral("Sunday")};
+        std::map<int, QString> entries;
+        for (int k = 0; k < 7; ++k)
+            entries[30 + k] = days[k];
+        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile(entries));
+        createWindow();
+        auto *list = window->programList()->findChild<QListWidget *>(QStringLiteral("CLBweekbe"));
+        QCOMPARE(list->item(2)->text(), QStringLiteral("Wednesday"));
+        // Each item is as wide as the list draws it.
+        QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+        QVERIFY(list->geometry().right() < window->findChild<QWidget *>(QStringLiteral("Btnmind"))->x());
+    }
+
+    void longDurationShowsWhole_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("from a download") << "65535";
+        QTest::newRow("three digits") << "999";
+    }
+
+    void longDurationShowsWhole()
+    {
+        QFETCH(QString, duration);
+        createWindow();
+        showWindow();
+        ProgramSlot &slot = window->state().Programs[0];
+        slot.Duration = duration.toInt();
+        slot.DurationText = duration.toStdString();
+        slot.Outputs = 1;
+        slot.OutputsText = "001";
+        slot.Mode = 'i';
+
+        int width = 0, inkWidth = -1, wholeInkWidth = -2, typingLimit = 0;
+        lookAtList(1, [&] {
+            auto *field = child<QLineEdit>("Editidozites");
+            width = field->width();
+            typingLimit = field->maxLength();
+            QCOMPARE(field->text(), duration);
+            // The same text in a field wide enough for anything.
+            QLineEdit wide(field->parentWidget());
+            wide.setFont(field->font());
+            wide.setGeometry(400, 200, 300, field->height());
+            wide.setText(duration);
+            wide.show();
+            const QColor base = field->palette().color(QPalette::Base);
+            const auto ink = InkColumns(field->grab().toImage().copy(3, 3, field->width() - 6, field->height() - 6), base);
+            const auto whole = InkColumns(wide.grab().toImage().copy(3, 3, 294, field->height() - 6), base);
+            inkWidth = ink.second - ink.first;
+            wholeInkWidth = whole.second - whole.first;
+        });
+        QCOMPARE(inkWidth, wholeInkWidth);
+        QVERIFY(width >= 35);
+        QCOMPARE(typingLimit, qMax(3, int(duration.size())));
+    }
+
+    void framesShowOnTheBackground()
+    {
+        createWindow();
+        showWindow();
+        auto *editor = window->programList()->editor();
+        editor->setTitle(QStringLiteral("12"));
+        for (FramedGroupBox *box : {static_cast<FramedGroupBox *>(child<QWidget>("GroupBox2")),
+                                    static_cast<FramedGroupBox *>(editor)}) {
+            const QImage image = box->grab().toImage();
+            const int middle = image.height() / 2;
+            // The left edge: a line clearly unlike the teal around it.
+            QVERIFY2(Distance(image.pixelColor(0, middle), kTeal) > 200 || Distance(image.pixelColor(1, middle), kTeal) > 200,
+                     qPrintable(box->objectName()));
+            // The top line runs through the caption's letters.
+            int line = -1;
+            for (int y = 0; y < middle && line < 0; ++y)
+                if (Distance(image.pixelColor(image.width() - 5, y), kTeal) > 200)
+                    line = y;
+            const QRect caption = box->captionRect();
+            const auto letters = InkRows(image, caption.left(), caption.right(), kTeal);
+            QVERIFY2(line >= 0, qPrintable(box->objectName()));
+            QVERIFY2(letters.first < line && line < letters.second, qPrintable(box->objectName()));
+        }
+    }
+
+    // ---- Qt's own dialog texts ----
+
+    void qtDialogsSpeakTheLoadedLanguage()
+    {
+        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({{0, QStringLiteral("hu")}}));
+        WriteFile(path(QStringLiteral("english.lng")), LanguageFile({{0, QStringLiteral("en")}}));
+        WriteFile(path(QStringLiteral("silent.lng")), LanguageFile({{0, QString()}}));
+        auto real = std::make_unique<RealMessageDialogs>();
+        createWindow(real.get());
+
+        QCOMPARE(ButtonText(QMessageBox::Yes), QStringLiteral("&Igen"));
+        QCOMPARE(ButtonText(QMessageBox::No), QStringLiteral("&Nem"));
+        QCOMPARE(ButtonText(QMessageBox::Cancel), QStringLiteral("Mégse"));
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(files.labelText(QFileDialog::Accept), QStringLiteral("&Megnyitás"));
+
+        // The English file; the device is silent, its message is dismissed.
+        DismissNextBox(this);
+        real->openAnswers.push_back(path(QStringLiteral("english.lng")));
+        child<QAction>("Nyelv1")->trigger();
+        QCOMPARE(ButtonText(QMessageBox::Yes), QStringLiteral("&Yes"));
+
+        // A file that names no language keeps the system's.
+        if (QLocale::system().language() != QLocale::English && QLocale::system().language() != QLocale::C)
+            QSKIP("the system's language is not English");
+        real->openAnswers.push_back(path(QStringLiteral("qrvllnghun.lng")));
+        DismissNextBox(this);
+        child<QAction>("Nyelv1")->trigger();
+        QCOMPARE(ButtonText(QMessageBox::Yes), QStringLiteral("&Igen"));
+        real->openAnswers.push_back(path(QStringLiteral("silent.lng")));
+        DismissNextBox(this);
+        child<QAction>("Nyelv1")->trigger();
+        QCOMPARE(ButtonText(QMessageBox::Yes), QStringLiteral("&Yes"));
+        window.reset();
+    }
+};
+
+} // namespace vv
+
+QTEST_MAIN(vv::WindowLookTest)
+#include "windowlook_test.moc"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+
+namespace vv {
+
+// The configurator's own icon (the clock with the eight outputs), for the
+// window and the application. Made from pixels prepared at build time, so
+// that start-up decodes no image; a null icon if they are missing.
+QIcon WindowIcon();
+
+} // namespace vv
