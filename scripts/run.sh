@@ -58,7 +58,9 @@ case "$run" in
 esac
 mkdir -p "$run"
 rm -f "$run/emulator.out"
-"$root/$build/emulator/vorevudoder-emulator" --verbose --state "$run/device.state" --link "$run/timeswitch" \
+# VOREVUDODER_EMULATOR_OPTIONS adds options of the emulator, for example
+# --pace to see a transfer at the real line's speed.
+"$root/$build/emulator/vorevudoder-emulator" --verbose ${VOREVUDODER_EMULATOR_OPTIONS:-} --state "$run/device.state" --link "$run/timeswitch" \
   >"$run/emulator.out" 2>"$run/emulator.log" &
 emulator=$!
 stop_emulator() {

@@ -3,8 +3,9 @@
 # on a virtual display with the emulator behind COM1, and driven with the
 # keyboard and mouse as an operator would: the window after start-up, the
 # list of bank 1 after a download of the sample programs in
-# examples/school-bells.dat, and the clock prompt. Needs xdotool and
-# ImageMagick (installed here if missing).
+# examples/school-bells.dat, the clock prompt, an upload in progress (the
+# emulator paced like the real 9600-baud line) and the week view. Needs
+# xdotool and ImageMagick (installed here if missing).
 #
 # The run happens in a folder of its own, <build>/screenshots-run, made
 # afresh each time and kept afterwards for its logs; run/, with the
@@ -31,7 +32,7 @@ export VOREVUDODER_RUN_DIR="$work"
 # The sample programs, uploaded to the emulator's memory with the command line.
 bash scripts/run.sh upload "$root/examples/school-bells.dat"
 
-bash scripts/run.sh >/dev/null 2>&1 &
+VOREVUDODER_EMULATOR_OPTIONS=--pace bash scripts/run.sh >/dev/null 2>&1 &
 runner=$!
 trap 'kill $runner 2>/dev/null || true' EXIT
 win=""
@@ -64,12 +65,42 @@ xdotool key --window "$win" Return
 sleep 1
 import -window "$win" docs/clock-prompt.png
 
-# Cancel, then end the configurator; run.sh stops the emulator. Without a
-# window manager nothing can ask the window to close (destroying it leaves
-# the program running), so the program is ended by its process id; it holds
-# no unsaved programs.
+# Cancel, then Letöltés > Programok Letöltése: the device's programs are
+# backed up, then the upload runs; the picture catches it on the line.
 xdotool mousemove $((X + 200 + 200 + 60)) $((Y + menu + 46 + 100 + 12)) click 1
 sleep 0.5
+xdotool key --window "$win" alt+l
+sleep 0.5
+xdotool key --window "$win" Down Return
+sleep 1.5
+import -window "$win" docs/transfer.png
+# The success message, and any after the read-back, closed with Enter.
+sleep 2.5
+for _ in 1 2 3; do
+  xdotool key Return 2>/dev/null || true
+  sleep 0.5
+done
+
+# F6: the week view of the programs, in a window of its own.
+xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --window "$win" F6
+week=""
+for _ in $(seq 50); do
+  week=$(xdotool search --name 'Heti' 2>/dev/null | head -n 1 || true)
+  [ -n "$week" ] && break
+  sleep 0.2
+done
+if [ -n "$week" ]; then
+  sleep 1
+  import -window "$week" docs/week-view.png
+else
+  echo "The week view did not appear." >&2
+fi
+
+# End the configurator; run.sh stops the emulator. Without a window manager
+# nothing can ask the window to close (destroying it leaves the program
+# running), so the program is ended by its process id; it holds no unsaved
+# programs.
 app=$(xdotool getwindowpid "$win" 2>/dev/null || true)
 if [ -n "$app" ]; then
   kill "$app" 2>/dev/null || true
@@ -77,4 +108,4 @@ else
   xdotool windowkill "$win" 2>/dev/null || true
 fi
 wait "$runner" 2>/dev/null || true
-echo "docs/main-window.png docs/program-list.png docs/clock-prompt.png"
+echo "docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png"
