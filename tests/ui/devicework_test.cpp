@@ -11,6 +11,7 @@
 #include "ui/programlistscreen.h"
 
 #include "support/fakeserial.h"
+#include "support/languagefiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,27 +99,6 @@ public:
         return answer;
     }
 };
-
-// A language file whose text N reads "xN", with the entries given.
-std::string LanguageFile(const std::map<int, QString> &entries)
-{
-    std::string file = "ZentavoraQuorvelmplng\r\n";
-    for (int n = 0; n < 160; ++n) {
-        const auto it = entries.find(n);
-        file += "K" + std::to_string(n) + " "
-                + (it != entries.end() ? ToCp1250(it->second) : "x" + std::to_string(n)) + "\r\n";
-    }
-    for (int block = 0; block < 4; ++block)
-        file += std::string(65, char('A' + block)) + "\r\n";
-    return file;
-}
-
-void WriteFile(const QString &path, const std::string &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), qsizetype(bytes.size()));
-}
 
 // The 802 bytes a device sends for a program read: the image of an empty
 // table except slot 0, and its sum.
@@ -285,8 +265,8 @@ private slots:
     // the controls, before the device texts go out.
     void newCaptionsPaintedBeforeTheDeviceTexts()
     {
-        WriteFile(path(QStringLiteral("english.lng")),
-                  LanguageFile({{7, QStringLiteral("&Device")}, {14, QStringLiteral("&Language")}}));
+        test::WriteBytes(path(QStringLiteral("english.lng")),
+                  test::LanguageFileWith({{7, QStringLiteral("&Device")}, {14, QStringLiteral("&Language")}}));
         createWindow();
         dialogs->openAnswers.push_back(path(QStringLiteral("english.lng")));
 
@@ -345,7 +325,7 @@ private slots:
         QFETCH(int, valueThen);
         QFETCH(int, total);
         QFETCH(QString, attemptAtEnd);
-        WriteFile(path(QStringLiteral("english.lng")), LanguageFile({}));
+        test::WriteBytes(path(QStringLiteral("english.lng")), test::LanguageFileWith({}));
         createWindow();
         for (int i = 0; i < answers.size(); ++i)
             backend->script.push_back({after[i], answers[i]});
@@ -391,7 +371,7 @@ private slots:
 
     void closeDuringATransferIsCarriedOutAfterIt()
     {
-        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({}));
+        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")), test::LanguageFileWith({}));
         createWindow();
         window->state().ModifiedFlag = 1; // closing asks to save
         dialogs->closeTarget = window->windowHandle();

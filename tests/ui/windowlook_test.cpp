@@ -12,6 +12,7 @@
 #include "ui/programlistscreen.h"
 
 #include "support/fakeserial.h"
+#include "support/languagefiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,27 +96,6 @@ void DismissNextBox(QObject *context)
         }
     });
     timer->start(5);
-}
-
-// A language file whose text N reads "xN", with the entries given.
-std::string LanguageFile(const std::map<int, QString> &entries)
-{
-    std::string file = "ZentavoraQuorvelmplng\r\n";
-    for (int n = 0; n < 160; ++n) {
-        const auto it = entries.find(n);
-        file += "K" + std::to_string(n) + " "
-                + (it != entries.end() ? ToCp1250(it->second) : "x" + std::to_string(n)) + "\r\n";
-    }
-    for (int block = 0; block < 4; ++block)
-        file += std::string(65, char('A' + block)) + "\r\n";
-    return file;
-}
-
-void WriteFile(const QString &path, const std::string &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), qsizetype(bytes.size()));
 }
 
 int Distance(const QColor &a, const QColor &b)
@@ -241,7 +221,7 @@ private slots:
     // a stale byte, since every command reopens it.
     void listBuiltLaterTakesTheLanguage()
     {
-        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({{112, QStringLiteral("Tárol")}}));
+        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")), test::LanguageFileWith({{112, QStringLiteral("Tárol")}}));
         createWindow();
         QVERIFY(!window->findChild<QWidget *>(QStringLiteral("ListaPanel")));
         QCOMPARE(backend->calls.filter(QStringLiteral("read:")), QStringList());
@@ -331,7 +311,7 @@ private slots:
     {
         // Text 65 begins with the digit that begins row 02: the heading's
         // column 8 and the row's column 0 show the same glyph.
-        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({{65, QStringLiteral("0")}}));
+        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")), test::LanguageFileWith({{65, QStringLiteral("0")}}));
         createWindow();
         showWindow();
         QListWidget *rows = nullptr;
@@ -378,7 +358,7 @@ private slots:
         std::map<int, QString> entries;
         for (int k = 0; k < 7; ++k)
             entries[30 + k] = days[k];
-        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile(entries));
+        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")), test::LanguageFileWith(entries));
         createWindow();
         auto *list = window->programList()->findChild<QListWidget *>(QStringLiteral("CLBweekbe"));
         QCOMPARE(list->item(2)->text(), QStringLiteral("Wednesday"));
@@ -458,9 +438,9 @@ private slots:
 
     void qtDialogsSpeakTheLoadedLanguage()
     {
-        WriteFile(path(QStringLiteral("qrvllnghun.lng")), LanguageFile({{0, QStringLiteral("hu")}}));
-        WriteFile(path(QStringLiteral("english.lng")), LanguageFile({{0, QStringLiteral("en")}}));
-        WriteFile(path(QStringLiteral("silent.lng")), LanguageFile({{0, QString()}}));
+        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")), test::LanguageFileWith({{0, QStringLiteral("hu")}}));
+        test::WriteBytes(path(QStringLiteral("english.lng")), test::LanguageFileWith({{0, QStringLiteral("en")}}));
+        test::WriteBytes(path(QStringLiteral("silent.lng")), test::LanguageFileWith({{0, QString()}}));
         auto real = std::make_unique<RealMessageDialogs>();
         createWindow(real.get());
 
