@@ -37,6 +37,8 @@ inline bool RunWithMemoryHeadroom(long headroom, const std::function<bool()> &bo
         const rlim_t limit = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + headroom);
         const rlimit as{limit, limit};
         ::setrlimit(RLIMIT_AS, &as);
+#else
+        (void)headroom;
 #endif
         bool ok = false;
         try {
