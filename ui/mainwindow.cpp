@@ -238,6 +238,10 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
 
 TMyForm::~TMyForm()
 {
+    // The undo stack reports its last change as it is cleared, to a
+    // handler of this window: it goes while the window is still whole.
+    delete m_undoStack;
+    m_undoStack = nullptr;
     // The screens refer to the state and the link, which go before the
     // base class deletes its children: delete them while both still exist.
     delete m_client;
