@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
@@ -84,6 +85,19 @@ public:
     bool stalled() const { return m_stalled; }
     // Whether every step was used.
     bool finished() const { return m_steps.empty(); }
+
+    // What went wrong in the run, empty when nothing did (no wait was ended
+    // by the watchdog and every step was used); then forgets the run.
+    QString takeVerdict()
+    {
+        QString verdict;
+        if (stalled())
+            verdict = QStringLiteral("a wait was ended by the watchdog");
+        else if (!finished())
+            verdict = QStringLiteral("operator steps left over");
+        reset();
+        return verdict;
+    }
 
     // Forgets the steps left and the watchdog's verdict.
     void reset()

@@ -12,6 +12,7 @@
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
+#include "support/widgetdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,10 +166,7 @@ private:
     template <class T>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::FindControl<T>(window.get(), name);
     }
 
     void createWindow()

@@ -211,11 +211,8 @@ private slots:
 
     void cleanup()
     {
-        const bool stalled = steps.stalled();
-        const bool finished = steps.finished();
-        steps.reset();
-        QVERIFY2(!stalled, "a wait was ended by the watchdog");
-        QVERIFY2(finished, "operator steps left over");
+        const QString verdict = steps.takeVerdict();
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
         window.reset();
         dialogs.reset();
         backend.reset();

@@ -13,6 +13,7 @@
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
+#include "support/widgetdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,10 +161,7 @@ private:
     template <class T>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::FindControl<T>(window.get(), name);
     }
     QSize clientSize() const { return window->centralWidget()->size(); }
 
