@@ -1,0 +1,50 @@
+#include "base/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vv {
+namespace {
+
+TEST(CodePage, HungarianLettersBothWays)
+{
+    const std::string bytes = "\xF5\xFB\xD5\xDB \xE1rv\xEDzt\xFBr\xF5";
+    const QString text = QStringLiteral("őűŐŰ árvíztűrő");
+    EXPECT_EQ(FromCp1250(bytes), text);
+    EXPECT_EQ(ToCp1250(text), bytes);
+}
+
+// What the code page cannot hold becomes '?', never the byte that ends a
+// text file; the byte 26 itself stays what it is.
+TEST(CodePage, UnheldCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(ToCp1250(QStringLiteral("a\u20AC\u4E2Db")), "a\x80?b");
+    EXPECT_EQ(ToCp1250(QStringLiteral("\U0001F600x")), "?x"); // a surrogate pair is one character
+    EXPECT_EQ(ToCp1250(QString(QChar(0xD83D)) + QStringLiteral("ok")), "?ok");
+    EXPECT_EQ(ToCp1250(QString(QChar(0xD83D))), "?");
+    EXPECT_EQ(ToCp1250(QStringLiteral("\x1A")), "\x1A");
+}
+
+// The converters are kept between calls: no text leaves anything behind
+// for the next.
+TEST(CodePage, EachTextConvertsOnItsOwn)
+{
+    EXPECT_EQ(ToCp1250(QStringLiteral("a\u4E2D")), "a?");
+    EXPECT_EQ(ToCp1250(QStringLiteral("ok")), "ok");
+    EXPECT_EQ(FromCp1250("\x8A\x9A"), QStringLiteral("Šš"));
+    EXPECT_EQ(FromCp1250("ok"), QStringLiteral("ok"));
+}
+
+TEST(CodePage, ThreadsConvertAlongside)
+{
+    std::string other;
+    std::thread worker([&] { other = ToCp1250(QStringLiteral("Ő")); });
+    const std::string here = ToCp1250(QStringLiteral("ű"));
+    worker.join();
+    EXPECT_EQ(here, "\xFB");
+    EXPECT_EQ(other, "\xD5");
+}
+
+} // namespace
+} // namespace vv
