@@ -3,8 +3,9 @@
 # first paint, and its resident memory then; next to a bare Qt window of
 # the same size built the same way. The configurator starts as it does for
 # the operator: settings file, language file, and its port opened on the
-# time-switch emulator. Each program runs N times (default 10); the medians
-# are printed. Without a display it starts a virtual one.
+# time-switch emulator. Each program runs N times (default 10), the two
+# taking turns; the medians and their ratios are printed. Without a display
+# it starts a virtual one.
 #
 #   bash bench/startup.sh [N]
 set -euo pipefail
@@ -21,6 +22,9 @@ cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j2 --target bench_window_startup bench_bare_window vorevudoder-emulator >/dev/null
 
 work=$(mktemp -d)
+# A runtime folder of their own, as a desktop session gives them.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 "$root/$build/emulator/vorevudoder-emulator" --link "$work/timeswitch" >"$work/emulator.out" 2>/dev/null &
 emulator=$!
 cleanup() {
@@ -35,24 +39,42 @@ echo "COM1=$work/timeswitch" >"$work/vorevudoder.ports"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {
-  local name=$1 program=$2 wall=() inside=() rss=()
-  for _ in $(seq "$runs"); do
-    local t0 t1 line
-    t0=$(date +%s%N)
-    line=$(cd "$work" && "$program")
-    t1=$(date +%s%N)
-    wall+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
-    inside+=("$(sed -n 's/.*shown_ms=\([0-9.]*\).*/\1/p' <<<"$line")")
-    rss+=("$(sed -n 's/.*rss_kib=\([0-9]*\).*/\1/p' <<<"$line")")
-  done
-  printf '%-22s %10s %12s %10s\n' "$name" \
-    "$(printf '%s\n' "${wall[@]}" | median)" \
-    "$(printf '%s\n' "${inside[@]}" | median)" \
-    "$(printf '%s\n' "${rss[@]}" | median)"
+# One start of a program: wall time from launch to exit, the time it
+# reported from main to its first paint, and its resident memory then.
+start_once() {
+  local program=$1 t0 t1 line
+  t0=$(date +%s%N)
+  line=$(cd "$work" && "$program")
+  t1=$(date +%s%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f ", (b - a) / 1e6 }'
+  sed -n 's/.*shown_ms=\([0-9.]*\) rss_kib=\([0-9]*\).*/\1 \2/p' <<<"$line"
 }
+
+bare=$root/$build/bench/bench_bare_window
+window=$root/$build/bench/bench_window_startup
+# The two programs take turns, so that whatever else the machine does
+# falls on both alike; a first start of each warms the file cache.
+start_once "$bare" >/dev/null
+start_once "$window" >/dev/null
+: >"$work/bare.runs"
+: >"$work/window.runs"
+for _ in $(seq "$runs"); do
+  start_once "$bare" >>"$work/bare.runs"
+  start_once "$window" >>"$work/window.runs"
+done
+
+column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
+declare -A figure
+for name in bare window; do
+  for column in 1 2 3; do
+    figure[$name$column]=$(column_median "$work/$name.runs" "$column")
+  done
+done
 
 echo "median of $runs runs on ${QT_QPA_PLATFORM:-display $DISPLAY}"
 printf '%-22s %10s %12s %10s\n' program "launch ms" "in-main ms" "RSS KiB"
-measure "bare Qt window" "$root/$build/bench/bench_bare_window"
-measure "configurator window" "$root/$build/bench/bench_window_startup"
+printf '%-22s %10s %12s %10s\n' "bare Qt window" "${figure[bare1]}" "${figure[bare2]}" "${figure[bare3]}"
+printf '%-22s %10s %12s %10s\n' "configurator window" "${figure[window1]}" "${figure[window2]}" "${figure[window3]}"
+awk -v l1="${figure[bare1]}" -v l2="${figure[window1]}" -v m1="${figure[bare2]}" -v m2="${figure[window2]}" \
+    -v r1="${figure[bare3]}" -v r2="${figure[window3]}" \
+    'BEGIN { printf "%-22s %9.2fx %11.2fx %9.2fx\n", "configurator / bare", l2 / l1, m2 / m1, r2 / r1 }'
