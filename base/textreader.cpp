@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <QFileInfo>
@@ -24,13 +25,17 @@ constexpr char kCtrlZ = '\x1a';
 // text.
 bool AppendText(QByteArray &out, const char *raw, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i) {
-        if (raw[i] == kCtrlZ)
-            return false;
-        if (raw[i] != '\r')
-            out.append(raw[i]);
+    const auto *ctrlZ = static_cast<const char *>(std::memchr(raw, kCtrlZ, size_t(n)));
+    const char *end = ctrlZ ? ctrlZ : raw + n;
+    out.reserve(out.size() + (end - raw));
+    // The runs between carriage returns, each copied whole.
+    while (raw < end) {
+        const auto *cr = static_cast<const char *>(std::memchr(raw, '\r', size_t(end - raw)));
+        const char *runEnd = cr ? cr : end;
+        out.append(raw, runEnd - raw);
+        raw = cr ? cr + 1 : end;
     }
-    return true;
+    return ctrlZ == nullptr;
 }
 
 #ifndef Q_OS_WIN
