@@ -286,6 +286,15 @@ void TMyForm::buildWindow()
     // program do not switch the port.
     connect(m_cbCom, &QComboBox::activated, this, [this](int index) { CB_COMChange(index); });
 
+    // The info panel is hidden until a device command or a question needs
+    // it, and is made then (infoPanel).
+}
+
+QFrame *TMyForm::infoPanel()
+{
+    if (m_infoPanel)
+        return m_infoPanel;
+    const QFont font = PanelFont();
     m_infoPanel = new QFrame(m_panel1);
     m_infoPanel->setObjectName(QStringLiteral("InfoPanel"));
     m_infoPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -340,6 +349,10 @@ void TMyForm::buildWindow()
     m_infoAttempt->hide();
 
     m_infoPanel->hide();
+    // The list screen, when it is there, lies above the info panel.
+    if (m_list)
+        m_infoPanel->stackUnder(m_list);
+    return m_infoPanel;
 }
 
 ProgramListScreen *TMyForm::programList()
@@ -526,6 +539,10 @@ void TMyForm::startUp()
 
     ReadSettings(m_state, *this);
     {
+        const QSignalBlocker blocker(m_cbCom);
+        m_cbCom->setCurrentIndex(m_state.PortIndex);
+    }
+    {
         // The preferences file lies beside the settings file just read.
         const Preferences preferences;
         const QSignalBlocker verifyBlocker(m_ellenorzesFeltoltesUtan1);
@@ -534,14 +551,11 @@ void TMyForm::startUp()
         m_mentesFeltoltesElott1->setChecked(preferences.backupBeforeUpload());
     }
 
+    // Applying the texts gives the port list its tooltips as well.
     if (LoadStartupLanguage(m_state, *this))
         ApplyTexts();
-
-    {
-        const QSignalBlocker blocker(m_cbCom);
-        m_cbCom->setCurrentIndex(m_state.PortIndex);
-    }
-    updatePortToolTip();
+    else
+        updatePortToolTip();
 
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPortAtStartUp();
@@ -946,7 +960,7 @@ void TMyForm::setWindowTitle(const QString &title)
 
 void TMyForm::showInfoQuestion(const QString &label, const QString &line)
 {
-    m_infoPanel->resize(kInfoWidth, kInfoHeight);
+    infoPanel()->resize(kInfoWidth, kInfoHeight);
     m_infoLabel->setText(label);
     m_infoEdit->setSystemText(line);
     m_infoProgress->hide();
@@ -962,7 +976,7 @@ void TMyForm::showInfoTransfer(bool hideList, const QString &label, const QStrin
 {
     if (hideList && m_list)
         m_list->hide();
-    m_infoPanel->resize(kInfoWidth, kInfoTransferHeight);
+    infoPanel()->resize(kInfoWidth, kInfoTransferHeight);
     m_infoLabel->setText(label);
     m_infoEdit->setSystemText(line);
     m_infoOk->hide();
@@ -980,13 +994,14 @@ void TMyForm::showInfoTransfer(bool hideList, const QString &label, const QStrin
 
 void TMyForm::setInfoLine(const QString &line)
 {
+    infoPanel();
     m_infoEdit->setSystemText(line);
     m_infoPanel->repaint();
 }
 
 void TMyForm::showInfoEnd()
 {
-    m_infoPanel->hide();
+    infoPanel()->hide();
     m_infoPanel->resize(kInfoWidth, kInfoHeight);
     m_infoProgress->hide();
     m_infoAttempt->hide();
@@ -998,6 +1013,7 @@ void TMyForm::showInfoEnd()
 
 void TMyForm::transferProgress(int done, int total)
 {
+    infoPanel();
     m_infoProgress->setRange(0, qMax(1, total));
     m_infoProgress->setValue(qBound(0, done, qMax(1, total)));
     if (m_infoProgress->isVisible())
@@ -1007,6 +1023,7 @@ void TMyForm::transferProgress(int done, int total)
 void TMyForm::transferAttempt(int attempt, int of)
 {
     // The first attempt needs no mention; a retry shows which one runs.
+    infoPanel();
     m_infoAttempt->setText(attempt > 1 ? QStringLiteral("%1/%2").arg(attempt).arg(of) : QString());
     if (m_infoPanel->isVisible() && m_infoProgress->isVisible()) {
         m_infoAttempt->setVisible(attempt > 1);

@@ -171,7 +171,7 @@ private:
         return action(item.name)->text();
     }
     ProgramListScreen *list() const { return child<ProgramListScreen>("ListaPanel"); }
-    QWidget *infoPanel() const { return child<QWidget>("InfoPanel"); }
+    QWidget *infoPanel() const { return window->infoPanel(); }
 
     void createWindow()
     {
@@ -299,6 +299,7 @@ private slots:
     {
         createWindow();
         showWindow();
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("InfoPanel"))); // made when first shown
 
         QCOMPARE(window->windowTitle(), QStringLiteral("Vorevudoder"));
         QVERIFY(!window->windowIcon().isNull());
@@ -316,7 +317,8 @@ private slots:
         QVERIFY(!infoPanel()->isVisible());
         QVERIFY(!list()->isVisible());
 
-        // The list lies above the info panel and the port frame.
+        // The list lies above the info panel and the port frame, though it
+        // was made first here.
         const QObjectList order = child<QWidget>("Panel1")->children();
         QVERIFY(order.indexOf(list()) > order.indexOf(infoPanel()));
         QVERIFY(order.indexOf(list()) > order.indexOf(child<QWidget>("GroupBox2")));
@@ -383,10 +385,10 @@ private slots:
     {
         createWindow();
         showWindow();
-        auto *edit = child<QLineEdit>("InfoEdit");
         const QString longLine = QStringLiteral(" Dátum 03/14    Idő 09:05    Szerda");
 
         window->showInfoQuestion(QStringLiteral("q"), longLine);
+        auto *edit = child<QLineEdit>("InfoEdit");
         QCOMPARE(edit->text(), longLine); // the system's text is not cut
         edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("x"));

@@ -52,6 +52,9 @@ public:
     // The program list screen with the editor. It is built when first
     // needed, with the captions of the language applied so far.
     ProgramListScreen *programList();
+    // The info panel of device commands and questions, built the first time
+    // one of them shows it.
+    QFrame *infoPanel();
 
     // OperatorUi
     void showMessage(const QString &text) override;
