@@ -64,6 +64,7 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {106, "nincs jelen"},
     {107, "A portfájl nem írható."},
     {111, "A készülék nem tudja tárolni ezeket a programokat:"},
+    {118, "Hiányzik a nyomtatómodul: nem lehet nyomtatni. Exportálással PDF készíthető."},
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "ui/framedgroupbox.h"
 #include "ui/portsdialog.h"
 #include "ui/programlistscreen.h"
+#include "ui/reportprinter.h"
 #include "ui/verifydialog.h"
 #include "ui/weekview.h"
 #include "ui/windowicon.h"
@@ -40,8 +41,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
-#include <QPrintPreviewDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -837,14 +836,16 @@ void TMyForm::openSlot(int slot)
 void TMyForm::Print1Click()
 {
     runCommand([this] {
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpReportPages(printer);
-        QPrintPreviewDialog preview(&printer, this);
-        preview.setWindowTitle(WeekViewTitle(m_state.Texts));
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
-            PaintReport(*target, ReportInput{m_state.Programs, m_state.Texts, m_state.Display});
-        });
-        preview.exec();
+        ReportPrinter *printer = LoadReportPrinter();
+        if (!printer) {
+            showMessage(AddedText(m_state.Texts, txt::PrintingNotAvailable));
+            return;
+        }
+        useQtLanguage();
+        const ReportInput input{m_state.Programs, m_state.Texts, m_state.Display};
+        printer->preview(
+            this, WeekViewTitle(m_state.Texts), [](QPagedPaintDevice &pages) { SetUpReportPages(pages); },
+            [&input](QPagedPaintDevice &pages) { PaintReport(pages, input); });
     });
 }
 

@@ -18,7 +18,7 @@ namespace {
 // placeholder only so that the numbering holds.
 bool IsUnusedEntry(int n)
 {
-    return n == 118 || n == 119 || n >= 144;
+    return n == 119 || n >= 144;
 }
 
 struct ShippedFile {
@@ -175,15 +175,16 @@ TEST_P(ShippedLanguageFile, GivesTheDeviceTheFirst64CharactersOfEachBlockLine)
     }
 }
 
-// Verify, backup and ports: filled in each shipped file, and built in for
-// a file written before them, whether it leaves the entry empty or holds
-// the placeholder "-" there as the earlier shipped files did.
-TEST_P(ShippedLanguageFile, FillsTheVerifyBackupAndPortsEntriesThatAlsoHaveBuiltInTexts)
+// Verify, backup, ports, unsendable programs and printing: filled in each
+// shipped file, and built in for a file written before them, whether it
+// leaves the entry empty or holds the placeholder "-" there as the earlier
+// shipped files did.
+TEST_P(ShippedLanguageFile, FillsTheAddedMessageEntriesThatAlsoHaveBuiltInTexts)
 {
     TextTable older;
     for (int n = 0; n < kTextCount; ++n)
         older.store(n, n % 2 ? "-" : "");
-    for (int n : {78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 94, 95, 96, 102, 103, 104, 105, 106, 107}) {
+    for (int n : {78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 94, 95, 96, 102, 103, 104, 105, 106, 107, 111, 118}) {
         EXPECT_EQ(AddedText(texts, n), texts.text(n)) << "entry " << n;
         EXPECT_NE(texts.raw(n), "-") << "entry " << n;
         EXPECT_FALSE(AddedText(older, n).isEmpty()) << "entry " << n;

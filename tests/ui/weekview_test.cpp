@@ -8,7 +8,9 @@
 #include "programs/schedule.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "chart/report.h"
 #include "ui/programlistscreen.h"
+#include "ui/reportprinter.h"
 #include "ui/weekview.h"
 
 #include "support/fakeserial.h"
@@ -24,10 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <deque>
@@ -314,6 +319,41 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(4) == "%PDF");
         QVERIFY(dialogs->messages.size() == 1); // only start-up's, for the missing language file
+    }
+
+    // Printing comes from a module that the window loads the first time:
+    // the preview opens over the window with the report's pages in it.
+    void fileMenuPrintsThroughTheLoadedModule()
+    {
+        test::StoreUsed(window->state().Programs, 0, 7, 30, 0, 0b101, 31, 10);
+        QString title;
+        int pages = -1;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *preview = QApplication::activeModalWidget();
+            if (!preview)
+                return;
+            title = preview->objectName() + QLatin1Char(':') + preview->windowTitle();
+            if (auto *pagesWidget = preview->findChild<QPrintPreviewWidget *>())
+                pages = pagesWidget->pageCount();
+            preview->close();
+        });
+        child<QAction>("Print1")->trigger();
+        QCOMPARE(title, QStringLiteral("PrintPreview:") + WeekViewTitle(window->state().Texts));
+        QVERIFY(pages >= 1);
+        QCOMPARE(dialogs->messages.size(), 1); // only start-up's, for the missing language file
+    }
+
+    void noPrinterFromAMissingOrForeignModule()
+    {
+        QDir(dir->path()).mkdir(QStringLiteral("empty"));
+        QDir(dir->path()).mkdir(QStringLiteral("foreign"));
+        QFile foreign(dir->filePath(QStringLiteral("foreign/vorevudoder-print.so")));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("not a module");
+        foreign.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("vorevudoder-print")));
+        QCOMPARE(LoadReportPrinter({dir->filePath(QStringLiteral("empty")), dir->filePath(QStringLiteral("foreign"))}),
+                 nullptr);
     }
 
     void keepsItsGeometryBetweenRuns()

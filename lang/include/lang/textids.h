@@ -146,7 +146,8 @@ inline constexpr int PortMissing = 106;           // the mapped device does not 
 inline constexpr int PortsFileNotWritten = 107;   // the ports file cannot be written
 
 // Messages of features added beside the original screens (AddedText).
-inline constexpr int UnsendablePrograms = 111; // an upload refused: programs the device cannot store
+inline constexpr int UnsendablePrograms = 111;   // an upload refused: programs the device cannot store
+inline constexpr int PrintingNotAvailable = 118; // File > print without the printing module
 
 // Entries that the texts above leave free: 0, 15-29, 37-47, 78-90, 94-96,
 // 102-107, 111, 118, 119 and 144-159. Features added beside the original
@@ -158,6 +159,7 @@ inline constexpr int UnsendablePrograms = 111; // an upload refused: programs th
 //   15-29, 37-47              week view, schedule checks, undo, export, print
 //   78-90, 94-96, 102-107     verify, backup, serial ports
 //   111                       upload refusing values the device cannot store
-//   118, 119, 144-159         not yet given out
+//   118                       printing without the printing module
+//   119, 144-159              not yet given out
 
 } // namespace vv::txt

@@ -1,0 +1,36 @@
+#include "ui/reportprinter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+#include <QtDebug>
+
+namespace vv {
+
+QStringList ReportPrinterDirs()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QString appDir = QCoreApplication::applicationDirPath();
+    return {appDir, QDir::cleanPath(appDir + QStringLiteral("/" VV_REPORT_PRINTER_FROM_BINDIR))};
+}
+
+ReportPrinter *LoadReportPrinter(const QStringList &dirs)
+{
+    for (const QString &dir : dirs) {
+        // A full path: the loader looks nowhere else, and only adds the
+        // platform's suffix. A module once loaded stays loaded, and a
+        // second loader gets the same printer at once.
+        QPluginLoader loader(QDir(dir).absoluteFilePath(QLatin1String(kReportPrinterModule)));
+        // The interface check refuses a file that is not this module, or
+        // one built for another Qt.
+        if (auto *printer = qobject_cast<ReportPrinter *>(loader.instance()))
+            return printer;
+        if (QFileInfo::exists(loader.fileName()))
+            qWarning().noquote() << loader.errorString();
+    }
+    return nullptr;
+}
+
+} // namespace vv
