@@ -375,9 +375,14 @@ void TMyForm::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    // The menus share the panel's 13-pixel font: the window's first paint
+    // then sets up one font instead of two.
+    const QFont font = PanelFont();
+    bar->setFont(font);
 
-    auto addMenu = [bar](const char *name, const QString &caption) {
+    auto addMenu = [bar, &font](const char *name, const QString &caption) {
         QMenu *menu = bar->addMenu(caption);
+        menu->setFont(font);
         menu->setObjectName(QLatin1String(name));
         menu->menuAction()->setObjectName(QLatin1String(name));
         return menu;
