@@ -2,9 +2,11 @@
 // them at start-up, so that showing the icon costs no PNG decoding and no
 // scan of the image format plug-ins.
 //
-//   vv_iconpixels ICON.png OUT
+//   vv_iconpixels ICON.png SIZE OUT
 //
-// OUT holds the width and the height (32 bits each, little-endian), then
+// The icon is scaled to SIZE × SIZE pixels: the window system gets every
+// pixel of it each time the window's icon is set, and the desktop takes
+// its large pictures from the installed icon instead. OUT holds the width and the height (32 bits each, little-endian), then
 // the pixels as premultiplied ARGB32 words in the machine's byte order,
 // row by row.
 
@@ -13,19 +15,27 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s ICON.png OUT\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s ICON.png SIZE OUT\n", argv[0]);
         return 2;
     }
-    const QImage icon = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int side = std::atoi(argv[2]);
+    if (side < 16 || side > 1024) {
+        std::fprintf(stderr, "%s: SIZE must be 16 to 1024\n", argv[0]);
+        return 2;
+    }
+    const QImage icon = QImage(QString::fromLocal8Bit(argv[1]))
+                            .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (icon.isNull()) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;
     }
-    QFile out(QString::fromLocal8Bit(argv[2]));
+    QFile out(QString::fromLocal8Bit(argv[3]));
     if (!out.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;

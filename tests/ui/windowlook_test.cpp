@@ -261,10 +261,12 @@ private slots:
         window.reset();
     }
 
-    // The icon made from the pixels prepared at build time is the PNG.
+    // The icon made from the pixels prepared at build time is the PNG,
+    // scaled to 64 pixels square.
     void windowIconIsTheShippedPicture()
     {
         const QImage picture = QImage(QStringLiteral(":/vorevudoder/vorevudoder.png"))
+                                   .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!picture.isNull());
         createWindow();
