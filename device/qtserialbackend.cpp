@@ -108,10 +108,9 @@ QtSerialBackend::QtSerialBackend() = default;
 
 QtSerialBackend::~QtSerialBackend()
 {
-    if (m_port.isOpen()) {
+    if (m_port.isOpen())
         restoreState();
-        close();
-    }
+    close();
 }
 
 void QtSerialBackend::failWith(int error, const QString &sentence)
@@ -124,7 +123,7 @@ void QtSerialBackend::failWith(int error, const QString &sentence)
 
 bool QtSerialBackend::open(const QString &systemName)
 {
-    if (m_port.isOpen())
+    if (m_port.isOpen() || m_snapshotFd != -1)
         close();
     m_lastError = 0;
     m_errorString.clear();
@@ -163,9 +162,15 @@ bool QtSerialBackend::open(const QString &systemName)
     const bool opened = m_port.open(QIODevice::ReadWrite);
     const int openErrno = LastErrno();
     tellWatcher(opened ? int(m_port.handle()) : -1);
-    ::close(fd);
-    if (opened)
+    if (opened) {
+        // Kept until the port is closed: closing one of two descriptors of
+        // a terminal can wait for the terminal's other side (a
+        // pseudo-terminal's master wakes up to it), which delayed the
+        // window's start-up by up to a few milliseconds.
+        m_snapshotFd = fd;
         return true;
+    }
+    ::close(fd);
 
     switch (m_port.error()) {
     case QSerialPort::PermissionError:
@@ -297,6 +302,12 @@ bool QtSerialBackend::close()
     // system reports an error on closing, so the port is always released.
     if (m_port.isOpen())
         m_port.close();
+#ifndef Q_OS_WIN
+    if (m_snapshotFd != -1) {
+        ::close(m_snapshotFd);
+        m_snapshotFd = -1;
+    }
+#endif
     return true;
 }
 

@@ -188,6 +188,26 @@ TEST_F(PtyTest, SecondUserFindsThePortBusy)
     EXPECT_TRUE(second.open(slavePath)) << "released at close";
 }
 
+// Every descriptor the backend opens is closed again: at close, at a new
+// open, when the port is found busy and when the backend goes.
+TEST_F(PtyTest, LeavesNoDescriptorOpen)
+{
+    auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size(); };
+    const qsizetype before = openDescriptors();
+    {
+        QtSerialBackend backend;
+        ASSERT_TRUE(backend.open(slavePath));
+        EXPECT_GT(openDescriptors(), before);
+        ASSERT_TRUE(backend.open(slavePath)) << "opened again over itself";
+        QtSerialBackend second;
+        EXPECT_FALSE(second.open(slavePath));
+        ASSERT_TRUE(backend.close());
+        EXPECT_EQ(openDescriptors(), before);
+        ASSERT_TRUE(backend.open(slavePath));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 // The port's lock file is named after its path; a path too long for that
 // name is reported as such, not as a port that another program holds.
 TEST_F(PtyTest, PathTooLongForTheLockFileSaysSo)

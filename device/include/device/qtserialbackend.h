@@ -19,8 +19,8 @@ namespace vv {
 // TIOCEXCL) and at once applies its own settings, putting the terminal into
 // raw mode so that all 256 byte values pass unchanged. On Unix the port is
 // therefore first opened here on a descriptor of its own and its termios and
-// modem lines are read before QSerialPort touches it; that snapshot is what
-// restoreState() puts back, and its flow control is handed to QSerialPort so
+// modem lines are read before QSerialPort touches it (the descriptor stays
+// open with the port); that snapshot is what restoreState() puts back, and its flow control is handed to QSerialPort so
 // that the port keeps it. The descriptor also tells a missing, busy or
 // forbidden port apart. On Windows QSerialPort saves the port's line state
 // and time-outs itself at open and puts them back at close.
@@ -63,6 +63,7 @@ private:
     }
 
     PortWatcher m_watcher = nullptr;
+    int m_snapshotFd = -1; // the descriptor of the snapshot, while the port is open
     termios m_savedTermios{};
     int m_savedModemLines = 0;
     bool m_haveModemLines = false;
