@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 
 namespace vv::bench {
@@ -24,7 +25,8 @@ inline long ResidentKiB()
 }
 
 // Waits for the first paint of a window, then prints the time since the
-// timer was started and the resident memory, and ends the event loop.
+// timer was started, the resident memory and the wall-clock time of the
+// paint, and ends the event loop.
 class FirstShown : public QObject {
 public:
     FirstShown(QWidget &window, const QElapsedTimer &sinceStart)
@@ -41,7 +43,11 @@ protected:
             watched->removeEventFilter(this);
             // The children paint in the same pass; report once it is done.
             QTimer::singleShot(0, [this] {
-                std::printf("shown_ms=%.1f rss_kib=%ld\n", double(m_sinceStart.nsecsElapsed()) / 1e6, ResidentKiB());
+                // The wall clock too, so that the launcher can tell the
+                // time from its own start of the process to the paint.
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("shown_ms=%.1f rss_kib=%ld painted_at_ns=%lld\n", double(m_sinceStart.nsecsElapsed()) / 1e6,
+                            ResidentKiB(), static_cast<long long>(std::chrono::nanoseconds(now).count()));
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });

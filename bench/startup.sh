@@ -39,15 +39,15 @@ echo "COM1=$work/timeswitch" >"$work/vorevudoder.ports"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One start of a program: wall time from launch to exit, the time it
-# reported from main to its first paint, and its resident memory then.
+# One start of a program: wall time from launch to its first paint (the
+# program tells when it painted), the time it reported from main to that
+# paint, and its resident memory then.
 start_once() {
-  local program=$1 t0 t1 line
+  local program=$1 t0 line
   t0=$(date +%s%N)
   line=$(cd "$work" && "$program")
-  t1=$(date +%s%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f ", (b - a) / 1e6 }'
-  sed -n 's/.*shown_ms=\([0-9.]*\) rss_kib=\([0-9]*\).*/\1 \2/p' <<<"$line"
+  sed -n 's/.*shown_ms=\([0-9.]*\) rss_kib=\([0-9]*\) painted_at_ns=\([0-9]*\).*/\1 \2 \3/p' <<<"$line" |
+    awk -v t0="$t0" '{ printf "%.1f %s %s\n", ($3 - t0) / 1e6, $1, $2 }'
 }
 
 bare=$root/$build/bench/bench_bare_window
