@@ -161,14 +161,16 @@ TEST_F(LinkWithEmulator, ImageThatStopsIsReadAgainAfterTheReadTimeOut)
 TEST_F(LinkWithEmulator, PortNamedCom1IsFoundThroughThePortsFileInTheWorkingFolder)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    dir.write("vorevudoder.ports", "# the emulator stands in for the time switch\n"
-                                   "COM2=/dev/ttyUSB7\n"
-                                   "COM1 = " + linkPath().toStdString() + "\n");
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path(QString())));
-    link.setPortName(QStringLiteral("COM1"));
-    const bool sent = SendClock(ctx, ReadClockValues(QDateTime(QDate(2029, 3, 14), QTime(9, 5, 30))));
-    QDir::setCurrent(previous);
+    bool sent = false;
+    {
+        const test::WorkingFolder here; // where the ports file is read from
+        ASSERT_TRUE(here.entered());
+        here.write("vorevudoder.ports", "# the emulator stands in for the time switch\n"
+                                        "COM2=/dev/ttyUSB7\n"
+                                        "COM1 = " + linkPath().toStdString() + "\n");
+        link.setPortName(QStringLiteral("COM1"));
+        sent = SendClock(ctx, ReadClockValues(QDateTime(QDate(2029, 3, 14), QTime(9, 5, 30))));
+    }
 
     EXPECT_TRUE(sent);
     EXPECT_TRUE(link.isOpen()) << link.openErrorText().toStdString();

@@ -20,23 +20,10 @@ using test::BlockLine;
 using test::EntryText;
 using test::StandardLines;
 
-// Makes a scratch folder the working directory, where the settings file
-// is written, for the life of the object.
-class WorkingDir {
-public:
-    WorkingDir() : m_old(QDir::currentPath()) { QDir::setCurrent(m_dir.path(".")); }
-    ~WorkingDir() { QDir::setCurrent(m_old); }
-    const test::TempDir &dir() const { return m_dir; }
-
-private:
-    test::TempDir m_dir;
-    QString m_old;
-};
-
 class LanguageLoadTest : public ::testing::Test {
 protected:
     test::TempDir files;
-    WorkingDir cwd;
+    test::WorkingFolder cwd; // where the settings file is written
     test::RecordingUi ui;
     AppState state;
 
@@ -57,7 +44,7 @@ protected:
             block.fill(0x11);
     }
 
-    QByteArray settingsFile() const { return cwd.dir().read(QStringLiteral("vorevudoder.cfg")); }
+    QByteArray settingsFile() const { return cwd.read(QStringLiteral("vorevudoder.cfg")); }
 };
 
 void ExpectLoadedStandardTexts(const AppState &state)
@@ -98,7 +85,7 @@ TEST_F(LanguageLoadTest, MenuLoadGoesOnWhenTheSettingsCannotBeWritten)
 {
     if (!test::FileSizeLimit::kAvailable)
         GTEST_SKIP() << "no limit of file sizes on this system";
-    cwd.dir().write(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\nold.lng");
+    cwd.write(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\nold.lng");
     const QString path = writeStandardFile();
     LanguageLoad result;
     {
@@ -149,7 +136,7 @@ TEST_P(LanguageLoadRefused, MenuLoadChangesNothingButTheFilePath)
     EXPECT_EQ(state.Blocks, before.Blocks);
     EXPECT_EQ(state.Display.EarlyDayTexts, before.Display.EarlyDayTexts);
     EXPECT_EQ(state.Display.LateDayTexts, before.Display.LateDayTexts);
-    EXPECT_FALSE(cwd.dir().exists(QStringLiteral("vorevudoder.cfg")));
+    EXPECT_FALSE(cwd.exists(QStringLiteral("vorevudoder.cfg")));
 }
 
 TEST_P(LanguageLoadRefused, StartupShowsAnEmptyMessageAndKeepsTheBuiltInTables)
@@ -181,7 +168,7 @@ TEST_F(LanguageLoadTest, StartupWithoutALanguagePathShowsAnEmptyMessage)
 
 TEST_F(LanguageLoadTest, StartupReadsTheTextsOnly)
 {
-    cwd.dir().write(QStringLiteral("qrvllnghun.lng"), StandardLines().join());
+    cwd.write(QStringLiteral("qrvllnghun.lng"), StandardLines().join());
     state.LanguagePath = QStringLiteral("qrvllnghun.lng");
 
     EXPECT_TRUE(LoadStartupLanguage(state, ui));
@@ -190,7 +177,7 @@ TEST_F(LanguageLoadTest, StartupReadsTheTextsOnly)
     ExpectLoadedStandardTexts(state);
     EXPECT_EQ(state.FilePath, state.LanguagePath);
     EXPECT_EQ(state.Blocks, DeviceTextBlocks{});
-    EXPECT_FALSE(cwd.dir().exists(QStringLiteral("vorevudoder.cfg")));
+    EXPECT_FALSE(cwd.exists(QStringLiteral("vorevudoder.cfg")));
 }
 
 TEST_F(LanguageLoadTest, MenuCommandAsksWithTheLanguageFilterAndHonoursCancel)
@@ -221,7 +208,7 @@ TEST_F(LanguageLoadTest, RelativePathIsLookedForInTheWorkingDirectoryThenTheInst
     files.write(QStringLiteral("second/only-second.lng"), "x");
     files.write(QStringLiteral("third/both.lng"), "x");
     files.write(QStringLiteral("third/only-second.lng"), "x");
-    cwd.dir().write(QStringLiteral("here.lng"), "x");
+    cwd.write(QStringLiteral("here.lng"), "x");
     files.write(QStringLiteral("third/here.lng"), "x");
     const QStringList dirs{files.path(QStringLiteral("first")), files.path(QStringLiteral("second")),
                            files.path(QStringLiteral("third"))};

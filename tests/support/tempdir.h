@@ -35,4 +35,25 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A scratch folder that is the working folder while it lives, as the
+// window and the command line read and write their files there; the
+// previous working folder comes back when it goes.
+class WorkingFolder : public TempDir {
+public:
+    WorkingFolder()
+        : m_previous(QDir::currentPath())
+        , m_entered(QDir::setCurrent(path(QString())))
+    {
+    }
+    ~WorkingFolder() { QDir::setCurrent(m_previous); }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+    bool entered() const { return m_entered; }
+
+private:
+    QString m_previous;
+    bool m_entered;
+};
+
 } // namespace vv::test

@@ -12,6 +12,7 @@
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
+#include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -154,14 +154,13 @@ class DeviceWorkTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    QString oldCwd;
+    std::unique_ptr<test::WorkingFolder> dir;
     test::VirtualClock clock;
     std::unique_ptr<WatchedBackend> backend;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TMyForm> window;
 
-    QString path(const QString &name) const { return dir->filePath(name); }
+    QString path(const QString &name) const { return dir->path(name); }
 
     template <class T>
     T *child(const char *name) const
@@ -199,9 +198,8 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        oldCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
+        dir = std::make_unique<test::WorkingFolder>();
+        QVERIFY(dir->entered());
         clock.elapsedMs = 0;
         backend = std::make_unique<WatchedBackend>(clock);
         dialogs = std::make_unique<ScriptedDialogs>();
@@ -212,7 +210,6 @@ private slots:
         window.reset();
         dialogs.reset();
         backend.reset();
-        QDir::setCurrent(oldCwd);
         dir.reset();
     }
 

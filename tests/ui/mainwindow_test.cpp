@@ -147,8 +147,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TempDir> dir; // the working folder
-    QString oldCwd;
+    std::unique_ptr<test::WorkingFolder> dir;
     test::VirtualClock clock;
     std::unique_ptr<test::FakeBackend> backend;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -200,9 +199,8 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<test::TempDir>();
-        oldCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path(QString())));
+        dir = std::make_unique<test::WorkingFolder>();
+        QVERIFY(dir->entered());
         clock.elapsedMs = 0;
         backend = std::make_unique<test::FakeBackend>(clock);
         dialogs = std::make_unique<ScriptedDialogs>();
@@ -216,7 +214,6 @@ private slots:
         window.reset();
         dialogs.reset();
         backend.reset();
-        QDir::setCurrent(oldCwd);
         dir.reset();
     }
 

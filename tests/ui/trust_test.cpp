@@ -12,6 +12,7 @@
 #include "support/deviceanswers.h"
 #include "support/fakeserial.h"
 #include "support/slothelpers.h"
+#include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -69,8 +69,7 @@ class TrustTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    QString oldCwd;
+    std::unique_ptr<test::WorkingFolder> dir;
     test::VirtualClock clock;
     std::unique_ptr<test::FakeBackend> backend;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -118,9 +117,8 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        oldCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
+        dir = std::make_unique<test::WorkingFolder>();
+        QVERIFY(dir->entered());
         clock.elapsedMs = 0;
         backend = std::make_unique<test::FakeBackend>(clock);
         dialogs = std::make_unique<ScriptedDialogs>();
@@ -131,7 +129,6 @@ private slots:
         window.reset();
         dialogs.reset();
         backend.reset();
-        QDir::setCurrent(oldCwd);
         dir.reset();
     }
 

@@ -15,6 +15,7 @@
 
 #include "support/fakeserial.h"
 #include "support/slothelpers.h"
+#include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
 #include <QAction>
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -77,8 +77,7 @@ class WeekViewTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    QString oldCwd;
+    std::unique_ptr<test::WorkingFolder> dir;
     test::VirtualClock clock;
     std::unique_ptr<test::FakeBackend> backend;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -125,9 +124,8 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        oldCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
+        dir = std::make_unique<test::WorkingFolder>();
+        QVERIFY(dir->entered());
         backend = std::make_unique<test::FakeBackend>(clock);
         dialogs = std::make_unique<ScriptedDialogs>();
         window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
@@ -145,7 +143,6 @@ private slots:
         window.reset();
         dialogs.reset();
         backend.reset();
-        QDir::setCurrent(oldCwd);
         dir.reset();
     }
 
@@ -188,7 +185,7 @@ private slots:
         ProgramTable fileTable{};
         test::ResetAll(fileTable);
         test::StoreUsed(fileTable, 10, 6, 0, 0, 2, 31, 5);
-        const QString file = dir->filePath(QStringLiteral("week.dat"));
+        const QString file = dir->path(QStringLiteral("week.dat"));
         {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -305,17 +302,17 @@ private slots:
     void fileMenuExportsByTheChosenName()
     {
         test::StoreUsed(window->state().Programs, 0, 7, 30, 0, 0b101, 31, 10);
-        dialogs->saveAnswers << dir->filePath(QStringLiteral("programs")) << dir->filePath(QStringLiteral("week.png"))
-                             << dir->filePath(QStringLiteral("week.pdf"));
+        dialogs->saveAnswers << dir->path(QStringLiteral("programs")) << dir->path(QStringLiteral("week.png"))
+                             << dir->path(QStringLiteral("week.pdf"));
         for (int i = 0; i < 3; ++i)
             child<QAction>("Export1")->trigger();
-        QFile csv(dir->filePath(QStringLiteral("programs.csv")));
+        QFile csv(dir->path(QStringLiteral("programs.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(csv.readAll(), QByteArray("program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\r\n"
                                            "1,1,1,07:30:00,Mo Tu We Th Fr,1 3,10,i,31,5\r\n"));
-        QImage image(dir->filePath(QStringLiteral("week.png")));
+        QImage image(dir->path(QStringLiteral("week.png")));
         QCOMPARE(image.size(), QSize(1600, 900));
-        QFile pdf(dir->filePath(QStringLiteral("week.pdf")));
+        QFile pdf(dir->path(QStringLiteral("week.pdf")));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(4) == "%PDF");
         QVERIFY(dialogs->messages.size() == 1); // only start-up's, for the missing language file
@@ -345,14 +342,14 @@ private slots:
 
     void noPrinterFromAMissingOrForeignModule()
     {
-        QDir(dir->path()).mkdir(QStringLiteral("empty"));
-        QDir(dir->path()).mkdir(QStringLiteral("foreign"));
-        QFile foreign(dir->filePath(QStringLiteral("foreign/vorevudoder-print.so")));
+        QDir(dir->path(QString())).mkdir(QStringLiteral("empty"));
+        QDir(dir->path(QString())).mkdir(QStringLiteral("foreign"));
+        QFile foreign(dir->path(QStringLiteral("foreign/vorevudoder-print.so")));
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write("not a module");
         foreign.close();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("vorevudoder-print")));
-        QCOMPARE(LoadReportPrinter({dir->filePath(QStringLiteral("empty")), dir->filePath(QStringLiteral("foreign"))}),
+        QCOMPARE(LoadReportPrinter({dir->path(QStringLiteral("empty")), dir->path(QStringLiteral("foreign"))}),
                  nullptr);
     }
 

@@ -13,6 +13,7 @@
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
+#include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -149,14 +149,13 @@ class WindowLookTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    QString oldCwd;
+    std::unique_ptr<test::WorkingFolder> dir;
     test::VirtualClock clock;
     std::unique_ptr<test::FakeBackend> backend;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<TMyForm> window;
 
-    QString path(const QString &name) const { return dir->filePath(name); }
+    QString path(const QString &name) const { return dir->path(name); }
 
     template <class T>
     T *child(const char *name) const
@@ -197,9 +196,8 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        oldCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir->path()));
+        dir = std::make_unique<test::WorkingFolder>();
+        QVERIFY(dir->entered());
         backend = std::make_unique<test::FakeBackend>(clock);
     }
 
@@ -208,7 +206,6 @@ private slots:
         window.reset();
         dialogs.reset();
         backend.reset();
-        QDir::setCurrent(oldCwd);
         dir.reset();
     }
 
