@@ -12,6 +12,7 @@
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
+#include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
@@ -32,7 +33,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,11 +69,10 @@ public:
 // request that the window has not taken when the box opens is lost, as the
 // toolkit drops a window manager's close request for a window that a modal
 // box blocks.
-class ScriptedDialogs : public Dialogs {
+class ScriptedDialogs : public test::QueuedFileDialogs {
 public:
     QStringList messages;
     QStringList questions;
-    std::deque<QString> openAnswers; // each a file name
     std::function<void(const QString &)> onMessage;
     QWindow *closeTarget = nullptr; // whose pending close requests a box drops
 
@@ -89,15 +88,6 @@ public:
     {
         questions << text;
         return false;
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFile(QWidget *, const QString &) override
-    {
-        if (openAnswers.empty())
-            return std::nullopt;
-        const QString answer = openAnswers.front();
-        openAnswers.pop_front();
-        return answer;
     }
 };
 
@@ -263,7 +253,7 @@ private slots:
         test::WriteBytes(path(QStringLiteral("english.lng")),
                   test::LanguageFileWith({{7, QStringLiteral("&Device")}, {14, QStringLiteral("&Language")}}));
         createWindow();
-        dialogs->openAnswers.push_back(path(QStringLiteral("english.lng")));
+        dialogs->openAnswers.append(path(QStringLiteral("english.lng")));
 
         QImage onScreen, current;
         backend->onWrite = [&](int index) {
@@ -342,7 +332,7 @@ private slots:
             });
             child<QAction>("ProgramokBeolvassa1")->trigger();
         } else {
-            dialogs->openAnswers.push_back(path(QStringLiteral("english.lng")));
+            dialogs->openAnswers.append(path(QStringLiteral("english.lng")));
             child<QAction>("Nyelv1")->trigger();
         }
 

@@ -12,6 +12,7 @@
 #include "support/deviceanswers.h"
 #include "support/fakeserial.h"
 #include "support/slothelpers.h"
+#include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
@@ -26,13 +27,14 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
 namespace vv {
 namespace {
 
-class ScriptedDialogs : public Dialogs {
+class ScriptedDialogs : public test::QueuedFileDialogs {
 public:
     QStringList messages;
     QStringList questions;
@@ -50,8 +52,6 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFile(QWidget *, const QString &) override { return std::nullopt; }
     int run(QDialog &dialog) override
     {
         shown << dialog.objectName();

@@ -15,6 +15,7 @@
 
 #include "support/fakeserial.h"
 #include "support/slothelpers.h"
+#include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
@@ -35,7 +36,6 @@
 #include <QTimer>
 #include <QUndoStack>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,30 +44,16 @@ namespace vv {
 namespace {
 
 // Answers the file dialogs in place of the operator and records the rest.
-class ScriptedDialogs : public Dialogs {
+class ScriptedDialogs : public test::QueuedFileDialogs {
 public:
     QStringList messages;
     QStringList questions;
-    QStringList openAnswers; // the files chosen, in turn; none left: cancelled
-    QStringList saveAnswers;
 
     void message(QWidget *, const QString &, const QString &text) override { messages << text; }
     bool question(QWidget *, const QString &, const QString &text) override
     {
         questions << text;
         return false;
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override
-    {
-        if (saveAnswers.isEmpty())
-            return std::nullopt;
-        return saveAnswers.takeFirst();
-    }
-    std::optional<QString> openFile(QWidget *, const QString &) override
-    {
-        if (openAnswers.isEmpty())
-            return std::nullopt;
-        return openAnswers.takeFirst();
     }
 };
 

@@ -13,6 +13,7 @@
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
+#include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
@@ -30,7 +31,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,26 +43,15 @@ namespace {
 const QColor kTeal(0x00, 0x80, 0x80);
 
 // Answers the window's dialogs; file dialogs answer from a queue.
-class QuietDialogs : public Dialogs {
+class QuietDialogs : public test::QueuedFileDialogs {
 public:
-    std::deque<QString> openAnswers; // each a file name
     void message(QWidget *, const QString &, const QString &) override {}
     bool question(QWidget *, const QString &, const QString &) override { return false; }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFile(QWidget *, const QString &) override
-    {
-        if (openAnswers.empty())
-            return std::nullopt;
-        const QString answer = openAnswers.front();
-        openAnswers.pop_front();
-        return answer;
-    }
 };
 
 // The real message boxes; file dialogs are answered from a queue.
-class RealMessageDialogs : public Dialogs {
+class RealMessageDialogs : public test::QueuedFileDialogs {
 public:
-    std::deque<QString> openAnswers; // each a file name
     void message(QWidget *parent, const QString &title, const QString &text) override
     {
         m_real.message(parent, title, text);
@@ -70,15 +59,6 @@ public:
     bool question(QWidget *parent, const QString &title, const QString &text) override
     {
         return m_real.question(parent, title, text);
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFile(QWidget *, const QString &) override
-    {
-        if (openAnswers.empty())
-            return std::nullopt;
-        const QString answer = openAnswers.front();
-        openAnswers.pop_front();
-        return answer;
     }
 
 private:
@@ -450,18 +430,18 @@ private slots:
 
         // The English file; the device is silent, its message is dismissed.
         DismissNextBox(this);
-        real->openAnswers.push_back(path(QStringLiteral("english.lng")));
+        real->openAnswers.append(path(QStringLiteral("english.lng")));
         child<QAction>("Nyelv1")->trigger();
         QCOMPARE(ButtonText(QMessageBox::Yes), QStringLiteral("&Yes"));
 
         // A file that names no language keeps the system's.
         if (QLocale::system().language() != QLocale::English && QLocale::system().language() != QLocale::C)
             QSKIP("the system's language is not English");
-        real->openAnswers.push_back(path(QStringLiteral("qrvllnghun.lng")));
+        real->openAnswers.append(path(QStringLiteral("qrvllnghun.lng")));
         DismissNextBox(this);
         child<QAction>("Nyelv1")->trigger();
         QCOMPARE(ButtonText(QMessageBox::Yes), QStringLiteral("&Igen"));
-        real->openAnswers.push_back(path(QStringLiteral("silent.lng")));
+        real->openAnswers.append(path(QStringLiteral("silent.lng")));
         DismissNextBox(this);
         child<QAction>("Nyelv1")->trigger();
         QCOMPARE(ButtonText(QMessageBox::Yes), QStringLiteral("&Yes"));
