@@ -15,6 +15,7 @@
 #include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
+#include "support/windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,23 +141,11 @@ struct PanelShot {
 
 } // namespace
 
-class DeviceWorkTest : public QObject {
+class DeviceWorkTest : public QObject, protected test::WindowFixture<ScriptedDialogs, WatchedBackend> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkingFolder> dir;
-    test::VirtualClock clock;
-    std::unique_ptr<WatchedBackend> backend;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMyForm> window;
 
-    QString path(const QString &name) const { return dir->path(name); }
-
-    template <class T>
-    T *child(const char *name) const
-    {
-        return test::FindControl<T>(window.get(), name);
-    }
 
     void createWindow()
     {
@@ -188,20 +177,10 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<test::WorkingFolder>();
-        QVERIFY(dir->entered());
-        clock.elapsedMs = 0;
-        backend = std::make_unique<WatchedBackend>(clock);
-        dialogs = std::make_unique<ScriptedDialogs>();
+        QVERIFY(setUpFixture());
     }
 
-    void cleanup()
-    {
-        window.reset();
-        dialogs.reset();
-        backend.reset();
-        dir.reset();
-    }
+    void cleanup() { tearDownFixture(); }
 
     // ---- nothing stale while the port blocks ----
 

@@ -16,6 +16,7 @@
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
+#include "support/windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,24 +144,12 @@ const MenuCaption kMenuCaptions[] = {
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, protected test::WindowFixture<ScriptedDialogs> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkingFolder> dir;
-    test::VirtualClock clock;
-    std::unique_ptr<test::FakeBackend> backend;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMyForm> window;
     test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
 
-    QString path(const QString &name) const { return dir->path(name); }
-
-    template <class T>
-    T *child(const char *name) const
-    {
-        return test::FindControl<T>(window.get(), name);
-    }
     QAction *action(const char *name) const { return child<QAction>(name); }
     QMenu *menu(const char *name) const { return child<QMenu>(name); }
     QString caption(const MenuCaption &item) const
@@ -199,11 +188,7 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<test::WorkingFolder>();
-        QVERIFY(dir->entered());
-        clock.elapsedMs = 0;
-        backend = std::make_unique<test::FakeBackend>(clock);
-        dialogs = std::make_unique<ScriptedDialogs>();
+        QVERIFY(setUpFixture());
         steps.reset();
     }
 
@@ -211,10 +196,7 @@ private slots:
     {
         const QString verdict = steps.takeVerdict();
         QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
-        window.reset();
-        dialogs.reset();
-        backend.reset();
-        dir.reset();
+        tearDownFixture();
     }
 
     // ---- file dialogs ----

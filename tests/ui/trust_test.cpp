@@ -15,6 +15,7 @@
 #include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
+#include "support/windowfixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,15 +66,10 @@ using test::ReadAnswer;
 
 } // namespace
 
-class TrustTest : public QObject {
+class TrustTest : public QObject, protected test::WindowFixture<ScriptedDialogs> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkingFolder> dir;
-    test::VirtualClock clock;
-    std::unique_ptr<test::FakeBackend> backend;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMyForm> window;
 
     QAction *action(const char *name) const { return test::FindControl<QAction>(window.get(), name); }
 
@@ -117,20 +113,10 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<test::WorkingFolder>();
-        QVERIFY(dir->entered());
-        clock.elapsedMs = 0;
-        backend = std::make_unique<test::FakeBackend>(clock);
-        dialogs = std::make_unique<ScriptedDialogs>();
+        QVERIFY(setUpFixture());
     }
 
-    void cleanup()
-    {
-        window.reset();
-        dialogs.reset();
-        backend.reset();
-        dir.reset();
-    }
+    void cleanup() { tearDownFixture(); }
 
     void newItemsShowBuiltInCaptionsAndKeepTheirChoiceInTheIniFile()
     {

@@ -18,6 +18,7 @@
 #include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
+#include "support/windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,22 +60,12 @@ public:
 
 } // namespace
 
-class WeekViewTest : public QObject {
+class WeekViewTest : public QObject, protected test::WindowFixture<ScriptedDialogs> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkingFolder> dir;
-    test::VirtualClock clock;
-    std::unique_ptr<test::FakeBackend> backend;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TMyForm> window;
     test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
 
-    template <class T>
-    T *child(const char *name) const
-    {
-        return test::FindControl<T>(window.get(), name);
-    }
     void press(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     ProgramListScreen *list() const { return child<ProgramListScreen>("ListaPanel"); }
     WeekView *openWeekView() const
@@ -110,10 +101,7 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<test::WorkingFolder>();
-        QVERIFY(dir->entered());
-        backend = std::make_unique<test::FakeBackend>(clock);
-        dialogs = std::make_unique<ScriptedDialogs>();
+        QVERIFY(setUpFixture());
         window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
         window->startUp();
         window->show();
@@ -126,10 +114,7 @@ private slots:
     {
         const QString verdict = steps.takeVerdict();
         QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
-        window.reset();
-        dialogs.reset();
-        backend.reset();
-        dir.reset();
+        tearDownFixture();
     }
 
     void isBuiltWhenFirstOpenedAndFollowsAStore()

@@ -16,6 +16,7 @@
 #include "support/queueddialogs.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
+#include "support/windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,32 +126,16 @@ QString ButtonText(QMessageBox::StandardButton which)
 
 } // namespace
 
-class WindowLookTest : public QObject {
+class WindowLookTest : public QObject, protected test::WindowFixture<QuietDialogs> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::WorkingFolder> dir;
-    test::VirtualClock clock;
-    std::unique_ptr<test::FakeBackend> backend;
-    std::unique_ptr<Dialogs> dialogs;
-    std::unique_ptr<TMyForm> window;
 
-    QString path(const QString &name) const { return dir->path(name); }
-
-    template <class T>
-    T *child(const char *name) const
-    {
-        return test::FindControl<T>(window.get(), name);
-    }
     QSize clientSize() const { return window->centralWidget()->size(); }
 
     void createWindow(Dialogs *used = nullptr)
     {
-        if (!used) {
-            dialogs = std::make_unique<QuietDialogs>();
-            used = dialogs.get();
-        }
-        window = std::make_unique<TMyForm>(*backend, clock, *used);
+        window = std::make_unique<TMyForm>(*backend, clock, used ? *used : *dialogs);
         window->startUp();
     }
     void showWindow()
@@ -176,18 +161,10 @@ private:
 private slots:
     void init()
     {
-        dir = std::make_unique<test::WorkingFolder>();
-        QVERIFY(dir->entered());
-        backend = std::make_unique<test::FakeBackend>(clock);
+        QVERIFY(setUpFixture());
     }
 
-    void cleanup()
-    {
-        window.reset();
-        dialogs.reset();
-        backend.reset();
-        dir.reset();
-    }
+    void cleanup() { tearDownFixture(); }
 
     // ---- start-up ----
 
