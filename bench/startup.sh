@@ -3,7 +3,7 @@
 # first paint, and its resident memory then; next to a bare Qt window of
 # the same size built the same way. The configurator starts as it does for
 # the operator: settings file, language file, and its port opened on the
-# time-switch emulator. Each program runs N times (default 31), the two
+# time-switch emulator. Each program runs N times (default 51), the two
 # taking turns; the medians and their ratios are printed. Without a display
 # it starts a virtual one.
 #
@@ -16,7 +16,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$root/bench/startup.sh" "$@"
 fi
 
-runs=${1:-31}
+runs=${1:-51}
 build=${VOREVUDODER_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j2 --target bench_window_startup bench_bare_window vorevudoder-emulator >/dev/null
