@@ -2,6 +2,7 @@
 #include "core/preferences.h"
 #include "programs/programfile.h"
 
+#include "support/bytes.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
 
@@ -13,18 +14,9 @@
 namespace vv {
 namespace {
 
-const QDateTime kNoon(QDate(2029, 3, 4), QTime(12, 5, 9));
+using test::WithCrLf;
 
-std::string WithCrLf(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
+const QDateTime kNoon(QDate(2029, 3, 4), QTime(12, 5, 9));
 
 class BackupFolder : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "programs/listrow.h"
 #include "programs/programfile.h"
 
+#include "support/bytes.h"
 #include "support/emulatorprocess.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -33,6 +34,8 @@
 namespace vv {
 namespace {
 
+using test::WithCrLf;
+
 using test::EmulatorProcess;
 
 struct Outcome {
@@ -40,17 +43,6 @@ struct Outcome {
     QString out;
     QString err;
 };
-
-std::string WithCrLf(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // The table of WideRangeTable with the text copies a program file carries.
 ProgramTable FileTable()

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace vv::test {
 
@@ -30,6 +32,19 @@ Block WithSum(Block block, int delta = 0)
     block.push_back(typename Block::value_type(sum >> 8));
     block.push_back(typename Block::value_type(sum & 0xFF));
     return block;
+}
+
+// Text as the system writes its files: every line break as CR LF.
+inline std::string WithCrLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 } // namespace vv::test

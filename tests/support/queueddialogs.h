@@ -4,13 +4,14 @@
 
 #include <QStringList>
 
+#include <deque>
 #include <optional>
 
 namespace vv::test {
 
 // File dialogs answered in place of the operator: each open or save takes
 // the next file name of its queue, and an empty queue is a cancelled
-// dialog. Tests derive from it for the messages and the question.
+// dialog.
 class QueuedFileDialogs : public Dialogs {
 public:
     QStringList openAnswers;
@@ -25,6 +26,26 @@ private:
         if (answers.isEmpty())
             return std::nullopt;
         return answers.takeFirst();
+    }
+};
+
+// Scripted dialogs that keep the texts of the messages and questions shown
+// and answer each question from a queue: none left is No.
+class RecordingDialogs : public QueuedFileDialogs {
+public:
+    QStringList messages;
+    QStringList questions;
+    std::deque<bool> answers;
+
+    void message(QWidget *, const QString &, const QString &text) override { messages << text; }
+    bool question(QWidget *, const QString &, const QString &text) override
+    {
+        questions << text;
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };
 

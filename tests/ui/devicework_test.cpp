@@ -70,25 +70,18 @@ public:
 // request that the window has not taken when the box opens is lost, as the
 // toolkit drops a window manager's close request for a window that a modal
 // box blocks.
-class ScriptedDialogs : public test::QueuedFileDialogs {
+class ScriptedDialogs : public test::RecordingDialogs {
 public:
-    QStringList messages;
-    QStringList questions;
     std::function<void(const QString &)> onMessage;
     QWindow *closeTarget = nullptr; // whose pending close requests a box drops
 
-    void message(QWidget *, const QString &, const QString &text) override
+    void message(QWidget *parent, const QString &title, const QString &text) override
     {
-        messages << text;
+        RecordingDialogs::message(parent, title, text);
         if (closeTarget)
             QCoreApplication::removePostedEvents(closeTarget, QEvent::Close);
         if (onMessage)
             onMessage(text);
-    }
-    bool question(QWidget *, const QString &, const QString &text) override
-    {
-        questions << text;
-        return false;
     }
 };
 

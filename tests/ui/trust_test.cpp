@@ -28,31 +28,18 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
 namespace vv {
 namespace {
 
-class ScriptedDialogs : public test::QueuedFileDialogs {
+// Also shows the window's own dialogs, answered by onDialog.
+class ScriptedDialogs : public test::RecordingDialogs {
 public:
-    QStringList messages;
-    QStringList questions;
-    std::deque<bool> answers;
     QStringList shown; // object names of the window's own dialogs
     std::function<int(QDialog &)> onDialog = [](QDialog &) { return int(QDialog::Accepted); };
 
-    void message(QWidget *, const QString &, const QString &text) override { messages << text; }
-    bool question(QWidget *, const QString &, const QString &text) override
-    {
-        questions << text;
-        if (answers.empty())
-            return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
     int run(QDialog &dialog) override
     {
         shown << dialog.objectName();

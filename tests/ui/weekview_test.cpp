@@ -44,23 +44,10 @@
 namespace vv {
 namespace {
 
-// Answers the file dialogs in place of the operator and records the rest.
-class ScriptedDialogs : public test::QueuedFileDialogs {
-public:
-    QStringList messages;
-    QStringList questions;
-
-    void message(QWidget *, const QString &, const QString &text) override { messages << text; }
-    bool question(QWidget *, const QString &, const QString &text) override
-    {
-        questions << text;
-        return false;
-    }
-};
 
 } // namespace
 
-class WeekViewTest : public QObject, protected test::WindowFixture<ScriptedDialogs> {
+class WeekViewTest : public QObject, protected test::WindowFixture<test::RecordingDialogs> {
     Q_OBJECT
 
 private:

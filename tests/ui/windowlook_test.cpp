@@ -43,13 +43,6 @@ namespace {
 
 const QColor kTeal(0x00, 0x80, 0x80);
 
-// Answers the window's dialogs; file dialogs answer from a queue.
-class QuietDialogs : public test::QueuedFileDialogs {
-public:
-    void message(QWidget *, const QString &, const QString &) override {}
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
-};
-
 // The real message boxes; file dialogs are answered from a queue.
 class RealMessageDialogs : public test::QueuedFileDialogs {
 public:
@@ -126,7 +119,7 @@ QString ButtonText(QMessageBox::StandardButton which)
 
 } // namespace
 
-class WindowLookTest : public QObject, protected test::WindowFixture<QuietDialogs> {
+class WindowLookTest : public QObject, protected test::WindowFixture<test::RecordingDialogs> {
     Q_OBJECT
 
 private:
