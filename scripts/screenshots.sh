@@ -35,12 +35,19 @@ bash scripts/run.sh upload "$root/examples/school-bells.dat"
 VOREVUDODER_EMULATOR_OPTIONS=--pace bash scripts/run.sh >/dev/null 2>&1 &
 runner=$!
 trap 'kill $runner 2>/dev/null || true' EXIT
-win=""
-for _ in $(seq 150); do
-  win=$(xdotool search --name '^Vorevudoder' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.2
-done
+# The id of the first window whose title matches $1, looked for $2 times
+# 0.2 s apart; empty when none appeared.
+wait_for_window() {
+  local found=""
+  for _ in $(seq "$2"); do
+    found=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  echo "$found"
+}
+
+win=$(wait_for_window '^Vorevudoder' 150)
 [ -n "$win" ] || { echo "The window did not appear." >&2; exit 1; }
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -84,12 +91,7 @@ done
 # F6: the week view of the programs, in a window of its own.
 xdotool windowfocus "$win" 2>/dev/null || true
 xdotool key --window "$win" F6
-week=""
-for _ in $(seq 50); do
-  week=$(xdotool search --name 'Heti' 2>/dev/null | head -n 1 || true)
-  [ -n "$week" ] && break
-  sleep 0.2
-done
+week=$(wait_for_window 'Heti' 50)
 if [ -n "$week" ]; then
   sleep 1
   import -window "$week" docs/week-view.png
