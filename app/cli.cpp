@@ -12,6 +12,7 @@
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
 #include "core/settings.h"
+#include "core/translations.h"
 #include "device/backup.h"
 #include "device/checkedupload.h"
 #include "device/devicecommands.h"
@@ -20,7 +21,6 @@
 #include "device/seriallink.h"
 #include "device/verify.h"
 #include "chart/report.h"
-#include "lang/addedtexts.h"
 #include "lang/languagefile.h"
 #include "lang/textids.h"
 #include "programs/listrow.h"
@@ -29,6 +29,7 @@
 #include "programs/schedulereport.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QTextStream>
 
@@ -246,7 +247,8 @@ int runUpload(Invocation &in)
         return code;
     }
     if (result.verify && result.verify->outcome == VerifyOutcome::Different) {
-        in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyAfterUploadFailed));
+        in.ui.showMessage(
+            QCoreApplication::translate("CommandLine", "Verify failed: the device did not store what the PC sent."));
         printDifferences(result.verify->differences, in.state.Texts, false);
         return ExitFound;
     }
@@ -268,12 +270,13 @@ int runVerify(Invocation &in)
     }
     const bool csv = in.isSet(QStringLiteral("csv"));
     if (result.outcome == VerifyOutcome::Identical) {
-        in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyIdentical));
+        in.ui.showMessage(
+            QCoreApplication::translate("CommandLine", "The device's programs are identical to the PC's."));
         if (csv)
             printDifferences({}, in.state.Texts, true);
         return ExitOk;
     }
-    in.ui.showMessage(AddedText(in.state.Texts, txt::VerifyDifferent));
+    in.ui.showMessage(QCoreApplication::translate("CommandLine", "These programs differ on the device:"));
     printDifferences(result.differences, in.state.Texts, csv);
     return ExitFound;
 }
@@ -294,8 +297,8 @@ int runPorts(Invocation &in)
 {
     const std::vector<DetectedPort> detected = DetectedPorts();
     const bool csv = in.isSet(QStringLiteral("csv"));
-    const QString present = AddedText(in.state.Texts, txt::PortPresent);
-    const QString missing = AddedText(in.state.Texts, txt::PortMissing);
+    const QString present = QCoreApplication::translate("CommandLine", "present");
+    const QString missing = QCoreApplication::translate("CommandLine", "missing");
 
     // COM1..COM9 with what they map to now, then the detected ports that
     // no COMn names; a mapped port's details come from the detected port
@@ -346,7 +349,7 @@ int runPorts(Invocation &in)
         return ExitOk;
     }
 
-    out += AddedText(in.state.Texts, txt::PortsDetected) + QLatin1Char('\n');
+    out += QCoreApplication::translate("CommandLine", "Serial ports of this system:") + QLatin1Char('\n');
     for (const DetectedPort &port : detected) {
         QStringList details;
         for (const QString &detail : {port.description, port.manufacturer, port.serialNumber})
@@ -414,6 +417,7 @@ int runSendTexts(Invocation &in)
     }
     // The device's answers are reported in the language being sent.
     in.state.Texts = texts;
+    UseTextLanguage(in.state.Texts);
     const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return UploadDeviceTexts(ctx); });
     if (code != ExitOk)
         printError(QStringLiteral("send-texts failed"));
@@ -505,7 +509,7 @@ int runExport(Invocation &in)
     auto report = [&](bool ok, const QString &path) {
         if (ok)
             return;
-        in.ui.showMessage(AddedText(in.state.Texts, txt::ExportNotWritten));
+        in.ui.showMessage(QCoreApplication::translate("CommandLine", "The file cannot be written."));
         printError(QStringLiteral("cannot write %1").arg(path));
         written = false;
     };

@@ -2,13 +2,12 @@
 
 #include "base/codepage.h"
 #include "chart/weekchart.h"
-#include "lang/addedtexts.h"
-#include "lang/textids.h"
 #include "lang/texttable.h"
 #include "programs/listrow.h"
 #include "programs/schedule.h"
 #include "programs/schedulereport.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -53,7 +52,7 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input)
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(18, true));
     const QRectF titleRect(area.left(), area.top(), area.width(), 28);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, WeekViewTitle(input.texts));
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, WeekViewTitle());
 
     const double listWidth = std::min(360.0, area.width() * 0.28);
     const QRectF chartArea(area.left(), titleRect.bottom() + 4, area.width() - listWidth - 10,
@@ -61,7 +60,7 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input)
     WeekChart chart;
     chart.setTable(input.table, findings);
     chart.setDayNames(WeekdayNames(input.texts));
-    chart.setFindingsLabel(AddedText(input.texts, txt::FindingsHeading));
+    chart.setFindingsLabel(FindingsHeading());
     chart.layout(chartArea);
     chart.paint(painter);
 
@@ -70,20 +69,20 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input)
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(13, true));
     painter.drawText(QRectF(listArea.left(), listArea.top(), listArea.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
-                     AddedText(input.texts, txt::FindingsHeading));
+                     FindingsHeading());
     const QFont lineFont = PixelFont(11);
     painter.setFont(lineFont);
     const double lineHeight = QFontMetricsF(lineFont).lineSpacing();
     double y = listArea.top() + 24;
     if (findings.empty())
-        painter.drawText(QPointF(listArea.left(), y + lineHeight * 0.8), AddedText(input.texts, txt::NoFindings));
+        painter.drawText(QPointF(listArea.left(), y + lineHeight * 0.8), NoFindingsText());
     for (size_t i = 0; i < findings.size(); ++i) {
         if (y + 2 * lineHeight > listArea.bottom() && i + 1 < findings.size()) {
             painter.drawText(QPointF(listArea.left(), y + lineHeight * 0.8),
                              QStringLiteral("... (+%1)").arg(findings.size() - i));
             break;
         }
-        const QString line = QFontMetricsF(lineFont).elidedText(FindingLine(input.texts, findings[i]), Qt::ElideRight,
+        const QString line = QFontMetricsF(lineFont).elidedText(FindingLine(findings[i]), Qt::ElideRight,
                                                                 listArea.width());
         painter.drawText(QPointF(listArea.left(), y + lineHeight * 0.8), line);
         y += lineHeight;
@@ -135,9 +134,19 @@ QStringList WeekdayNames(const TextTable &texts)
     return names;
 }
 
-QString WeekViewTitle(const TextTable &texts)
+QString WeekViewTitle()
 {
-    return QStringLiteral("Vorevudoder - ") + AddedText(texts, txt::WeekViewTitle);
+    return QStringLiteral("Vorevudoder - ") + QCoreApplication::translate("Report", "Week view");
+}
+
+QString FindingsHeading()
+{
+    return QCoreApplication::translate("Report", "Findings");
+}
+
+QString NoFindingsText()
+{
+    return QCoreApplication::translate("Report", "No findings");
 }
 
 void SetUpReportPages(QPagedPaintDevice &device)
@@ -174,7 +183,7 @@ bool WriteReportPdf(const QString &path, const ReportInput &input)
         QPdfWriter writer(&file);
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Vorevudoder"));
-        writer.setTitle(WeekViewTitle(input.texts));
+        writer.setTitle(WeekViewTitle());
         SetUpReportPages(writer);
         if (!PaintReport(writer, input)) {
             file.cancelWriting();

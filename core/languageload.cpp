@@ -3,6 +3,7 @@
 #include "base/operatorui.h"
 #include "core/appstate.h"
 #include "core/settings.h"
+#include "core/translations.h"
 
 #include "lang/languagefile.h"
 #include "lang/textids.h"
@@ -32,6 +33,8 @@ bool ReadLanguageFrom(AppState &state, OperatorUi &ui, const QString &path, Devi
     case LanguageFileRead::Read:
         break;
     }
+    // The texts beside the table follow the language the file names.
+    UseTextLanguage(state.Texts);
     return true;
 }
 

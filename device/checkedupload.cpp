@@ -3,8 +3,9 @@
 #include "base/operatorui.h"
 #include "core/appstate.h"
 #include "device/devicecommands.h"
-#include "lang/addedtexts.h"
 #include "lang/textids.h"
+
+#include <QCoreApplication>
 
 namespace vv {
 
@@ -20,7 +21,9 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
         if (!BackupTaken(*result.backup)) {
             bool goOn = options.onBackupFailure == BackupFailurePolicy::UploadAnyway;
             if (options.onBackupFailure == BackupFailurePolicy::Ask)
-                goOn = ctx.ui.askYesNo(AddedText(ctx.state.Texts, txt::BackupFailedQuestion),
+                goOn = ctx.ui.askYesNo(QCoreApplication::translate("CheckedUpload",
+                                                                   "The device's programs could not be backed "
+                                                                   "up. Upload anyway?"),
                                        ctx.state.Texts.text(txt::MenuDeviceUpload));
             if (!goOn) {
                 result.stoppedForBackup = true;

@@ -5,9 +5,10 @@
 #include "core/appstate.h"
 #include "device/frame.h"
 #include "device/seriallink.h"
-#include "lang/addedtexts.h"
 #include "lang/textids.h"
 #include "lang/texttable.h"
+
+#include <QCoreApplication>
 
 namespace vv {
 
@@ -54,7 +55,9 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui)
     }
     if (names.isEmpty())
         return true;
-    ui.showMessage(AddedText(state.Texts, txt::UnsendablePrograms) + QLatin1Char(' ') + names.join(QStringLiteral(", ")));
+    //: followed by the programs, "1-03, 2-10"
+    ui.showMessage(QCoreApplication::translate("ProgramTransfer", "The time switch cannot store these programs:")
+                   + QLatin1Char(' ') + names.join(QStringLiteral(", ")));
     return false;
 }
 

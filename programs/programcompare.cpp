@@ -1,8 +1,6 @@
 #include "programs/programcompare.h"
 
-#include "lang/addedtexts.h"
-#include "lang/textids.h"
-
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace vv {
@@ -64,19 +62,29 @@ std::vector<SlotDifference> CompareTables(const ProgramTable &pc, const ProgramT
     return differences;
 }
 
-QString SlotFieldCaption(const TextTable &texts, SlotField field)
+QString SlotFieldCaption(SlotField field)
 {
-    return AddedText(texts, txt::FieldOutputs + int(field));
+    switch (field) {
+    case SlotField::Outputs: return QCoreApplication::translate("ProgramCompare", "outputs");
+    case SlotField::Days: return QCoreApplication::translate("ProgramCompare", "days");
+    case SlotField::Hour: return QCoreApplication::translate("ProgramCompare", "hour");
+    case SlotField::Minute: return QCoreApplication::translate("ProgramCompare", "minute");
+    case SlotField::Second: return QCoreApplication::translate("ProgramCompare", "second");
+    case SlotField::Duration: return QCoreApplication::translate("ProgramCompare", "duration");
+    }
+    return QString();
 }
 
-QString DifferenceLine(const TextTable &texts, const SlotDifference &difference)
+QString DifferenceLine(const SlotDifference &difference)
 {
-    const QString pc = AddedText(texts, txt::VerifyColumnPc);
-    const QString device = AddedText(texts, txt::VerifyColumnDevice);
+    //: the PC's value of a field, after the field: "hour PC 7, Device 8"
+    const QString pc = QCoreApplication::translate("ProgramCompare", "PC");
+    //: the device's value of a field: "hour PC 7, Device 8"
+    const QString device = QCoreApplication::translate("ProgramCompare", "Device");
     QStringList parts;
     for (const FieldDifference &field : difference.fields)
         parts << QStringLiteral("%1 %2 %3, %4 %5")
-                     .arg(SlotFieldCaption(texts, field.field), pc, QString::number(field.pc), device,
+                     .arg(SlotFieldCaption(field.field), pc, QString::number(field.pc), device,
                           QString::number(field.device));
     return QString::fromStdString(BankRowName(difference.slot)) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }

@@ -1,9 +1,10 @@
 #include "programs/schedulereport.h"
 
 #include "base/codepage.h"
-#include "lang/addedtexts.h"
 #include "lang/textids.h"
 #include "lang/texttable.h"
+
+#include <QCoreApplication>
 
 #include <array>
 
@@ -33,27 +34,6 @@ std::string CsvField(const std::string &text)
 }
 
 std::string ProgramNumber(int slot) { return std::to_string(slot + 1); }
-
-int FindingTextId(FindingKind kind)
-{
-    switch (kind) {
-    case FindingKind::Unsendable:
-        return txt::FindingUnsendable;
-    case FindingKind::NoDays:
-        return txt::FindingNoDays;
-    case FindingKind::BadTime:
-        return txt::FindingBadTime;
-    case FindingKind::BadDuration:
-        return txt::FindingBadDuration;
-    case FindingKind::NotTimed:
-        return txt::FindingNotTimed;
-    case FindingKind::SameTime:
-        return txt::FindingSameTime;
-    case FindingKind::Overlap:
-        return txt::FindingOverlap;
-    }
-    return txt::FindingUnsendable;
-}
 
 } // namespace
 
@@ -124,10 +104,37 @@ std::string OutputColumns(int mask)
     return out;
 }
 
-QString FindingLine(const TextTable &texts, const Finding &finding)
+QString FindingText(FindingKind kind)
 {
-    QString line = QString::fromStdString(BankRowName(finding.slot)) + QStringLiteral(": ")
-                   + AddedText(texts, FindingTextId(finding.kind));
+    switch (kind) {
+    case FindingKind::Unsendable:
+        return QCoreApplication::translate("ScheduleReport", "has a value the device cannot hold (the upload refuses it)");
+    case FindingKind::NoDays:
+        return QCoreApplication::translate("ScheduleReport", "has no day set: never fires");
+    case FindingKind::BadTime:
+        return QCoreApplication::translate("ScheduleReport", "has an invalid time: never fires");
+    case FindingKind::BadDuration:
+        return QCoreApplication::translate("ScheduleReport", "has a duration outside 1..65535 s");
+    case FindingKind::NotTimed:
+        return QCoreApplication::translate("ScheduleReport", "is not timed (the list shows dashes), yet it switches");
+    case FindingKind::SameTime:
+        //: followed by the other program, "1-02"
+        return QCoreApplication::translate("ScheduleReport", "switches on at the same time as");
+    case FindingKind::Overlap:
+        //: followed by the other program, "1-02"
+        return QCoreApplication::translate("ScheduleReport", "overlaps");
+    }
+    return QString();
+}
+
+QString SecondsUnit()
+{
+    return QCoreApplication::translate("ScheduleReport", "s", "unit after a number of seconds");
+}
+
+QString FindingLine(const Finding &finding)
+{
+    QString line = QString::fromStdString(BankRowName(finding.slot)) + QStringLiteral(": ") + FindingText(finding.kind);
     if (finding.other >= 0)
         line += QLatin1Char(' ') + QString::fromStdString(BankRowName(finding.other));
     return line;
@@ -144,12 +151,12 @@ std::string FindingsCsv(const std::vector<Finding> &findings)
     return out;
 }
 
-QString AgendaLine(const TextTable &texts, const Firing &firing)
+QString AgendaLine(const Firing &firing)
 {
     return QStringLiteral("%1  %2  %3 %4  %5")
         .arg(QString::fromStdString(TimeOfDayText(firing.secondOfDay())),
              QString::fromStdString(OutputColumns(firing.outputs)),
-             QStringLiteral("%1").arg(firing.duration, 5), AddedText(texts, txt::SecondsUnit),
+             QStringLiteral("%1").arg(firing.duration, 5), SecondsUnit(),
              QString::fromStdString(BankRowName(firing.slot)));
 }
 

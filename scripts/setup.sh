@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   qt6-translations-l10n
+  qt6-tools-dev qt6-l10n-tools
   libgtest-dev libgmock-dev
   xvfb xauth
 )

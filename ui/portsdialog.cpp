@@ -1,8 +1,5 @@
 #include "ui/portsdialog.h"
 
-#include "lang/addedtexts.h"
-#include "lang/textids.h"
-#include "lang/texttable.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -32,19 +29,15 @@ QString DetectedLine(const DetectedPort &port)
 
 } // namespace
 
-PortsDialog::PortsDialog(const TextTable &texts, const PortMapping &current, std::vector<DetectedPort> detected,
-                         QWidget *parent)
+PortsDialog::PortsDialog(const PortMapping &current, std::vector<DetectedPort> detected, QWidget *parent)
     : QDialog(parent)
-    , m_texts(texts)
     , m_detected(std::move(detected))
 {
     setObjectName(QStringLiteral("PortsDialog"));
-    QString title = AddedText(texts, txt::MenuSettingsPorts).remove(QLatin1Char('&'));
-    title.remove(QChar(0x2026)).remove(QStringLiteral("..."));
-    setWindowTitle(title.trimmed());
+    setWindowTitle(tr("Ports"));
     auto *layout = new QVBoxLayout(this);
 
-    layout->addWidget(new QLabel(AddedText(texts, txt::PortsDetected), this));
+    layout->addWidget(new QLabel(tr("Serial ports of this system:"), this));
     auto *list = new QListWidget(this);
     list->setObjectName(QStringLiteral("DetectedPorts"));
     for (const DetectedPort &port : m_detected)
@@ -94,17 +87,16 @@ PortMapping PortsDialog::mapping() const
     return chosen;
 }
 
-QString PortsDialog::StatusText(const TextTable &texts, int comNumber, const QString &device,
-                                const std::vector<DetectedPort> &detected)
+QString PortsDialog::StatusText(int comNumber, const QString &device, const std::vector<DetectedPort> &detected)
 {
     const QString target = device.isEmpty() ? DefaultPortDevice(comNumber) : device;
     const bool present = PortDevicePresent(target, detected);
-    return target + QStringLiteral(": ") + AddedText(texts, present ? txt::PortPresent : txt::PortMissing);
+    return target + QStringLiteral(": ") + (present ? tr("present") : tr("missing"));
 }
 
 void PortsDialog::updateStatus(int k)
 {
-    m_status[size_t(k)]->setText(StatusText(m_texts, k + 1, m_paths[size_t(k)]->currentText().trimmed(), m_detected));
+    m_status[size_t(k)]->setText(StatusText(k + 1, m_paths[size_t(k)]->currentText().trimmed(), m_detected));
 }
 
 } // namespace vv

@@ -1,8 +1,5 @@
 #include "ui/verifydialog.h"
 
-#include "lang/addedtexts.h"
-#include "lang/textids.h"
-#include "lang/texttable.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -24,15 +21,17 @@ QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment = Qt::AlignL
 
 } // namespace
 
-VerifyDialog::VerifyDialog(const TextTable &texts, const VerifyResult &result, QWidget *parent)
+VerifyDialog::VerifyDialog(const VerifyResult &result, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("VerifyDialog"));
-    setWindowTitle(AddedText(texts, txt::MenuDeviceVerify).remove(QLatin1Char('&')));
+    setWindowTitle(tr("Verify programs"));
     auto *layout = new QVBoxLayout(this);
 
     const bool identical = result.outcome == VerifyOutcome::Identical;
-    m_message = new QLabel(AddedText(texts, identical ? txt::VerifyIdentical : txt::VerifyDifferent), this);
+    m_message = new QLabel(identical ? tr("The device's programs are identical to the PC's.")
+                                     : tr("These programs differ on the device:"),
+                           this);
     m_message->setObjectName(QStringLiteral("VerifyMessage"));
     m_message->setWordWrap(true);
     layout->addWidget(m_message);
@@ -43,10 +42,7 @@ VerifyDialog::VerifyDialog(const TextTable &texts, const VerifyResult &result, Q
             rows += int(difference.fields.size());
         m_table = new QTableWidget(rows, 4, this);
         m_table->setObjectName(QStringLiteral("VerifyTable"));
-        m_table->setHorizontalHeaderLabels({AddedText(texts, txt::VerifyColumnProgram),
-                                            AddedText(texts, txt::VerifyColumnField),
-                                            AddedText(texts, txt::VerifyColumnPc),
-                                            AddedText(texts, txt::VerifyColumnDevice)});
+        m_table->setHorizontalHeaderLabels({tr("Program"), tr("Field"), tr("PC"), tr("Device")});
         m_table->verticalHeader()->hide();
         m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -55,7 +51,7 @@ VerifyDialog::VerifyDialog(const TextTable &texts, const VerifyResult &result, Q
         for (const SlotDifference &difference : result.differences) {
             for (const FieldDifference &field : difference.fields) {
                 m_table->setItem(row, 0, Cell(QString::fromStdString(BankRowName(difference.slot))));
-                m_table->setItem(row, 1, Cell(SlotFieldCaption(texts, field.field)));
+                m_table->setItem(row, 1, Cell(SlotFieldCaption(field.field)));
                 m_table->setItem(row, 2, Cell(QString::number(field.pc), number));
                 m_table->setItem(row, 3, Cell(QString::number(field.device), number));
                 ++row;

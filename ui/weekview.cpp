@@ -3,8 +3,6 @@
 #include "chart/report.h"
 #include "core/appstate.h"
 #include "core/preferences.h"
-#include "lang/addedtexts.h"
-#include "lang/textids.h"
 #include "programs/schedulereport.h"
 
 #include <QComboBox>
@@ -51,7 +49,7 @@ void WeekChartWidget::setFindings(const std::vector<Finding> &findings)
     m_findings = findings;
     m_chart.setTable(m_state.Programs, findings);
     m_chart.setDayNames(WeekdayNames(m_state.Texts));
-    m_chart.setFindingsLabel(AddedText(m_state.Texts, txt::FindingsHeading));
+    m_chart.setFindingsLabel(FindingsHeading());
     relayout();
 }
 
@@ -98,17 +96,15 @@ void WeekChartWidget::relayout()
 QString WeekChartWidget::firingText(const Firing &firing) const
 {
     const TextTable &texts = m_state.Texts;
-    QString text = AddedText(texts, txt::ProgramLabel) + QLatin1Char(' ')
-                   + QString::fromStdString(BankRowName(firing.slot)) + QLatin1Char('\n')
-                   + AddedText(texts, txt::TimeLabel) + QStringLiteral(": ") + WeekdayName(texts, firing.day())
+    QString text = tr("Program") + QLatin1Char(' ') + QString::fromStdString(BankRowName(firing.slot))
+                   + QLatin1Char('\n') + tr("Time") + QStringLiteral(": ") + WeekdayName(texts, firing.day())
                    + QLatin1Char(' ') + QString::fromStdString(TimeOfDayText(firing.secondOfDay())) + QLatin1Char('\n')
-                   + AddedText(texts, txt::OutputsLabel) + QStringLiteral(": ")
-                   + QString::fromStdString(OutputList(firing.outputs)) + QLatin1Char('\n')
-                   + AddedText(texts, txt::DurationLabel) + QStringLiteral(": ") + QString::number(firing.duration)
-                   + QLatin1Char(' ') + AddedText(texts, txt::SecondsUnit);
+                   + tr("Outputs") + QStringLiteral(": ") + QString::fromStdString(OutputList(firing.outputs))
+                   + QLatin1Char('\n') + tr("Duration") + QStringLiteral(": ") + QString::number(firing.duration)
+                   + QLatin1Char(' ') + SecondsUnit();
     for (const Finding &finding : m_findings) {
         if (finding.slot == firing.slot || finding.other == firing.slot)
-            text += QLatin1Char('\n') + FindingLine(texts, finding);
+            text += QLatin1Char('\n') + FindingLine(finding);
     }
     return text;
 }
@@ -312,15 +308,15 @@ void WeekView::tableChanged()
 void WeekView::applyTexts()
 {
     const TextTable &texts = m_state.Texts;
-    setWindowTitle(WeekViewTitle(texts));
-    m_filter->setItemText(0, AddedText(texts, txt::FilterBothBanks));
-    m_filter->setItemText(1, AddedText(texts, txt::FilterBank1));
-    m_filter->setItemText(2, AddedText(texts, txt::FilterBank2));
-    m_days->setItemText(0, AddedText(texts, txt::WholeWeek));
+    setWindowTitle(WeekViewTitle());
+    m_filter->setItemText(0, tr("Both banks"));
+    m_filter->setItemText(1, tr("Bank 1"));
+    m_filter->setItemText(2, tr("Bank 2"));
+    m_days->setItemText(0, tr("Whole week"));
     const QStringList days = WeekdayNames(texts);
     for (int day = 0; day < kDaysPerWeek; ++day)
         m_days->setItemText(day + 1, days[day]);
-    m_findingsLabel->setText(AddedText(texts, txt::FindingsHeading));
+    m_findingsLabel->setText(FindingsHeading());
     tableChanged();
 }
 
@@ -328,23 +324,23 @@ void WeekView::fillFindings()
 {
     m_findingsList->clear();
     for (const Finding &finding : m_findings) {
-        auto *item = new QListWidgetItem(FindingLine(m_state.Texts, finding), m_findingsList);
+        auto *item = new QListWidgetItem(FindingLine(finding), m_findingsList);
         item->setData(kSlotRole, finding.slot);
     }
     if (m_findings.empty())
-        new QListWidgetItem(AddedText(m_state.Texts, txt::NoFindings), m_findingsList);
+        new QListWidgetItem(NoFindingsText(), m_findingsList);
 }
 
 void WeekView::fillAgenda()
 {
-    m_agendaLabel->setText(AddedText(m_state.Texts, txt::AgendaHeading) + QStringLiteral(" - ")
+    m_agendaLabel->setText(tr("Day agenda") + QStringLiteral(" - ")
                            + WeekdayName(m_state.Texts, m_agendaDay));
     m_agendaList->clear();
     const int filter = m_filter->currentIndex();
     for (const Firing &firing : DayAgenda(m_chart->chart().firings(), m_agendaDay)) {
         if ((filter == 1 && firing.slot >= kBankSize) || (filter == 2 && firing.slot < kBankSize))
             continue;
-        auto *item = new QListWidgetItem(AgendaLine(m_state.Texts, firing), m_agendaList);
+        auto *item = new QListWidgetItem(AgendaLine(firing), m_agendaList);
         item->setData(kSlotRole, firing.slot);
     }
 }

@@ -9,19 +9,23 @@
 #include "support/fakeserial.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
+#include "support/textlanguage.h"
 
 #include <gtest/gtest.h>
 
 namespace vv::test {
 
 // A device command on the fake port: every text N of the language reads
-// "TN", so the recorded events name the texts shown.
+// "TN", so the recorded events name the texts shown. Its entry 0 names no
+// language, so the texts beside the table are Hungarian.
 class CommandTest : public ::testing::Test {
 protected:
     CommandTest()
     {
         for (int n = 0; n < kTextCount; ++n)
             state.Texts.store(n, "T" + std::to_string(n));
+        TestApplication();
+        UseTextLanguage(state.Texts);
         link.setPortsFile(dir.path("none.ports"));
     }
 

@@ -99,7 +99,7 @@ TEST_F(UploadTest, ValuesTheDeviceCannotStoreAreRefusedBeforeAnythingIsSent)
     backend.script = {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}};
     EXPECT_FALSE(UploadPrograms(ctx));
     EXPECT_TRUE(backend.written.isEmpty());
-    EXPECT_EQ(ui.events, QStringList{"message:T111 1-05, 2-17, 2-50"});
+    EXPECT_EQ(ui.events, QStringList{"message:A készülék nem tudja tárolni ezeket a programokat: 1-05, 2-17, 2-50"});
 
     state.Programs[4].OnHour = 255;
     state.Programs[66].Duration = 65535;

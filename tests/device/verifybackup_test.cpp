@@ -157,7 +157,8 @@ TEST_F(TrustTest, FailedBackupStopsOrAsksAsTold)
         EXPECT_EQ(result.backup->outcome, BackupOutcome::DownloadFailed);
         EXPECT_EQ(result.stoppedForBackup, !c.uploaded);
         EXPECT_EQ(result.uploaded, c.uploaded);
-        EXPECT_EQ(ui.events.filter("question:T102:T9").size(), c.asked ? 1 : 0);
+        EXPECT_EQ(ui.events.filter("question:A készülék programjairól nem készült mentés. Feltölti mégis?:T9").size(),
+                  c.asked ? 1 : 0);
         EXPECT_EQ(frames(CmdWritePrograms), c.uploaded ? 1 : 0) << "no upload byte without a backup";
         EXPECT_TRUE(backups().isEmpty());
     }

@@ -145,7 +145,8 @@ TEST_F(CommandLineWithDevice, UploadRefusesValuesTheDeviceCannotStore)
     ASSERT_TRUE(WriteTextFile(work.path("wide.dat"), ComposeProgramFile(table)));
     const Outcome o = run({"upload", "wide.dat"});
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains(texts.text(111) + " 2-03")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("A készülék nem tudja tárolni ezeket a programokat: 2-03")))
+        << o.err.toStdString();
     EXPECT_FALSE(deviceMemory()) << "the device was not written";
 }
 
@@ -222,7 +223,8 @@ TEST_F(CommandLineWithDevice, VerifyOfTheSameProgramsIsIdentical)
     const Outcome o = run({"verify", "week.dat"});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
-    EXPECT_TRUE(o.err.contains(texts.text(79))) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("A készülék programjai azonosak a PC programjaival.")))
+        << o.err.toStdString();
 
     const Outcome csv = run({"verify", "week.dat", "--csv"});
     EXPECT_EQ(csv.exitCode, 0);
@@ -239,8 +241,8 @@ TEST_F(CommandLineWithDevice, VerifyNamesTheProgramTheDeviceKeptWrongly)
 
     const Outcome o = run({"verify", "week.dat"});
     EXPECT_EQ(o.exitCode, 3) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains(texts.text(80))) << o.err.toStdString();
-    EXPECT_EQ(o.out, QStringLiteral("2-08: %1 PC 9, %2 8\n").arg(texts.text(87), texts.text(84)));
+    EXPECT_TRUE(o.err.contains(QStringLiteral("Ezek a programok eltérnek a készüléken:"))) << o.err.toStdString();
+    EXPECT_EQ(o.out, QStringLiteral("2-08: óra PC 9, Készülék 8\n"));
 
     const Outcome csv = run({"verify", "week.dat", "--csv"});
     EXPECT_EQ(csv.exitCode, 3);
@@ -266,7 +268,8 @@ TEST_F(CommandLineWithDevice, UploadWithVerifyCatchesTheCorruptedSlot)
     const Outcome o = run({"upload", "week.dat", "--verify"});
     EXPECT_EQ(o.exitCode, 3) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(texts.text(54))) << "the upload itself was acknowledged";
-    EXPECT_TRUE(o.err.contains(texts.text(94))) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött.")))
+        << o.err.toStdString();
     EXPECT_TRUE(o.out.startsWith(QStringLiteral("1-04: "))) << o.out.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
@@ -340,7 +343,7 @@ TEST_F(CommandLine, PortsListsWhatEachComMapsToNow)
 
     const Outcome plain = run({"ports"});
     EXPECT_EQ(plain.exitCode, 0);
-    EXPECT_TRUE(plain.out.contains(QStringLiteral("COM1 = %1 (%2)").arg(work.path("ttyHere"), texts.text(105))))
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("COM1 = %1 (jelen van)").arg(work.path("ttyHere"))))
         << plain.out.toStdString();
 }
 

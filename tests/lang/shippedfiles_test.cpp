@@ -1,7 +1,10 @@
 #include "base/codepage.h"
 #include "base/textreader.h"
-#include "lang/addedtexts.h"
+#include "core/translations.h"
 #include "lang/languagefile.h"
+#include "programs/schedulereport.h"
+
+#include "support/textlanguage.h"
 
 #include <QFile>
 
@@ -14,11 +17,13 @@
 namespace vv {
 namespace {
 
-// Entries that the program never shows; the files fill them with a
-// placeholder only so that the numbering holds.
+// Entries that the program never shows; the files fill them with the
+// placeholder "-" only so that the numbering holds. Entry 0 names the
+// language and is checked on its own.
 bool IsUnusedEntry(int n)
 {
-    return n == 119 || n >= 144;
+    return (n >= 15 && n <= 29) || (n >= 37 && n <= 47) || (n >= 78 && n <= 90) || (n >= 94 && n <= 96)
+           || (n >= 102 && n <= 107) || n == 111 || n == 118 || n == 119 || n >= 144;
 }
 
 struct ShippedFile {
@@ -28,6 +33,7 @@ struct ShippedFile {
     const char *earlyDays[4]; // Monday to Thursday, two letters each
     const char *lateDays[3];  // Friday to Sunday
     const char *blocks[4];    // what the device receives
+    const char *finding;      // a text beside the table in its language
 };
 
 void PrintTo(const ShippedFile &f, std::ostream *os)
@@ -44,7 +50,8 @@ const ShippedFile kShippedFiles[] = {
      {"Programok       Ora beallitasa  Kezi kapcsolas  Kilepes         ",
       "Hetfo   Kedd    Szerda  Csutort.Pentek  Szombat VasarnapNaponta ",
       "Bekapcsolva     Kikapcsolva     Idozites (mp)   Kimenet 1-8     ",
-      "Adatatvitel...  Atvitel rendben Atviteli hiba!  Nincs program   "}},
+      "Adatatvitel...  Atvitel rendben Atviteli hiba!  Nincs program   "},
+     "egy napon sem kapcsol"},
     {"english.lng",
      "en",
      {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
@@ -53,7 +60,8 @@ const ShippedFile kShippedFiles[] = {
      {"Programs        Set clock       Manual switchingExit            ",
       "Monday  Tuesday Wednes. ThursdayFriday  SaturdaySunday  Daily   ",
       "Switched on     Switched off    Duration (s)    Outputs 1-8     ",
-      "Transferring... Transfer done   Transfer error! No program      "}},
+      "Transferring... Transfer done   Transfer error! No program      "},
+     "has no day set: never fires"},
 };
 
 class ShippedLanguageFile : public ::testing::TestWithParam<ShippedFile> {
@@ -175,21 +183,25 @@ TEST_P(ShippedLanguageFile, GivesTheDeviceTheFirst64CharactersOfEachBlockLine)
     }
 }
 
-// Verify, backup, ports, unsendable programs and printing: filled in each
-// shipped file, and built in for a file written before them, whether it
-// leaves the entry empty or holds the placeholder "-" there as the earlier
-// shipped files did.
-TEST_P(ShippedLanguageFile, FillsTheAddedMessageEntriesThatAlsoHaveBuiltInTexts)
+// The entries the program does not read hold the placeholder alone: the
+// captions and messages beside the table come from the translations.
+TEST_P(ShippedLanguageFile, HoldsThePlaceholderInEveryUnusedEntry)
 {
-    TextTable older;
-    for (int n = 0; n < kTextCount; ++n)
-        older.store(n, n % 2 ? "-" : "");
-    for (int n : {78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 94, 95, 96, 102, 103, 104, 105, 106, 107, 111, 118}) {
-        EXPECT_EQ(AddedText(texts, n), texts.text(n)) << "entry " << n;
-        EXPECT_NE(texts.raw(n), "-") << "entry " << n;
-        EXPECT_FALSE(AddedText(older, n).isEmpty()) << "entry " << n;
-        EXPECT_NE(AddedText(older, n), QStringLiteral("-")) << "entry " << n;
+    ASSERT_TRUE(accepted);
+    for (int n = 1; n < kTextCount; ++n) {
+        if (IsUnusedEntry(n)) {
+            EXPECT_EQ(texts.raw(n), "-") << "entry " << n;
+        }
     }
+}
+
+// Its entry 0 chooses the translation of the texts beside the table.
+TEST_P(ShippedLanguageFile, ChoosesTheTranslationOfItsLanguage)
+{
+    test::TestApplication();
+    UseTextLanguage(texts);
+    EXPECT_EQ(FindingText(FindingKind::NoDays), QString::fromUtf8(GetParam().finding));
+    UseTextLanguage(TextTable());
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ShippedLanguageFile, ::testing::ValuesIn(kShippedFiles),

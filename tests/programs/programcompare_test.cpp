@@ -3,6 +3,7 @@
 #include "lang/texttable.h"
 
 #include "support/slothelpers.h"
+#include "support/textlanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -127,16 +128,15 @@ TEST(TableComparison, ListsTheDifferingProgramsInSlotOrderAcrossBothBanks)
     EXPECT_EQ(found, (std::vector<int>{0, 49, 99}));
 }
 
-TEST(DifferenceReport, NamesTheProgramAndItsFieldsInTheLoadedLanguageOrBuiltIn)
+TEST(DifferenceReport, NamesTheProgramAndItsFieldsInTheProgramsLanguage)
 {
     const SlotDifference difference{52, {{SlotField::Hour, 7, 6}, {SlotField::Duration, 10, 266}}};
-    TextTable texts;
-    EXPECT_EQ(DifferenceLine(texts, difference), QStringLiteral("2-03: óra PC 7, Készülék 6; időzítés PC 10, Készülék 266"));
+    test::UseTextLanguageNamed(""); // no language file: Hungarian
+    EXPECT_EQ(DifferenceLine(difference), QStringLiteral("2-03: óra PC 7, Készülék 6; időzítés PC 10, Készülék 266"));
 
-    texts.store(87, "hour");
-    texts.store(84, "Device %1"); // a language text is never a format
-    EXPECT_EQ(DifferenceLine(texts, difference),
-              QStringLiteral("2-03: hour PC 7, Device %1 6; időzítés PC 10, Device %1 266"));
+    test::UseTextLanguageNamed("en");
+    EXPECT_EQ(DifferenceLine(difference), QStringLiteral("2-03: hour PC 7, Device 6; duration PC 10, Device 266"));
+    test::UseTextLanguageNamed("");
 
     const char *names[] = {"outputs", "days", "hour", "minute", "second", "duration"};
     for (size_t k = 0; k < kSlotFields.size(); ++k)

@@ -4,6 +4,7 @@
 #include "lang/texttable.h"
 
 #include "support/slothelpers.h"
+#include "support/textlanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -173,8 +174,8 @@ TEST(WeekFirings, DayAgendaListsADaysFiringsInTimeThenProgramOrder)
                                              {0, day + 23 * 3600, 7200, 1}}));
     EXPECT_TRUE(DayAgenda(week, 3).empty());
 
-    const TextTable texts;
-    EXPECT_EQ(AgendaLine(texts, wednesday[2]).toStdString(), "09:00:00  1 3          30 mp  2-11");
+    test::UseTextLanguageNamed(""); // no language file: Hungarian
+    EXPECT_EQ(AgendaLine(wednesday[2]).toStdString(), "09:00:00  1 3          30 mp  2-11");
     EXPECT_EQ(AgendaCsv({wednesday[2]}), "day,time,outputs,duration,program,bank,row\nWe,09:00:00,1 3,30,61,2,11\n");
 }
 
@@ -186,12 +187,15 @@ TEST(ScheduleReport, FindingsCsvHasItsColumnsAndLeavesOtherEmptyForOneProgram)
                                      "54,2,4,overlap,2\n");
 }
 
-TEST(ScheduleReport, FindingLinesNameProgramsByBankAndRow)
+TEST(ScheduleReport, FindingLinesNameProgramsByBankAndRowInTheProgramsLanguage)
 {
-    TextTable texts;
-    EXPECT_EQ(FindingLine(texts, {K::SameTime, 53, 1}).toStdString(), "2-04: egy időben kapcsol ezzel: 1-02");
-    texts.store(16, "has no day set");
-    EXPECT_EQ(FindingLine(texts, {K::NoDays, 0, -1}).toStdString(), "1-01: has no day set");
+    test::UseTextLanguageNamed(""); // no language file: Hungarian
+    EXPECT_EQ(FindingLine({K::SameTime, 53, 1}).toStdString(), "2-04: egy időben kapcsol ezzel: 1-02");
+    EXPECT_EQ(FindingLine({K::NoDays, 0, -1}).toStdString(), "1-01: egy napon sem kapcsol");
+    test::UseTextLanguageNamed("en");
+    EXPECT_EQ(FindingLine({K::SameTime, 53, 1}).toStdString(), "2-04: switches on at the same time as 1-02");
+    EXPECT_EQ(FindingLine({K::NoDays, 0, -1}).toStdString(), "1-01: has no day set: never fires");
+    test::UseTextLanguageNamed("");
 }
 
 TEST(ScheduleReport, ExportCsvColumns)

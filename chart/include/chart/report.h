@@ -24,8 +24,15 @@ struct ReportInput {
 // built-in names where the language leaves them empty.
 QStringList WeekdayNames(const TextTable &texts);
 
-// "Vorevudoder - " and the week view's name.
-QString WeekViewTitle(const TextTable &texts);
+// "Vorevudoder - " and the week view's name, translated (UseTextLanguage).
+QString WeekViewTitle();
+// For callers not converted yet: the title no longer comes from the table.
+inline QString WeekViewTitle(const TextTable &) { return WeekViewTitle(); }
+
+// The heading of the list of findings, and the list's one line when there
+// are none; translated.
+QString FindingsHeading();
+QString NoFindingsText();
 
 // Makes the device's pages A4 landscape with margins of 10 mm.
 void SetUpReportPages(QPagedPaintDevice &device);

@@ -19,7 +19,8 @@ QStringList InstalledLanguageDirs();
 QString ResolveLanguagePath(const QString &path, const QStringList &installedDirs = InstalledLanguageDirs());
 
 // Start-up: reads the texts of the file named by LanguagePath (not the
-// device blocks). Shows text 52 or 51 (empty boxes, as no language is
+// device blocks) and installs the translation its entry 0 names
+// (UseTextLanguage), as LoadLanguageFileFrom does. Shows text 52 or 51 (empty boxes, as no language is
 // loaded yet) and returns false when the file is refused. On true the
 // caller applies the texts to the screen (ApplyTexts) - the day display
 // tables are already switched here.

@@ -5,8 +5,9 @@
 // language files in use, so a number never changes meaning.
 namespace vv::txt {
 
-// The language the file is written in, as a locale name ("hu", "en"); Qt's
-// own dialog texts follow it. Empty in a file that does not say.
+// The language the file is written in, as a locale name ("hu", "en"): the
+// translation of the texts beside the table and Qt's own dialog texts
+// follow it. Empty (or "-") in a file that does not say.
 inline constexpr int LanguageName = 0;
 
 // Captions of the main menu, in the order of the menu bar.
@@ -91,75 +92,10 @@ inline constexpr int EditorWeekend = 117;
 inline constexpr int FirstEarlyDayText = 120; // 16 entries, day code bits 0..3
 inline constexpr int FirstLateDayText = 136;  // 8 entries, day code bits 4..6
 
-// Week view, schedule checks, undo, export and print. The finding texts
-// stand after the program's name, and a pair's before the other program's.
-inline constexpr int FindingUnsendable = 15;
-inline constexpr int FindingNoDays = 16;
-inline constexpr int FindingBadTime = 17;
-inline constexpr int FindingBadDuration = 18;
-inline constexpr int FindingNotTimed = 19;
-inline constexpr int FindingSameTime = 20;
-inline constexpr int FindingOverlap = 21;
-inline constexpr int MenuWeekView = 22;       // item of the program menu: the week view (F6)
-inline constexpr int WeekViewTitle = 23;      // the week view's window title, after "Vorevudoder - "
-inline constexpr int FilterBothBanks = 24;    // bank filter: both banks
-inline constexpr int FilterBank1 = 25;        // bank filter: bank 1
-inline constexpr int FilterBank2 = 26;        // bank filter: bank 2
-inline constexpr int FindingsHeading = 27;    // the list of findings
-inline constexpr int AgendaHeading = 28;      // the day agenda
-inline constexpr int NoFindings = 29;         // the list of findings when there are none
-inline constexpr int WholeWeek = 37;          // day choice: the whole week
-inline constexpr int MenuPrint = 38;          // item of the file menu: print with preview
-inline constexpr int MenuExport = 39;         // item of the file menu: export
-inline constexpr int MenuUndo = 40;           // item of the program menu: undo a program change
-inline constexpr int MenuRedo = 41;           // item of the program menu: redo it
-inline constexpr int OutputsLabel = 42;       // word before a firing's outputs
-inline constexpr int DurationLabel = 43;      // word before a firing's duration
-inline constexpr int SecondsUnit = 44;        // unit after a duration in seconds
-inline constexpr int ExportNotWritten = 45;   // message: an export file cannot be written
-inline constexpr int TimeLabel = 46;          // word before a firing's time; agenda column
-inline constexpr int ProgramLabel = 47;       // word before a program's name; agenda column
-
-// Verify, backup and serial ports: captions and messages added beside the
-// original screens (read through AddedText).
-inline constexpr int MenuDeviceVerify = 78;       // Letöltés menu: compare the device with the table
-inline constexpr int VerifyIdentical = 79;        // every program agrees
-inline constexpr int VerifyDifferent = 80;        // heading above the programs that differ
-inline constexpr int VerifyColumnProgram = 81;    // result table: the program's bank-row
-inline constexpr int VerifyColumnField = 82;      // result table: the field that differs
-inline constexpr int VerifyColumnPc = 83;         // result table: the PC's value
-inline constexpr int VerifyColumnDevice = 84;     // result table: the device's value
-inline constexpr int FieldOutputs = 85;           // the six fields the device keeps, in report order
-inline constexpr int FieldDays = 86;
-inline constexpr int FieldHour = 87;
-inline constexpr int FieldMinute = 88;
-inline constexpr int FieldSecond = 89;
-inline constexpr int FieldDuration = 90;
-inline constexpr int VerifyAfterUploadFailed = 94; // the device did not keep what was uploaded
-inline constexpr int MenuSettingsVerify = 95;     // Beállítások: verify after upload (checkable)
-inline constexpr int MenuSettingsBackup = 96;     // Beállítások: back up before upload (checkable)
-inline constexpr int BackupFailedQuestion = 102;  // no backup could be taken: upload anyway?
-inline constexpr int MenuSettingsPorts = 103;     // Beállítások: the ports dialog
-inline constexpr int PortsDetected = 104;         // ports dialog: the ports the system has
-inline constexpr int PortPresent = 105;           // the mapped device exists
-inline constexpr int PortMissing = 106;           // the mapped device does not exist
-inline constexpr int PortsFileNotWritten = 107;   // the ports file cannot be written
-
-// Messages of features added beside the original screens (AddedText).
-inline constexpr int UnsendablePrograms = 111;   // an upload refused: programs the device cannot store
-inline constexpr int PrintingNotAvailable = 118; // File > print without the printing module
-
-// Entries that the texts above leave free: 0, 15-29, 37-47, 78-90, 94-96,
-// 102-107, 111, 118, 119 and 144-159. Features added beside the original
-// screens take their captions and messages from these, with a built-in
-// text where a language file leaves one empty (AddedText), so that a
-// language file written for the original screens alone still works. They
-// are given out by feature:
-//   0                         the language the file is written in
-//   15-29, 37-47              week view, schedule checks, undo, export, print
-//   78-90, 94-96, 102-107     verify, backup, serial ports
-//   111                       upload refusing values the device cannot store
-//   118                       printing without the printing module
-//   119, 144-159              not yet given out
+// Entries that the texts above leave free: 15-29, 37-47, 78-90, 94-96,
+// 102-107, 111, 118, 119 and 144-159. A language file holds a line for each
+// of them (the shipped files hold "-"), so that the numbering holds; nothing
+// reads them. Captions and messages beside these entries are Qt translation
+// texts (core/translations.h), not entries of the table.
 
 } // namespace vv::txt

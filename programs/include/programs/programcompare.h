@@ -46,12 +46,13 @@ bool SlotsAgree(const ProgramSlot &pc, const ProgramSlot &device);
 // The programs 0..99 that disagree, in slot order; empty when all agree.
 std::vector<SlotDifference> CompareTables(const ProgramTable &pc, const ProgramTable &device);
 
-// The field's name in the loaded language (texts 85..90, or their
-// built-in texts).
-QString SlotFieldCaption(const TextTable &texts, SlotField field);
+// The field's name in the program's language (translated, UseTextLanguage).
+QString SlotFieldCaption(SlotField field);
 
-// One program's differences in the loaded language, for the operator:
+// One program's differences in the program's language, for the operator:
 // "1-03: hour PC 7, Device 8; minute PC 30, Device 31".
-QString DifferenceLine(const TextTable &texts, const SlotDifference &difference);
+QString DifferenceLine(const SlotDifference &difference);
+// For callers not converted yet: the texts no longer come from the table.
+inline QString DifferenceLine(const TextTable &, const SlotDifference &difference) { return DifferenceLine(difference); }
 
 } // namespace vv

@@ -39,9 +39,16 @@ std::string OutputList(int mask);
 // on at its own column and blanks elsewhere: "1 3     ".
 std::string OutputColumns(int mask);
 
-// One finding in the loaded language: the program as bank-row, the
+// The text of a finding, which stands after the program's name; a pair's
+// stands before the other program's. Translated (UseTextLanguage).
+QString FindingText(FindingKind kind);
+
+// The unit after a number of seconds ("s"; Hungarian "mp"). Translated.
+QString SecondsUnit();
+
+// One finding in the program's language: the program as bank-row, the
 // finding's text, and for a pair the other program, as "1-05: <text> 1-02".
-QString FindingLine(const TextTable &texts, const Finding &finding);
+QString FindingLine(const Finding &finding);
 
 // The findings for scripts: the header "program,bank,row,kind,other", then
 // one line per finding with the program number 1..100, its bank and row,
@@ -51,7 +58,7 @@ std::string FindingsCsv(const std::vector<Finding> &findings);
 
 // One line of a day agenda: time, outputs in columns, duration and the
 // program as bank-row, such as "07:30:00  1 3        10 mp  1-01".
-QString AgendaLine(const TextTable &texts, const Firing &firing);
+QString AgendaLine(const Firing &firing);
 
 // Agenda lines for scripts: the header "day,time,outputs,duration,program,
 // bank,row", then one line per firing of the given days in week order.
@@ -67,5 +74,9 @@ std::string ExportCsv(const ProgramTable &table, bool all);
 // '\n' line ends turned into CR LF, for output that is not written through
 // the text file writer.
 std::string WithCrLf(const std::string &text);
+
+// For callers not converted yet: the texts no longer come from the table.
+inline QString FindingLine(const TextTable &, const Finding &finding) { return FindingLine(finding); }
+inline QString AgendaLine(const TextTable &, const Firing &firing) { return AgendaLine(firing); }
 
 } // namespace vv

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -20,20 +21,23 @@ class TextTable;
 class PortsDialog : public QDialog {
     Q_OBJECT
 public:
-    PortsDialog(const TextTable &texts, const PortMapping &current, std::vector<DetectedPort> detected,
-                QWidget *parent = nullptr);
+    PortsDialog(const PortMapping &current, std::vector<DetectedPort> detected, QWidget *parent = nullptr);
+    // For callers not converted yet: the captions no longer come from the table.
+    PortsDialog(const TextTable &, const PortMapping &current, std::vector<DetectedPort> detected,
+                QWidget *parent = nullptr)
+        : PortsDialog(current, std::move(detected), parent)
+    {
+    }
 
     // What the operator chose for COM1..COM9; empty: not mapped.
     PortMapping mapping() const;
 
-    // "COMn -> device: present" (or missing) for the chosen mapping.
-    static QString StatusText(const TextTable &texts, int comNumber, const QString &device,
-                              const std::vector<DetectedPort> &detected);
+    // "device: present" (or missing) for what COMn maps to.
+    static QString StatusText(int comNumber, const QString &device, const std::vector<DetectedPort> &detected);
 
 private:
     void updateStatus(int k);
 
-    const TextTable &m_texts;
     std::vector<DetectedPort> m_detected;
     std::array<QComboBox *, kComPortCount> m_paths{};
     std::array<QLabel *, kComPortCount> m_status{};

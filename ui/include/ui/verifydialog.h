@@ -13,11 +13,16 @@ class TextTable;
 
 // The result of a verify: "identical", or the programs that differ, one
 // row per differing field with the PC's and the device's values side by
-// side. Captions come from the loaded language or the built-in texts.
+// side. Captions are translated (UseTextLanguage).
 class VerifyDialog : public QDialog {
     Q_OBJECT
 public:
-    VerifyDialog(const TextTable &texts, const VerifyResult &result, QWidget *parent = nullptr);
+    explicit VerifyDialog(const VerifyResult &result, QWidget *parent = nullptr);
+    // For callers not converted yet: the captions no longer come from the table.
+    VerifyDialog(const TextTable &, const VerifyResult &result, QWidget *parent = nullptr)
+        : VerifyDialog(result, parent)
+    {
+    }
 
 private:
     QLabel *m_message = nullptr;
