@@ -129,8 +129,8 @@ std::array<bool, N> readChecks(const QListWidget *list)
 
 } // namespace
 
-EditorPanel::EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent)
-    : FramedGroupBox(QStringLiteral("Program"), parent), m_state(state), m_ui(ui)
+EditorPanel::EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *parent)
+    : FramedGroupBox(QStringLiteral("Program"), parent), m_state(state), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("ProgBox"));
 
@@ -239,7 +239,7 @@ void EditorPanel::LoadEditor()
 
 bool EditorPanel::StoreEditor()
 {
-    return vv::StoreEditor(m_state, m_ui, fields());
+    return vv::StoreEditor(m_state, m_prompts, fields());
 }
 
 void EditorPanel::ShowOutputValue(int mask)

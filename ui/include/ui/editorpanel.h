@@ -13,18 +13,18 @@ class QPushButton;
 namespace vv {
 
 struct AppState;
-class OperatorUi;
+class OperatorPrompts;
 class TextTable;
 
 // The program editor: the lower part of the program list screen. It shows
 // slot CurrentSlot and writes the operator's entries back into it. The
 // controls hold what was loaded or typed until the next LoadEditor; the
-// checks and conversions are the logic's (programs/editor.h), the panel only
+// checks and conversions are the logic's (core/editor.h), the panel only
 // copies its controls into and out of EditorFields.
 class EditorPanel : public FramedGroupBox {
     Q_OBJECT
 public:
-    EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);
+    EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *parent = nullptr);
 
     // The controls as the logic sees them, and back.
     EditorFields fields() const;
@@ -54,7 +54,7 @@ private:
     void setCaption(QLabel *label, const QString &text);
 
     AppState &m_state;
-    OperatorUi &m_ui;
+    OperatorPrompts &m_prompts;
 
     QLabel *m_label1;
     QLabel *m_label2;
