@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QSettings>
 #include <QSplitter>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -29,7 +28,6 @@ namespace vv {
 namespace {
 
 constexpr int kMinSpan = 15 * 60; // the closest zoom: a quarter of an hour across
-const QString kGeometryKey = QStringLiteral("WeekView/geometry");
 constexpr int kSlotRole = Qt::UserRole;
 
 } // namespace
@@ -294,8 +292,7 @@ WeekView::WeekView(const AppState &state, QWidget *parent)
     });
 
     resize(1000, 640);
-    const QSettings preferences(PreferencesPath(), QSettings::IniFormat);
-    restoreGeometry(preferences.value(kGeometryKey).toByteArray());
+    restoreGeometry(Preferences().weekViewGeometry());
 
     applyTexts();
     tableChanged();
@@ -367,8 +364,7 @@ void WeekView::setAgendaDay(int day)
 
 void WeekView::saveGeometryPreference() const
 {
-    QSettings preferences(PreferencesPath(), QSettings::IniFormat);
-    preferences.setValue(kGeometryKey, saveGeometry());
+    Preferences().setWeekViewGeometry(saveGeometry());
 }
 
 void WeekView::closeEvent(QCloseEvent *event)
