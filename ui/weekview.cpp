@@ -3,6 +3,7 @@
 #include "chart/report.h"
 #include "core/appstate.h"
 #include "core/preferences.h"
+#include "core/tablenotifier.h"
 #include "lang/addedtexts.h"
 #include "lang/textids.h"
 #include "programs/schedulereport.h"
@@ -214,9 +215,11 @@ bool WeekChartWidget::event(QEvent *event)
 
 // ---- the window ----
 
-WeekView::WeekView(const AppState &state, QWidget *parent)
+WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, QWidget *parent)
     : QWidget(parent, Qt::Window), m_state(state)
 {
+    if (notifier)
+        connect(notifier, &ProgramTableNotifier::programsChanged, this, [this] { tableChanged(); });
     setObjectName(QStringLiteral("WeekView"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
