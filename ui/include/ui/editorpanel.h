@@ -43,10 +43,10 @@ public:
     void applyTexts(const TextTable &texts);
 
     // Handlers of the day buttons and of a check change in the outputs list.
-    void BtnmindClick();
-    void BtnhknClick();
-    void BtnhvClick();
-    void CLBreleClick();
+    void BtnmindClick(); // "every day": check all seven days
+    void BtnhknClick();  // "workdays": check Monday to Friday only
+    void BtnhvClick();   // "weekend": check Saturday and Sunday only
+    void CLBreleClick(); // outputs list clicked: show the mask in Labelkimdec
 
 private:
     // Writes the seven weekday checks of `fields` into CLBweekbe.
@@ -56,9 +56,9 @@ private:
     AppState &m_state;
     OperatorPrompts &m_prompts;
 
-    QLabel *m_label1;
-    QLabel *m_label2;
-    QLabel *m_label3;
+    QLabel *m_onHeading;    // Label1: heading of the switch-on fields
+    QLabel *m_fieldTitles;  // Label2: titles of the four edit fields
+    QLabel *m_listHeadings; // Label3: headings of the day and output lists
     QLineEdit *m_onHour;
     QLineEdit *m_onMinute;
     QLineEdit *m_onSecond;

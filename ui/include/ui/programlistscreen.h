@@ -44,10 +44,10 @@ public:
     EditorPanel *editor() const { return m_editor; }
 
     // Handlers: each sets the wait code and nothing else.
-    void ListaBox1Click();
-    void ListaButton1Click();
-    void ListaButton2Click();
-    void ListaButton3Click();
+    void ListaBox1Click();    // a row was selected
+    void ListaButton1Click(); // delete the selected slot
+    void ListaButton2Click(); // store the editor's entries
+    void ListaButton3Click(); // leave the list
 
 signals:
     void menusEnabledChanged(bool enabled);
