@@ -169,14 +169,14 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
 // The differing programs on standard output: one line per program in the
 // loaded language, or with csv the lines "program,bank,row,field,pc,device"
 // after their header, one per differing field.
-void printDifferences(const std::vector<SlotDifference> &differences, const TextTable &texts, bool csv)
+void printDifferences(const std::vector<SlotDifference> &differences, bool csv)
 {
     QString out;
     if (csv)
         out += QStringLiteral("program,bank,row,field,pc,device\n");
     for (const SlotDifference &difference : differences) {
         if (!csv) {
-            out += DifferenceLine(texts, difference) + QLatin1Char('\n');
+            out += DifferenceLine(difference) + QLatin1Char('\n');
             continue;
         }
         for (const FieldDifference &field : difference.fields)
@@ -249,7 +249,7 @@ int runUpload(Invocation &in)
     if (result.verify && result.verify->outcome == VerifyOutcome::Different) {
         in.ui.showMessage(
             QCoreApplication::translate("CommandLine", "Verify failed: the device did not store what the PC sent."));
-        printDifferences(result.verify->differences, in.state.Texts, false);
+        printDifferences(result.verify->differences, false);
         return ExitFound;
     }
     return ExitOk;
@@ -273,11 +273,11 @@ int runVerify(Invocation &in)
         in.ui.showMessage(
             QCoreApplication::translate("CommandLine", "The device's programs are identical to the PC's."));
         if (csv)
-            printDifferences({}, in.state.Texts, true);
+            printDifferences({}, true);
         return ExitOk;
     }
     in.ui.showMessage(QCoreApplication::translate("CommandLine", "These programs differ on the device:"));
-    printDifferences(result.differences, in.state.Texts, csv);
+    printDifferences(result.differences, csv);
     return ExitFound;
 }
 
@@ -452,7 +452,7 @@ int runCheck(Invocation &in)
     } else {
         QString lines;
         for (const Finding &finding : findings)
-            lines += FindingLine(in.state.Texts, finding) + QLatin1Char('\n');
+            lines += FindingLine(finding) + QLatin1Char('\n');
         printOut(lines);
     }
     return findings.empty() ? ExitOk : ExitFound;
@@ -481,7 +481,7 @@ int runAgenda(Invocation &in)
             continue;
         lines += WeekdayName(in.state.Texts, day) + QLatin1Char('\n');
         for (const Firing &firing : DayAgenda(week, day))
-            lines += QStringLiteral("  ") + AgendaLine(in.state.Texts, firing) + QLatin1Char('\n');
+            lines += QStringLiteral("  ") + AgendaLine(firing) + QLatin1Char('\n');
     }
     printOut(lines);
     return ExitOk;

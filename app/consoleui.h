@@ -13,16 +13,19 @@ public:
     enum Verbosity { Normal, Quiet };
     explicit ConsoleUi(Verbosity verbosity);
 
+    // OperatorPrompts
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text, const QString &title) override;
     std::optional<QString> chooseSaveFile(const QString &filter) override;
     std::optional<QString> chooseOpenFile(const QString &filter) override;
     void setWindowTitle(const QString &title) override;
+    // TransferDisplay
     void showInfoQuestion(const QString &label, const QString &line) override;
     void showInfoTransfer(bool hideList, const QString &label, const QString &line) override;
     void setInfoLine(const QString &line) override;
     void showInfoEnd() override;
     void transferProgress(int done, int total) override;
+    // OperatorWait
     WaitEnd modalWait() override;
 
 private:

@@ -1,7 +1,7 @@
 #include "core/editor.h"
 
 #include "base/codepage.h"
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
 #include "base/texttoint.h"
 #include "core/appstate.h"
 #include "lang/textids.h"
@@ -50,7 +50,7 @@ void LoadEditor(const AppState &state, EditorFields &fields)
     fields.OutputValue = ShowOutputValue(state, outputs);
 }
 
-bool StoreEditor(AppState &state, OperatorUi &ui, const EditorFields &fields)
+bool StoreEditor(AppState &state, OperatorPrompts &ui, const EditorFields &fields)
 {
     const TextTable &t = state.Texts;
     // The switch-off fields are hidden, so their messages are fixed texts.

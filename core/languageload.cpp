@@ -1,6 +1,6 @@
 #include "core/languageload.h"
 
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
 #include "core/appstate.h"
 #include "core/settings.h"
 #include "core/translations.h"
@@ -20,7 +20,7 @@ namespace {
 // (and its device blocks, when blocks is given). On failure text 52 or 51
 // is shown. A refused header leaves the table as it was, so the message is
 // still in the language shown so far.
-bool ReadLanguageFrom(AppState &state, OperatorUi &ui, const QString &path, DeviceTextBlocks *blocks)
+bool ReadLanguageFrom(AppState &state, OperatorPrompts &ui, const QString &path, DeviceTextBlocks *blocks)
 {
     state.FilePath = path;
     switch (ReadLanguageFile(ResolveLanguagePath(path), state.Texts, blocks)) {
@@ -60,7 +60,7 @@ QString ResolveLanguagePath(const QString &path, const QStringList &installedDir
     return path;
 }
 
-bool LoadStartupLanguage(AppState &state, OperatorUi &ui)
+bool LoadStartupLanguage(AppState &state, OperatorPrompts &ui)
 {
     if (!ReadLanguageFrom(state, ui, state.LanguagePath, nullptr))
         return false;
@@ -68,7 +68,7 @@ bool LoadStartupLanguage(AppState &state, OperatorUi &ui)
     return true;
 }
 
-LanguageLoad LoadLanguageFile(AppState &state, OperatorUi &ui)
+LanguageLoad LoadLanguageFile(AppState &state, OperatorPrompts &ui)
 {
     const std::optional<QString> chosen = ui.chooseOpenFile(kLanguageFileFilter);
     if (!chosen)
@@ -76,7 +76,7 @@ LanguageLoad LoadLanguageFile(AppState &state, OperatorUi &ui)
     return LoadLanguageFileFrom(state, ui, *chosen);
 }
 
-LanguageLoad LoadLanguageFileFrom(AppState &state, OperatorUi &ui, const QString &path)
+LanguageLoad LoadLanguageFileFrom(AppState &state, OperatorPrompts &ui, const QString &path)
 {
     if (!ReadLanguageFrom(state, ui, path, &state.Blocks))
         return LanguageLoad::Refused;

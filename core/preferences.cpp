@@ -10,6 +10,7 @@ namespace vv {
 namespace {
 const QString kVerifyAfterUpload = QStringLiteral("upload/verify");
 const QString kBackupBeforeUpload = QStringLiteral("upload/backup");
+const QString kWeekViewGeometry = QStringLiteral("WeekView/geometry");
 } // namespace
 
 QString PreferencesPath()
@@ -41,6 +42,17 @@ bool Preferences::backupBeforeUpload() const
 void Preferences::setBackupBeforeUpload(bool on)
 {
     m_settings.setValue(kBackupBeforeUpload, on);
+    m_settings.sync();
+}
+
+QByteArray Preferences::weekViewGeometry() const
+{
+    return m_settings.value(kWeekViewGeometry).toByteArray();
+}
+
+void Preferences::setWeekViewGeometry(const QByteArray &geometry)
+{
+    m_settings.setValue(kWeekViewGeometry, geometry);
     m_settings.sync();
 }
 

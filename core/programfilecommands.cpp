@@ -1,7 +1,7 @@
 #include "core/programfilecommands.h"
 
 #include "base/codepage.h"
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
 #include "base/textwriter.h"
 #include "core/appstate.h"
 #include "lang/textids.h"
@@ -11,7 +11,7 @@
 
 namespace vv {
 
-bool SaveProgramFile(AppState &state, OperatorUi &ui)
+bool SaveProgramFile(AppState &state, OperatorPrompts &ui)
 {
     const std::optional<QString> path = ui.chooseSaveFile(kProgramFileFilter);
     if (!path)
@@ -19,7 +19,7 @@ bool SaveProgramFile(AppState &state, OperatorUi &ui)
     return SaveProgramFileTo(state, ui, *path);
 }
 
-bool SaveProgramFileTo(AppState &state, OperatorUi &ui, const QString &path)
+bool SaveProgramFileTo(AppState &state, OperatorPrompts &ui, const QString &path)
 {
     state.FilePath = WithDatExtension(path);
     // The file is replaced only once the whole content is on disk, so a
@@ -35,7 +35,7 @@ bool SaveProgramFileTo(AppState &state, OperatorUi &ui, const QString &path)
     return true;
 }
 
-LoadOutcome LoadProgramFile(AppState &state, OperatorUi &ui)
+LoadOutcome LoadProgramFile(AppState &state, OperatorPrompts &ui)
 {
     const std::optional<QString> path = ui.chooseOpenFile(kProgramFileFilter);
     if (!path)
@@ -43,7 +43,7 @@ LoadOutcome LoadProgramFile(AppState &state, OperatorUi &ui)
     return LoadProgramFileFrom(state, ui, *path);
 }
 
-LoadOutcome LoadProgramFileFrom(AppState &state, OperatorUi &ui, const QString &path)
+LoadOutcome LoadProgramFileFrom(AppState &state, OperatorPrompts &ui, const QString &path)
 {
     state.FilePath = path;
     const ProgramFileRead read = ReadProgramFile(path, state.Programs);

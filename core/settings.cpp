@@ -1,7 +1,7 @@
 #include "core/settings.h"
 
 #include "base/codepage.h"
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
 #include "base/textreader.h"
 #include "base/textwriter.h"
 #include "core/appstate.h"
@@ -22,7 +22,7 @@ constexpr size_t kMaxLanguagePathBytes = 4096;
 
 } // namespace
 
-void ReadSettings(AppState &state, OperatorUi &ui, const QString &path)
+void ReadSettings(AppState &state, OperatorPrompts &ui, const QString &path)
 {
     std::optional<TextReader> reader = TextReader::open(path);
     if (!reader) {
@@ -55,7 +55,7 @@ void ReadSettingsFrom(AppState &state, TextReader &reader)
     state.LanguagePath = FromCp1250(path);
 }
 
-bool WriteSettings(const AppState &state, OperatorUi &ui, const QString &path)
+bool WriteSettings(const AppState &state, OperatorPrompts &ui, const QString &path)
 {
     std::string content = "SP:COM";
     content += char('1' + state.PortIndex);

@@ -1,6 +1,6 @@
 #include "device/checkedupload.h"
 
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
 #include "core/appstate.h"
 #include "device/devicecommands.h"
 #include "lang/textids.h"
@@ -14,14 +14,14 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
     CheckedUploadResult result;
     // A table the device cannot store is refused before anything is read
     // from or sent to the device, the backup included.
-    if (!CheckProgramsFitDevice(ctx.state, ctx.ui))
+    if (!CheckProgramsFitDevice(ctx.state, ctx.prompts))
         return result;
     if (options.backup) {
         result.backup = BackupDevicePrograms(ctx, options.backupFolder);
         if (!BackupTaken(*result.backup)) {
             bool goOn = options.onBackupFailure == BackupFailurePolicy::UploadAnyway;
             if (options.onBackupFailure == BackupFailurePolicy::Ask)
-                goOn = ctx.ui.askYesNo(QCoreApplication::translate("CheckedUpload",
+                goOn = ctx.prompts.askYesNo(QCoreApplication::translate("CheckedUpload",
                                                                    "The device's programs could not be backed "
                                                                    "up. Upload anyway?"),
                                        ctx.state.Texts.text(txt::MenuDeviceUpload));

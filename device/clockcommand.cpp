@@ -1,6 +1,8 @@
 #include "device/devicecommands.h"
 
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
+#include "base/operatorwait.h"
+#include "base/transferdisplay.h"
 #include "base/systemclock.h"
 #include "core/appstate.h"
 #include "device/frame.h"
@@ -47,8 +49,8 @@ QString ClockPromptLine(const TextTable &texts, const ClockValues &values)
 bool PrepareClock(DeviceContext &ctx)
 {
     const ClockValues values = ReadClockValues(ctx.clock.now());
-    ctx.ui.showInfoQuestion(ctx.state.Texts.text(txt::ClockPromptTitle), ClockPromptLine(ctx.state.Texts, values));
-    ctx.state.WaitCode = ctx.ui.modalWait();
+    ctx.display.showInfoQuestion(ctx.state.Texts.text(txt::ClockPromptTitle), ClockPromptLine(ctx.state.Texts, values));
+    ctx.state.WaitCode = ctx.wait.modalWait();
     if (ctx.state.WaitCode != WaitEnd::Ok)
         return false;
     return SendClock(ctx, values);
@@ -56,10 +58,10 @@ bool PrepareClock(DeviceContext &ctx)
 
 bool SendClock(DeviceContext &ctx, const ClockValues &values)
 {
-    const DeviceWork work(ctx.ui);
+    const DeviceWork work(ctx.display);
     const TextTable &texts = ctx.state.Texts;
     if (!StartCommand(ctx.link, CmdSetClock)) {
-        ctx.ui.showMessage(texts.text(txt::ExchangeFailed));
+        ctx.prompts.showMessage(texts.text(txt::ExchangeFailed));
         return false;
     }
     ctx.clock.pauseMs(kClockBlockPauseMs);
@@ -69,10 +71,10 @@ bool SendClock(DeviceContext &ctx, const ClockValues &values)
     SendChecksum(ctx.link);
 
     if (ctx.link.ReceiveByte() == AckByte) {
-        ctx.ui.showMessage(texts.text(txt::DeviceAcknowledged));
+        ctx.prompts.showMessage(texts.text(txt::DeviceAcknowledged));
         return true;
     }
-    ctx.ui.showMessage(texts.text(txt::DataNotAcknowledged));
+    ctx.prompts.showMessage(texts.text(txt::DataNotAcknowledged));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "device/devicecommands.h"
 
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
+#include "base/transferdisplay.h"
 #include "base/systemclock.h"
 #include "core/appstate.h"
 #include "device/frame.h"
@@ -19,42 +20,42 @@ constexpr int kSentBytes = kDeviceBlockCount * kSentBytesPerBlock;
 
 bool UploadDeviceTexts(DeviceContext &ctx)
 {
-    const DeviceWork work(ctx.ui);
+    const DeviceWork work(ctx.display);
     const TextTable &texts = ctx.state.Texts;
     AttemptCounter attempts(ctx.clock);
     bool sent = false;
     for (;;) {
-        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
+        ctx.display.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdWriteTexts)) {
-            ctx.ui.showMessage(texts.text(txt::CommandNotAcknowledged));
+            ctx.prompts.showMessage(texts.text(txt::CommandNotAcknowledged));
             break;
         }
-        ctx.ui.showInfoTransfer(true, texts.text(txt::TransferTitle), texts.text(txt::TransferStarted));
+        ctx.display.showInfoTransfer(true, texts.text(txt::TransferTitle), texts.text(txt::TransferStarted));
 
         ctx.clock.pauseMs(kTextBlockPauseMs);
         ctx.link.RunningSum = 0;
         for (int block = 0; block < kDeviceBlockCount; ++block) {
             for (int i = 0; i < kSentBytesPerBlock; ++i)
                 ctx.link.SendByte(ctx.state.Blocks[size_t(block)][size_t(i)]);
-            ctx.ui.transferProgress((block + 1) * kSentBytesPerBlock, kSentBytes);
+            ctx.display.transferProgress((block + 1) * kSentBytesPerBlock, kSentBytes);
         }
         SendChecksum(ctx.link);
 
         const int answer = ctx.link.ReceiveByte();
         if (answer == AckByte) {
-            ctx.ui.setInfoLine(texts.text(txt::TransferDoneLine));
-            ctx.ui.showMessage(texts.text(txt::DeviceAcknowledged));
+            ctx.display.setInfoLine(texts.text(txt::TransferDoneLine));
+            ctx.prompts.showMessage(texts.text(txt::DeviceAcknowledged));
             sent = true;
             break;
         }
         if (answer == NoByte && attempts.retry())
             continue;
         // Silence after the last attempt, or a wrong answer at once.
-        ctx.ui.setInfoLine(texts.text(txt::TransferSecondPartFailedLine));
-        ctx.ui.showMessage(texts.text(txt::DataNotAcknowledged));
+        ctx.display.setInfoLine(texts.text(txt::TransferSecondPartFailedLine));
+        ctx.prompts.showMessage(texts.text(txt::DataNotAcknowledged));
         break;
     }
-    ctx.ui.showInfoEnd();
+    ctx.display.showInfoEnd();
     return sent;
 }
 

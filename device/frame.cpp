@@ -1,10 +1,21 @@
 #include "device/frame.h"
 
+#include "base/operatorui.h"
 #include "base/systemclock.h"
 #include "device/devicecommands.h"
 #include "device/seriallink.h"
 
 namespace vv {
+
+DeviceContext::DeviceContext(AppState &appState, SerialLink &serialLink, OperatorUi &ui, SystemClock &systemClock)
+    : state(appState)
+    , link(serialLink)
+    , prompts(ui)
+    , display(ui)
+    , wait(ui)
+    , clock(systemClock)
+{
+}
 
 bool StartCommand(SerialLink &link, uint8_t command)
 {

@@ -5,7 +5,7 @@
 
 namespace vv {
 
-void ChoosePort(AppState &state, SerialLink &link, OperatorUi &ui, int index, const QString &settingsPath)
+void ChoosePort(AppState &state, SerialLink &link, OperatorPrompts &ui, int index, const QString &settingsPath)
 {
     if (index < 0 || index >= kPortCount)
         return;

@@ -1,6 +1,7 @@
 #include "device/devicecommands.h"
 
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
+#include "base/transferdisplay.h"
 #include "base/systemclock.h"
 #include "core/appstate.h"
 #include "device/frame.h"
@@ -27,26 +28,26 @@ void SendProgramBlock(DeviceContext &ctx, int first)
     for (int slot = first; slot < first + kBlockSlots; ++slot) {
         for (uint8_t byte : EncodeSlotRecord(ctx.state.Programs[size_t(slot)]))
             ctx.link.SendByte(byte);
-        ctx.ui.transferProgress((slot + 1) * kSlotRecordSize, kProgramImageSize);
+        ctx.display.transferProgress((slot + 1) * kSlotRecordSize, kProgramImageSize);
     }
     SendChecksum(ctx.link);
 }
 
 void ShowTransferStart(DeviceContext &ctx, bool hideList)
 {
-    ctx.ui.showInfoTransfer(hideList, ctx.state.Texts.text(txt::TransferTitle), ctx.state.Texts.text(txt::TransferStarted));
+    ctx.display.showInfoTransfer(hideList, ctx.state.Texts.text(txt::TransferTitle), ctx.state.Texts.text(txt::TransferStarted));
 }
 
 // Puts a final line into the edit box and shows the message that goes with it.
 void Finish(DeviceContext &ctx, int line, int message)
 {
-    ctx.ui.setInfoLine(ctx.state.Texts.text(line));
-    ctx.ui.showMessage(ctx.state.Texts.text(message));
+    ctx.display.setInfoLine(ctx.state.Texts.text(line));
+    ctx.prompts.showMessage(ctx.state.Texts.text(message));
 }
 
 } // namespace
 
-bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui)
+bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui)
 {
     QStringList names;
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -63,17 +64,17 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui)
 
 bool UploadPrograms(DeviceContext &ctx)
 {
-    const DeviceWork work(ctx.ui);
+    const DeviceWork work(ctx.display);
     // The device keeps only the low bits of a value too wide for it; such a
     // table is refused before the first byte rather than stored altered.
-    if (!CheckProgramsFitDevice(ctx.state, ctx.ui))
+    if (!CheckProgramsFitDevice(ctx.state, ctx.prompts))
         return false;
     AttemptCounter attempts(ctx.clock);
     bool sent = false;
     for (;;) {
-        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
+        ctx.display.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdWritePrograms)) {
-            ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
+            ctx.prompts.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;
         }
         ShowTransferStart(ctx, true);
@@ -85,7 +86,7 @@ bool UploadPrograms(DeviceContext &ctx)
             Finish(ctx, txt::UploadFirstHalfFailedLine, txt::ExchangeFailed);
             break;
         }
-        ctx.ui.setInfoLine(ctx.state.Texts.text(txt::UploadHalfDoneLine));
+        ctx.display.setInfoLine(ctx.state.Texts.text(txt::UploadHalfDoneLine));
 
         SendProgramBlock(ctx, kBlockSlots);
         const int answer = ctx.link.ReceiveByte();
@@ -101,20 +102,20 @@ bool UploadPrograms(DeviceContext &ctx)
         Finish(ctx, txt::TransferSecondPartFailedLine, txt::DataNotAcknowledged);
         break;
     }
-    ctx.ui.showInfoEnd();
+    ctx.display.showInfoEnd();
     return sent;
 }
 
 DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
 {
-    const DeviceWork work(ctx.ui);
+    const DeviceWork work(ctx.display);
     AttemptCounter attempts(ctx.clock);
     DownloadResult result = DownloadResult::Failed;
     std::array<uint8_t, kImageWithChecksum> image{};
     for (;;) {
-        ctx.ui.transferAttempt(attempts.attempt(), kMaxAttempts);
+        ctx.display.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdReadPrograms)) {
-            ctx.ui.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
+            ctx.prompts.showMessage(ctx.state.Texts.text(txt::CommandNotAcknowledged));
             break;
         }
         ShowTransferStart(ctx, false);
@@ -126,7 +127,7 @@ DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
                 break;
             image[size_t(received++)] = uint8_t(byte);
             if (received % kDownloadProgressStep == 0 || received == kImageWithChecksum)
-                ctx.ui.transferProgress(received, kImageWithChecksum);
+                ctx.display.transferProgress(received, kImageWithChecksum);
         }
         if (received < kImageWithChecksum) {
             if (attempts.retry())
@@ -159,7 +160,7 @@ DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
         result = DownloadResult::Loaded;
         break;
     }
-    ctx.ui.showInfoEnd();
+    ctx.display.showInfoEnd();
     return result;
 }
 

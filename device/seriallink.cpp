@@ -1,12 +1,12 @@
 #include "device/seriallink.h"
 
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
 #include "device/portmap.h"
 #include "device/serialbackend.h"
 
 namespace vv {
 
-SerialLink::SerialLink(SerialBackend &backend, OperatorUi &ui)
+SerialLink::SerialLink(SerialBackend &backend, OperatorPrompts &ui)
     : m_backend(backend)
     , m_ui(ui)
 {

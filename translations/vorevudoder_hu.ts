@@ -138,26 +138,7 @@
     </message>
 </context>
 <context>
-    <name>vv::PortsDialog</name>
-    <message>
-        <source>Ports</source>
-        <translation>Portok</translation>
-    </message>
-    <message>
-        <source>Serial ports of this system:</source>
-        <translation>A rendszer soros portjai:</translation>
-    </message>
-    <message>
-        <source>present</source>
-        <translation>jelen van</translation>
-    </message>
-    <message>
-        <source>missing</source>
-        <translation>nincs jelen</translation>
-    </message>
-</context>
-<context>
-    <name>vv::TMyForm</name>
+    <name>vv::MainMenu</name>
     <message>
         <source>&amp;Print...</source>
         <translation>&amp;Nyomtatás...</translation>
@@ -194,6 +175,9 @@
         <source>Ports…</source>
         <translation>Portok…</translation>
     </message>
+</context>
+<context>
+    <name>vv::PortChoiceBox</name>
     <message>
         <source>present</source>
         <translation>jelen van</translation>
@@ -202,14 +186,28 @@
         <source>missing</source>
         <translation>nincs jelen</translation>
     </message>
+</context>
+<context>
+    <name>vv::PortsDialog</name>
     <message>
-        <source>Verify failed: the device did not store what the PC sent.</source>
-        <translation>Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött.</translation>
+        <source>Ports</source>
+        <translation>Portok</translation>
     </message>
     <message>
-        <source>The ports file cannot be written.</source>
-        <translation>A portfájl nem írható.</translation>
+        <source>Serial ports of this system:</source>
+        <translation>A rendszer soros portjai:</translation>
     </message>
+    <message>
+        <source>present</source>
+        <translation>jelen van</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>nincs jelen</translation>
+    </message>
+</context>
+<context>
+    <name>vv::ReportCommands</name>
     <message>
         <source>The printing module is missing: no printing. Export can still write a PDF.</source>
         <translation>Hiányzik a nyomtatómodul: nem lehet nyomtatni. Exportálással PDF készíthető.</translation>
@@ -217,6 +215,17 @@
     <message>
         <source>The file cannot be written.</source>
         <translation>A fájl nem írható!</translation>
+    </message>
+</context>
+<context>
+    <name>vv::TMyForm</name>
+    <message>
+        <source>Verify failed: the device did not store what the PC sent.</source>
+        <translation>Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött.</translation>
+    </message>
+    <message>
+        <source>The ports file cannot be written.</source>
+        <translation>A portfájl nem írható.</translation>
     </message>
 </context>
 <context>

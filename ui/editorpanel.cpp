@@ -129,17 +129,17 @@ std::array<bool, N> readChecks(const QListWidget *list)
 
 } // namespace
 
-EditorPanel::EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent)
-    : FramedGroupBox(QStringLiteral("Program"), parent), m_state(state), m_ui(ui)
+EditorPanel::EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *parent)
+    : FramedGroupBox(QStringLiteral("Program"), parent), m_state(state), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("ProgBox"));
 
-    m_label1 = makeLabel(this, "Label1", 24, 24);
-    m_label2 = makeLabel(this, "Label2", 24, 48);
-    m_label3 = makeLabel(this, "Label3", 28, 104);
-    setCaption(m_label1, QStringLiteral("Bekapcsolási") + QString(13, QLatin1Char(' ')));
-    setCaption(m_label2, QStringLiteral("Óra   Perc   mp          Időzítés(mp)"));
-    setCaption(m_label3, QStringLiteral("Nap") + QString(50, QLatin1Char(' ')) + QStringLiteral("Kimenet"));
+    m_onHeading = makeLabel(this, "Label1", 24, 24);
+    m_fieldTitles = makeLabel(this, "Label2", 24, 48);
+    m_listHeadings = makeLabel(this, "Label3", 28, 104);
+    setCaption(m_onHeading, QStringLiteral("Bekapcsolási") + QString(13, QLatin1Char(' ')));
+    setCaption(m_fieldTitles, QStringLiteral("Óra   Perc   mp          Időzítés(mp)"));
+    setCaption(m_listHeadings, QStringLiteral("Nap") + QString(50, QLatin1Char(' ')) + QStringLiteral("Kimenet"));
 
     m_onHour = makeEdit(this, "Editbeora", 24, 74, 25, 2);
     m_onMinute = makeEdit(this, "Editbeperc", 58, 74, 25, 2);
@@ -239,7 +239,7 @@ void EditorPanel::LoadEditor()
 
 bool EditorPanel::StoreEditor()
 {
-    return vv::StoreEditor(m_state, m_ui, fields());
+    return vv::StoreEditor(m_state, m_prompts, fields());
 }
 
 void EditorPanel::ShowOutputValue(int mask)
@@ -249,9 +249,9 @@ void EditorPanel::ShowOutputValue(int mask)
 
 void EditorPanel::applyTexts(const TextTable &texts)
 {
-    setCaption(m_label1, texts.text(txt::EditorOnHeading));
-    setCaption(m_label2, texts.text(txt::EditorFieldLabels));
-    setCaption(m_label3, texts.text(txt::EditorListLabels));
+    setCaption(m_onHeading, texts.text(txt::EditorOnHeading));
+    setCaption(m_fieldTitles, texts.text(txt::EditorFieldLabels));
+    setCaption(m_listHeadings, texts.text(txt::EditorListLabels));
     m_allDays->setText(texts.text(txt::EditorAllDays));
     m_workdays->setText(texts.text(txt::EditorWorkdays));
     m_weekend->setText(texts.text(txt::EditorWeekend));

@@ -1,7 +1,9 @@
 #include "ui/programlistscreen.h"
 
 #include "base/codepage.h"
-#include "base/operatorui.h"
+#include "base/operatorprompts.h"
+#include "base/operatorwait.h"
+#include "core/tablenotifier.h"
 #include "core/appstate.h"
 #include "lang/textids.h"
 #include "lang/texttable.h"
@@ -98,8 +100,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *parent)
-    : QWidget(parent), m_state(state), m_ui(ui)
+ProgramListScreen::ProgramListScreen(AppState &state, ProgramTableNotifier &notifier, OperatorPrompts &prompts,
+                                     OperatorWait &wait, QWidget *parent)
+    : QWidget(parent), m_state(state), m_notifier(notifier), m_prompts(prompts), m_wait(wait)
 {
     setObjectName(QStringLiteral("ListaPanel"));
     setAutoFillBackground(true);
@@ -139,7 +142,7 @@ ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *p
     m_store = makeButton(this, "ListaButton2", QStringLiteral("Tárolás"), 10);
     m_exit = makeButton(this, "ListaButton3", QStringLiteral("Kilépés"), 548);
 
-    m_editor = new EditorPanel(state, ui, this);
+    m_editor = new EditorPanel(state, prompts, this);
     m_editor->setGeometry(10, 288, 695, 315);
 
     setTabOrder(m_list, m_delete);
@@ -155,6 +158,7 @@ ProgramListScreen::ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *p
     connect(m_delete, &QPushButton::clicked, this, &ProgramListScreen::ListaButton1Click);
     connect(m_store, &QPushButton::clicked, this, &ProgramListScreen::ListaButton2Click);
     connect(m_exit, &QPushButton::clicked, this, &ProgramListScreen::ListaButton3Click);
+    connect(&m_notifier, &ProgramTableNotifier::programsChanged, this, &ProgramListScreen::tableChangedElsewhere);
 
     hide();
 }
@@ -171,14 +175,17 @@ void ProgramListScreen::OpenProgramList(int bank, int row)
     m_heading->setText(FromCp1250(ListHeading(m_state.Texts)));
     m_heading->adjustSize();
     m_selectedRow = std::clamp(row, 0, kBankSize - 1);
+    // A change made before the screen opened (a load, a download) is
+    // announced now; the rows show it as they are filled.
+    announceOwnChange();
     FillList();
 
     for (;;) {
-        const WaitEnd code = m_ui.modalWait();
+        const WaitEnd code = m_wait.modalWait();
         if (code == WaitEnd::RowSelected) {
             const QList<QListWidgetItem *> selected = m_list->selectedItems();
             if (selected.isEmpty()) {
-                m_ui.showMessage(m_state.Texts.text(txt::NoRowSelected));
+                m_prompts.showMessage(m_state.Texts.text(txt::NoRowSelected));
                 continue;
             }
             m_selectedRow = m_list->row(selected.front());
@@ -191,11 +198,11 @@ void ProgramListScreen::OpenProgramList(int bank, int row)
             }
             // A refused duration has already changed the slot's time,
             // days and outputs.
-            emit tableChanged();
+            announceOwnChange();
         } else if (code == WaitEnd::Delete) {
             ResetSlot(m_state.Programs, m_state.CurrentSlot);
             FillList();
-            emit tableChanged();
+            announceOwnChange();
         } else {
             break;
         }
@@ -219,9 +226,16 @@ void ProgramListScreen::showSlot(int slot)
     FillList();
 }
 
-void ProgramListScreen::refresh()
+void ProgramListScreen::announceOwnChange()
 {
-    if (m_open)
+    m_announcing = true;
+    m_notifier.noteChanges();
+    m_announcing = false;
+}
+
+void ProgramListScreen::tableChangedElsewhere()
+{
+    if (m_open && !m_announcing)
         FillList();
 }
 

@@ -3,6 +3,7 @@
 #include "chart/report.h"
 #include "core/appstate.h"
 #include "core/preferences.h"
+#include "core/tablenotifier.h"
 #include "programs/schedulereport.h"
 
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QSettings>
 #include <QSplitter>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -27,7 +27,6 @@ namespace vv {
 namespace {
 
 constexpr int kMinSpan = 15 * 60; // the closest zoom: a quarter of an hour across
-const QString kGeometryKey = QStringLiteral("WeekView/geometry");
 constexpr int kSlotRole = Qt::UserRole;
 
 } // namespace
@@ -212,9 +211,11 @@ bool WeekChartWidget::event(QEvent *event)
 
 // ---- the window ----
 
-WeekView::WeekView(const AppState &state, QWidget *parent)
+WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, QWidget *parent)
     : QWidget(parent, Qt::Window), m_state(state)
 {
+    if (notifier)
+        connect(notifier, &ProgramTableNotifier::programsChanged, this, [this] { tableChanged(); });
     setObjectName(QStringLiteral("WeekView"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -290,8 +291,7 @@ WeekView::WeekView(const AppState &state, QWidget *parent)
     });
 
     resize(1000, 640);
-    const QSettings preferences(PreferencesPath(), QSettings::IniFormat);
-    restoreGeometry(preferences.value(kGeometryKey).toByteArray());
+    restoreGeometry(Preferences().weekViewGeometry());
 
     applyTexts();
     tableChanged();
@@ -363,8 +363,7 @@ void WeekView::setAgendaDay(int day)
 
 void WeekView::saveGeometryPreference() const
 {
-    QSettings preferences(PreferencesPath(), QSettings::IniFormat);
-    preferences.setValue(kGeometryKey, saveGeometry());
+    Preferences().setWeekViewGeometry(saveGeometry());
 }
 
 void WeekView::closeEvent(QCloseEvent *event)

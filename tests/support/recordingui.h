@@ -23,6 +23,7 @@ public:
     std::deque<WaitEnd> waitAnswers;                  // empty queue answers Exit
     QString title;
 
+    // OperatorPrompts
     void showMessage(const QString &text) override
     {
         messages << text;
@@ -52,6 +53,7 @@ public:
         title = t;
         events << QStringLiteral("title:") + t;
     }
+    // TransferDisplay
     void showInfoQuestion(const QString &label, const QString &line) override
     {
         events << QStringLiteral("question-panel:") + label + QLatin1Char(':') + line;
@@ -62,6 +64,7 @@ public:
     }
     void setInfoLine(const QString &line) override { events << QStringLiteral("line:") + line; }
     void showInfoEnd() override { events << QStringLiteral("end"); }
+    // OperatorWait
     WaitEnd modalWait() override
     {
         events << QStringLiteral("wait");

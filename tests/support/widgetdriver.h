@@ -4,7 +4,7 @@
 // tests: operator steps (clicks, keys) played into the modal waits, a
 // watchdog that ends a wait no step ends, and a finder for named controls.
 
-#include "base/operatorui.h"
+#include "base/operatorwait.h"
 
 #include <QCoreApplication>
 #include <QObject>

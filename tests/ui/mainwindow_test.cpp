@@ -7,6 +7,7 @@
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/framedgroupbox.h"
+#include "ui/infopanel.h"
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
 

@@ -3,6 +3,7 @@
 
 #include "base/codepage.h"
 #include "core/appstate.h"
+#include "core/tablenotifier.h"
 #include "programs/programtable.h"
 #include "ui/editorpanel.h"
 #include "ui/programlistscreen.h"
@@ -80,6 +81,7 @@ class ProgramListTest : public QObject {
 
 private:
     std::unique_ptr<AppState> state;
+    std::unique_ptr<ProgramTableNotifier> notifier;
     std::unique_ptr<WaitingUi> ui;
     std::unique_ptr<QWidget> host;
     ProgramListScreen *screen = nullptr;
@@ -139,6 +141,7 @@ private slots:
     {
         state = std::make_unique<AppState>();
         test::ResetAll(state->Programs);
+        notifier = std::make_unique<ProgramTableNotifier>(state->Programs);
         setText(64, QStringLiteral("Programok"));
         setText(65, QStringLiteral("Sor"));
         setText(66, QStringLiteral("Napok"));
@@ -152,7 +155,7 @@ private slots:
         ui = std::make_unique<WaitingUi>(*state);
         host = std::make_unique<QWidget>();
         host->resize(722, 612);
-        screen = new ProgramListScreen(*state, *ui, host.get());
+        screen = new ProgramListScreen(*state, *notifier, *ui, *ui, host.get());
         screen->setGeometry(1, 1, 720, 610);
         host->show();
         host->activateWindow();
@@ -167,6 +170,7 @@ private slots:
     {
         host.reset();
         ui.reset();
+        notifier.reset();
         state.reset();
     }
 

@@ -249,15 +249,14 @@ private slots:
 
     void resultDialogsOnTheirOwn()
     {
-        TextTable texts;
-        VerifyDialog identical(texts, VerifyResult{VerifyOutcome::Identical, {}});
+        VerifyDialog identical(VerifyResult{VerifyOutcome::Identical, {}});
         QCOMPARE(identical.findChild<QLabel *>(QStringLiteral("VerifyMessage"))->text(),
                  QStringLiteral("A készülék programjai azonosak a PC programjaival."));
         QVERIFY(!identical.findChild<QTableWidget *>());
 
         PortMapping mapping;
         mapping[0] = QStringLiteral("/dev/nowhere-at-all");
-        PortsDialog dialog(texts, mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), "FT232R", "FTDI", "A1", 0x403, 0x6001}});
+        PortsDialog dialog(mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), "FT232R", "FTDI", "A1", 0x403, 0x6001}});
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus1"))->text(),
                  QStringLiteral("/dev/nowhere-at-all: nincs jelen"));
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus3"))->text(),

@@ -115,7 +115,7 @@ private slots:
 
         // A program in row 6 that the store below collides with.
         test::StoreUsed(window->state().Programs, 5, 7, 30, 0, 0b101, 4, 60);
-        window->TableChanged();
+        window->tableNotifier().noteChanges();
         QCOMPARE(view->chartWidget()->chart().firings().size(), size_t(1));
 
         // The list's keys belong to the main window.
@@ -187,6 +187,38 @@ private slots:
         QVERIFY(dialogs->questions.isEmpty());
     }
 
+    // A command records its change and shows it just by making it: the
+    // window notes the table at the end of every command and before every
+    // wait, so no handler tells the history or the week view.
+    void aCommandsChangeReachesHistoryAndWeekViewByItself()
+    {
+        WeekView *view = openWeekView();
+        const ProgramTable start = window->state().Programs;
+        QVERIFY(!child<QAction>("Undo1")->isEnabled());
+
+        window->commands().run([&] { test::StoreUsed(window->state().Programs, 7, 9, 30, 0, 0b1, 1, 10); });
+        QVERIFY(firesAt(view, 7, 9 * 3600 + 1800));
+        QCOMPARE(window->undoStack()->index(), 1);
+        QVERIFY(child<QAction>("Undo1")->isEnabled());
+        child<QAction>("Undo1")->trigger();
+        QVERIFY(window->state().Programs == start);
+        QVERIFY(view->chartWidget()->chart().firings().empty());
+
+        // Within a command: the change is shown while the operator looks.
+        bool shownInWait = false;
+        play({[&] {
+            shownInWait = firesAt(view, 8, kSecondsPerDay + 10 * 3600);
+            window->state().WaitCode = WaitEnd::Exit;
+        }});
+        window->commands().run([&] {
+            test::StoreUsed(window->state().Programs, 8, 10, 0, 0, 0b10, 2, 10);
+            window->modalWait();
+        });
+        QVERIFY(shownInWait);
+        QCOMPARE(window->undoStack()->index(), 1); // the redo above is gone, the new change is kept
+        QVERIFY(!child<QAction>("Redo1")->isEnabled());
+    }
+
     void typingKeepsItsOwnUndoInTheEditor()
     {
         play({[&] { storeProgram("09", 1, 2); },
@@ -213,7 +245,7 @@ private slots:
     void clickingAFiringOpensItsProgramInTheList()
     {
         test::StoreUsed(window->state().Programs, 55, 12, 0, 0, 0b11, 127, 3600);
-        window->TableChanged();
+        window->tableNotifier().noteChanges();
         WeekView *view = openWeekView();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         WeekChartWidget *chart = view->chartWidget();
@@ -229,7 +261,7 @@ private slots:
                   title = child<QLabel>("ListaLabel1")->text();
                   // With the list open, another click shows that program at once.
                   test::StoreUsed(window->state().Programs, 3, 1, 0, 0, 1, 1, 10);
-                  window->TableChanged();
+                  window->tableNotifier().noteChanges();
                   const QRectF other = chart->chart().barOf(0);
                   QTest::mouseClick(chart, Qt::LeftButton, {}, other.center().toPoint());
                   QCOMPARE(window->state().CurrentSlot, 3);
@@ -293,7 +325,7 @@ private slots:
             preview->close();
         });
         child<QAction>("Print1")->trigger();
-        QCOMPARE(title, QStringLiteral("PrintPreview:") + WeekViewTitle(window->state().Texts));
+        QCOMPARE(title, QStringLiteral("PrintPreview:") + WeekViewTitle());
         QVERIFY(pages >= 1);
         QCOMPARE(dialogs->messages.size(), 1); // only start-up's, for the missing language file
     }

@@ -26,8 +26,6 @@ QStringList WeekdayNames(const TextTable &texts);
 
 // "Vorevudoder - " and the week view's name, translated (UseTextLanguage).
 QString WeekViewTitle();
-// For callers not converted yet: the title no longer comes from the table.
-inline QString WeekViewTitle(const TextTable &) { return WeekViewTitle(); }
 
 // The heading of the list of findings, and the list's one line when there
 // are none; translated.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/operatorui.h"
+#include "base/operatorwait.h"
 #include "lang/displaytables.h"
 #include "lang/texttable.h"
 #include "programs/programtable.h"

@@ -7,7 +7,7 @@
 namespace vv {
 
 struct AppState;
-class OperatorUi;
+class OperatorPrompts;
 
 // What the program editor panel shows and the operator enters. The window
 // copies its controls into and out of this; the logic never sees a widget.
@@ -31,7 +31,7 @@ void LoadEditor(const AppState &state, EditorFields &fields);
 
 // Checks the fields and writes slot CurrentSlot. Returns false after
 // showing the first failed check's message.
-bool StoreEditor(AppState &state, OperatorUi &ui, const EditorFields &fields);
+bool StoreEditor(AppState &state, OperatorPrompts &ui, const EditorFields &fields);
 
 // Text 77, ": " and the mask with at least three digits.
 QString ShowOutputValue(const AppState &state, int mask);

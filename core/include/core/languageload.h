@@ -6,7 +6,7 @@
 namespace vv {
 
 struct AppState;
-class OperatorUi;
+class OperatorPrompts;
 
 // Where a relative language path is looked for when it is not in the
 // working directory: the installed language files (next to the executable,
@@ -24,7 +24,7 @@ QString ResolveLanguagePath(const QString &path, const QStringList &installedDir
 // loaded yet) and returns false when the file is refused. On true the
 // caller applies the texts to the screen (ApplyTexts) - the day display
 // tables are already switched here.
-bool LoadStartupLanguage(AppState &state, OperatorUi &ui);
+bool LoadStartupLanguage(AppState &state, OperatorPrompts &ui);
 
 enum class LanguageLoad {
     Cancelled, // dialog cancelled: nothing changed
@@ -35,12 +35,12 @@ enum class LanguageLoad {
 // The language menu command up to the point where the window applies the
 // texts and the device receives its blocks: asks for a file with the LNG
 // filter, then LoadLanguageFileFrom.
-LanguageLoad LoadLanguageFile(AppState &state, OperatorUi &ui);
+LanguageLoad LoadLanguageFile(AppState &state, OperatorPrompts &ui);
 
 // Reads texts and device blocks from path, makes it the LanguagePath and
 // writes the settings file (text 48 on failure; the load goes on). The day
 // display tables are switched. On Loaded the caller applies the texts to
 // the window and sends the device blocks (UploadDeviceTexts).
-LanguageLoad LoadLanguageFileFrom(AppState &state, OperatorUi &ui, const QString &path);
+LanguageLoad LoadLanguageFileFrom(AppState &state, OperatorPrompts &ui, const QString &path);
 
 } // namespace vv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
 
@@ -24,6 +25,11 @@ public:
     // Back up the device's programs before an upload overwrites them (on by default).
     bool backupBeforeUpload() const;
     void setBackupBeforeUpload(bool on);
+
+    // The week view's window geometry as QWidget::saveGeometry gives it;
+    // empty before it was first kept.
+    QByteArray weekViewGeometry() const;
+    void setWeekViewGeometry(const QByteArray &geometry);
 
 private:
     QSettings m_settings;

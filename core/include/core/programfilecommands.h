@@ -5,16 +5,16 @@
 namespace vv {
 
 struct AppState;
-class OperatorUi;
+class OperatorPrompts;
 
 // Save command: asks for a name with the save dialog, then SaveProgramFileTo.
 // Returns whether the file was written.
-bool SaveProgramFile(AppState &state, OperatorUi &ui);
+bool SaveProgramFile(AppState &state, OperatorPrompts &ui);
 
 // Writes the table to path (after the .dat rule). On success clears
 // ModifiedFlag and CurrentSlot and sets the title "Vorevudoder - <name>".
 // On failure shows text 49 and changes nothing but FilePath.
-bool SaveProgramFileTo(AppState &state, OperatorUi &ui, const QString &path);
+bool SaveProgramFileTo(AppState &state, OperatorPrompts &ui, const QString &path);
 
 enum class LoadOutcome {
     Cancelled,       // the dialog was cancelled; nothing changed
@@ -24,12 +24,12 @@ enum class LoadOutcome {
 };
 
 // Load command: asks for a name with the open dialog, then LoadProgramFileFrom.
-LoadOutcome LoadProgramFile(AppState &state, OperatorUi &ui);
+LoadOutcome LoadProgramFile(AppState &state, OperatorPrompts &ui);
 
 // Reads the table from path (ReadProgramFile says what a partial read
 // leaves). A file that ends early shows text 50 and clears CurrentSlot; a
 // bad word shows "'%s' is not a valid integer value" and leaves CurrentSlot
 // alone. On success clears ModifiedFlag and CurrentSlot and sets the title.
-LoadOutcome LoadProgramFileFrom(AppState &state, OperatorUi &ui, const QString &path);
+LoadOutcome LoadProgramFileFrom(AppState &state, OperatorPrompts &ui, const QString &path);
 
 } // namespace vv

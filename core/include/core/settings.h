@@ -5,7 +5,7 @@
 namespace vv {
 
 struct AppState;
-class OperatorUi;
+class OperatorPrompts;
 class TextReader;
 
 // The settings file, in the working directory: line 1 "SP:COMn" with n the
@@ -16,7 +16,7 @@ inline const QString kDefaultLanguageFile = QStringLiteral("qrvllnghun.lng");
 // Sets PortIndex and LanguagePath from the settings file. When the file
 // cannot be opened, takes COM1 and the default language file and writes
 // them. An unrecognised first word gives COM1 and leaves the file as it is.
-void ReadSettings(AppState &state, OperatorUi &ui, const QString &path = kSettingsFileName);
+void ReadSettings(AppState &state, OperatorPrompts &ui, const QString &path = kSettingsFileName);
 
 // Sets PortIndex and LanguagePath from a settings file already opened;
 // writes nothing.
@@ -25,6 +25,6 @@ void ReadSettingsFrom(AppState &state, TextReader &reader);
 // Writes PortIndex and LanguagePath, replacing the file only once the new
 // one is completely on disk. A failure shows text 48 and changes nothing.
 // Returns whether the file was written.
-bool WriteSettings(const AppState &state, OperatorUi &ui, const QString &path = kSettingsFileName);
+bool WriteSettings(const AppState &state, OperatorPrompts &ui, const QString &path = kSettingsFileName);
 
 } // namespace vv

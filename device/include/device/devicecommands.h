@@ -12,10 +12,13 @@
 namespace vv {
 
 struct AppState;
+class OperatorPrompts;
 class OperatorUi;
+class OperatorWait;
 class SerialLink;
 class SystemClock;
 class TextTable;
+class TransferDisplay;
 
 inline constexpr uint8_t FrameStart = 0xAA;
 inline constexpr uint8_t AckByte = 0x37;
@@ -24,11 +27,17 @@ inline constexpr uint8_t CmdSetClock = 0xED;
 inline constexpr uint8_t CmdReadPrograms = 0xEE;
 inline constexpr uint8_t CmdWritePrograms = 0xEF;
 
-// Everything a device command works with.
+// Everything a device command works with: the operator's three parts
+// (messages and questions, the info panel's display, the modal wait of the
+// clock question) come from one operator interface.
 struct DeviceContext {
+    DeviceContext(AppState &appState, SerialLink &serialLink, OperatorUi &ui, SystemClock &systemClock);
+
     AppState &state;
     SerialLink &link;
-    OperatorUi &ui;
+    OperatorPrompts &prompts;
+    TransferDisplay &display;
+    OperatorWait &wait;
     SystemClock &clock;
 };
 
@@ -69,11 +78,11 @@ bool SendClock(DeviceContext &ctx, const ClockValues &values);
 // Whether every slot's six device values fit the device's bytes. When some
 // do not, shows text 111 followed by their bank-row names ("2-07, 2-17")
 // and returns false.
-bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui);
+bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui);
 
 // The device commands below (and SendClock) hold the port between
-// OperatorUi::deviceWorkStarts and deviceWorkEnds; those that retry report
-// each attempt to OperatorUi::transferAttempt. Neither reaches the device.
+// TransferDisplay::deviceWorkStarts and deviceWorkEnds; those that retry report
+// each attempt to TransferDisplay::transferAttempt. Neither reaches the device.
 
 // Sends the whole table. True only when the device acknowledged both halves.
 // A table that CheckProgramsFitDevice refuses is not sent at all: nothing
@@ -81,7 +90,7 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorUi &ui);
 // Silence is retried (at most four attempts, 2000 ms apart); a wrong byte
 // after the second half ends the upload at once with texts 63 and 55, like
 // silence after the last attempt. Progress goes to
-// OperatorUi::transferProgress after every record.
+// TransferDisplay::transferProgress after every record.
 bool UploadPrograms(DeviceContext &ctx);
 
 // Reads the whole table. True when the table was replaced (all 100 slots at
@@ -107,7 +116,7 @@ bool UploadDeviceTexts(DeviceContext &ctx);
 // The operator picked port index 0..8: records it, switches the link, and
 // writes the settings file, whether or not the new port opened. An index
 // outside 0..8 changes nothing.
-void ChoosePort(AppState &state, SerialLink &link, OperatorUi &ui, int index,
+void ChoosePort(AppState &state, SerialLink &link, OperatorPrompts &ui, int index,
                 const QString &settingsPath = kSettingsFileName);
 
 } // namespace vv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/operatorui.h"
+#include "base/transferdisplay.h"
 
 #include <cstdint>
 
@@ -49,11 +49,11 @@ private:
 };
 
 // Tells the operator interface that a device command holds the serial port
-// from construction to destruction (OperatorUi::deviceWorkStarts and
+// from construction to destruction (TransferDisplay::deviceWorkStarts and
 // deviceWorkEnds).
 class DeviceWork {
 public:
-    explicit DeviceWork(OperatorUi &ui)
+    explicit DeviceWork(TransferDisplay &ui)
         : m_ui(ui)
     {
         m_ui.deviceWorkStarts();
@@ -63,7 +63,7 @@ public:
     DeviceWork &operator=(const DeviceWork &) = delete;
 
 private:
-    OperatorUi &m_ui;
+    TransferDisplay &m_ui;
 };
 
 } // namespace vv

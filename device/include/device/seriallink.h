@@ -8,7 +8,7 @@
 
 namespace vv {
 
-class OperatorUi;
+class OperatorPrompts;
 class SerialBackend;
 
 // What ReceiveByte returns when no byte arrived in time or the link is closed.
@@ -23,7 +23,7 @@ inline constexpr int kStaleReadTimeoutMs = 20;
 // The one serial connection to the time switch.
 class SerialLink {
 public:
-    SerialLink(SerialBackend &backend, OperatorUi &ui);
+    SerialLink(SerialBackend &backend, OperatorPrompts &ui);
 
     // "COM1".."COM9" (mapped to a device through the ports file) or a
     // device path. Takes effect at the next OpenPort.
@@ -61,7 +61,7 @@ private:
     int receiveWithin(int timeoutMs);
 
     SerialBackend &m_backend;
-    OperatorUi &m_ui;
+    OperatorPrompts &m_ui;
     QString m_portName = QStringLiteral("COM1");
     QString m_portsFile = kPortsFileName;
     QString m_openError;

@@ -52,7 +52,5 @@ QString SlotFieldCaption(SlotField field);
 // One program's differences in the program's language, for the operator:
 // "1-03: hour PC 7, Device 8; minute PC 30, Device 31".
 QString DifferenceLine(const SlotDifference &difference);
-// For callers not converted yet: the texts no longer come from the table.
-inline QString DifferenceLine(const TextTable &, const SlotDifference &difference) { return DifferenceLine(difference); }
 
 } // namespace vv

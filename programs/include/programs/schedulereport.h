@@ -75,8 +75,5 @@ std::string ExportCsv(const ProgramTable &table, bool all);
 // the text file writer.
 std::string WithCrLf(const std::string &text);
 
-// For callers not converted yet: the texts no longer come from the table.
-inline QString FindingLine(const TextTable &, const Finding &finding) { return FindingLine(finding); }
-inline QString AgendaLine(const TextTable &, const Firing &firing) { return AgendaLine(firing); }
 
 } // namespace vv

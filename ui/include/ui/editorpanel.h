@@ -13,18 +13,18 @@ class QPushButton;
 namespace vv {
 
 struct AppState;
-class OperatorUi;
+class OperatorPrompts;
 class TextTable;
 
 // The program editor: the lower part of the program list screen. It shows
 // slot CurrentSlot and writes the operator's entries back into it. The
 // controls hold what was loaded or typed until the next LoadEditor; the
-// checks and conversions are the logic's (programs/editor.h), the panel only
+// checks and conversions are the logic's (core/editor.h), the panel only
 // copies its controls into and out of EditorFields.
 class EditorPanel : public FramedGroupBox {
     Q_OBJECT
 public:
-    EditorPanel(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);
+    EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *parent = nullptr);
 
     // The controls as the logic sees them, and back.
     EditorFields fields() const;
@@ -43,10 +43,10 @@ public:
     void applyTexts(const TextTable &texts);
 
     // Handlers of the day buttons and of a check change in the outputs list.
-    void BtnmindClick();
-    void BtnhknClick();
-    void BtnhvClick();
-    void CLBreleClick();
+    void BtnmindClick(); // "every day": check all seven days
+    void BtnhknClick();  // "workdays": check Monday to Friday only
+    void BtnhvClick();   // "weekend": check Saturday and Sunday only
+    void CLBreleClick(); // outputs list clicked: show the mask in Labelkimdec
 
 private:
     // Writes the seven weekday checks of `fields` into CLBweekbe.
@@ -54,11 +54,11 @@ private:
     void setCaption(QLabel *label, const QString &text);
 
     AppState &m_state;
-    OperatorUi &m_ui;
+    OperatorPrompts &m_prompts;
 
-    QLabel *m_label1;
-    QLabel *m_label2;
-    QLabel *m_label3;
+    QLabel *m_onHeading;    // Label1: heading of the switch-on fields
+    QLabel *m_fieldTitles;  // Label2: titles of the four edit fields
+    QLabel *m_listHeadings; // Label3: headings of the day and output lists
     QLineEdit *m_onHour;
     QLineEdit *m_onMinute;
     QLineEdit *m_onSecond;

@@ -22,12 +22,6 @@ class PortsDialog : public QDialog {
     Q_OBJECT
 public:
     PortsDialog(const PortMapping &current, std::vector<DetectedPort> detected, QWidget *parent = nullptr);
-    // For callers not converted yet: the captions no longer come from the table.
-    PortsDialog(const TextTable &, const PortMapping &current, std::vector<DetectedPort> detected,
-                QWidget *parent = nullptr)
-        : PortsDialog(current, std::move(detected), parent)
-    {
-    }
 
     // What the operator chose for COM1..COM9; empty: not mapped.
     PortMapping mapping() const;

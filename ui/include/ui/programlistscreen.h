@@ -10,7 +10,9 @@ namespace vv {
 
 struct AppState;
 class EditorPanel;
-class OperatorUi;
+class OperatorPrompts;
+class OperatorWait;
+class ProgramTableNotifier;
 class TextTable;
 
 // The program list: the 50 slots of one bank as text rows, the editor panel
@@ -20,7 +22,11 @@ class TextTable;
 class ProgramListScreen : public QWidget {
     Q_OBJECT
 public:
-    ProgramListScreen(AppState &state, OperatorUi &ui, QWidget *parent = nullptr);
+    // The screen follows the notifier: a change of the table that it did not
+    // make itself (an undo, a redo) is shown at once; its own stores and
+    // deletes it announces there.
+    ProgramListScreen(AppState &state, ProgramTableNotifier &notifier, OperatorPrompts &prompts, OperatorWait &wait,
+                      QWidget *parent = nullptr);
 
     // Shows bank 1 or 2 and runs the screen until the operator leaves it.
     // The menus are disabled meanwhile (menusEnabledChanged). The screen
@@ -30,9 +36,6 @@ public:
     // While the screen is open: shows slot 0..99 in it, switching the bank
     // if need be, as a click on its row would.
     void showSlot(int slot);
-    // While the screen is open: rebuilds the rows and the editor from the
-    // table, which has changed under it (undo, redo).
-    void refresh();
     bool isOpen() const { return m_open; }
 
     // Captions of the buttons and of the editor from the language.
@@ -41,15 +44,13 @@ public:
     EditorPanel *editor() const { return m_editor; }
 
     // Handlers: each sets the wait code and nothing else.
-    void ListaBox1Click();
-    void ListaButton1Click();
-    void ListaButton2Click();
-    void ListaButton3Click();
+    void ListaBox1Click();    // a row was selected
+    void ListaButton1Click(); // delete the selected slot
+    void ListaButton2Click(); // store the editor's entries
+    void ListaButton3Click(); // leave the list
 
 signals:
     void menusEnabledChanged(bool enabled);
-    // A store or a delete may have changed the table.
-    void tableChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -61,9 +62,17 @@ private:
     // Puts a caption into a label that sizes itself to its text.
     void setTitle(const QString &text);
     int firstSlot() const;
+    // Announces a store or delete of the screen's own; the rows show it
+    // already.
+    void announceOwnChange();
+    // While the screen is open: rebuilds the rows and the editor from the
+    // table, which has changed under it.
+    void tableChangedElsewhere();
 
     AppState &m_state;
-    OperatorUi &m_ui;
+    ProgramTableNotifier &m_notifier;
+    OperatorPrompts &m_prompts;
+    OperatorWait &m_wait;
 
     QLabel *m_title;
     QLabel *m_heading;
@@ -76,6 +85,7 @@ private:
     int m_bank = 1;
     int m_selectedRow = 0;
     bool m_open = false;
+    bool m_announcing = false; // the change being announced is the screen's own
 };
 
 } // namespace vv

@@ -18,11 +18,6 @@ class VerifyDialog : public QDialog {
     Q_OBJECT
 public:
     explicit VerifyDialog(const VerifyResult &result, QWidget *parent = nullptr);
-    // For callers not converted yet: the captions no longer come from the table.
-    VerifyDialog(const TextTable &, const VerifyResult &result, QWidget *parent = nullptr)
-        : VerifyDialog(result, parent)
-    {
-    }
 
 private:
     QLabel *m_message = nullptr;

@@ -14,6 +14,7 @@ class QListWidget;
 namespace vv {
 
 struct AppState;
+class ProgramTableNotifier;
 
 // The chart of the week view: draws the week, zooms into a day or a few
 // hours with the wheel and keys, shows a firing's details as its tooltip
@@ -64,12 +65,13 @@ private:
 
 // The week view: a window of its own with the week chart, the bank filter
 // and the day choice above it, and the findings and the agenda of one day
-// beside it. It follows the table whenever tableChanged() is called, and
-// keeps its geometry in the preferences file.
+// beside it. It follows every change that the notifier announces (without
+// one, whenever tableChanged() is called), and keeps its geometry in the
+// preferences file.
 class WeekView : public QWidget {
     Q_OBJECT
 public:
-    explicit WeekView(const AppState &state, QWidget *parent = nullptr);
+    explicit WeekView(const AppState &state, const ProgramTableNotifier *notifier = nullptr, QWidget *parent = nullptr);
 
     // Reads the table, the findings and the agenda anew.
     void tableChanged();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+namespace vv {
+
+// What a device command shows while it works: the info panel's question,
+// transfer and end states, its text line, the progress of a transfer and
+// the attempt under way. A display that shows something must show it at
+// once: the command blocks the thread and no event loop paints meanwhile.
+class TransferDisplay {
+public:
+    virtual ~TransferDisplay() = default;
+
+    // Question state: the panel shown with its title, its line and the OK
+    // and Cancel buttons, OK focused.
+    virtual void showInfoQuestion(const QString &label, const QString &line) = 0;
+
+    // Transfer state: the panel shown with its title and line, without
+    // buttons. hideList hides the program list screen (uploads); a download
+    // leaves it as it is.
+    virtual void showInfoTransfer(bool hideList, const QString &label, const QString &line) = 0;
+
+    // A progress or result line in place of the panel's line.
+    virtual void setInfoLine(const QString &line) = 0;
+
+    // End state: the panel hidden, ready for the question state again.
+    virtual void showInfoEnd() = 0;
+
+    // Bytes moved so far in a running transfer, out of the command's total,
+    // for a progress display.
+    virtual void transferProgress(int done, int total)
+    {
+        (void)done;
+        (void)total;
+    }
+
+    // The attempt that a device command starts, 1 to `of`; reported before
+    // each attempt opens the port.
+    virtual void transferAttempt(int attempt, int of)
+    {
+        (void)attempt;
+        (void)of;
+    }
+
+    // A device command is about to use the serial port, and has finished
+    // with it. The thread blocks in between: the window paints itself in
+    // full first and lets the operator start nothing else meanwhile.
+    virtual void deviceWorkStarts() {}
+    virtual void deviceWorkEnds() {}
+};
+
+} // namespace vv

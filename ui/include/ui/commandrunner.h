@@ -1,0 +1,67 @@
+#pragma once
+
+#include "base/operatorwait.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace vv {
+
+class OperatorPrompts;
+class ProgramTableNotifier;
+
+// How the main window runs its commands: one at a time, each to its end
+// inside its handler; the modal waits inside them; the device work that
+// blocks the thread; and a close request that comes meanwhile, carried out
+// once the outermost command has returned. At the end of every command and
+// before every wait the table's changes are noted, so that whatever follows
+// the table sees a command's change without the command telling anyone.
+class CommandRunner {
+public:
+    CommandRunner(QWidget &window, OperatorPrompts &prompts, ProgramTableNotifier &notifier);
+
+    // Runs a handler's work as one command: an error that escapes it is
+    // shown and ends only that command. Nothing starts while a close is
+    // pending or a device command holds the port.
+    void run(const std::function<void()> &work);
+
+    // The window's modal wait on `code` (the wait code): processes window
+    // events until a handler sets it. A wait begun after a close request
+    // ends at once with Exit.
+    WaitEnd modalWait(WaitEnd &code);
+
+    // A device command holds the port, nested.
+    void deviceWorkStarts();
+    void deviceWorkEnds();
+    bool deviceWorkRunning() const { return m_deviceWork > 0; }
+    // The window events that came while the thread blocked, taken in
+    // without the operator's input, so that a close request is kept.
+    void takeWindowEventsWithoutInput();
+
+    // Counts a stretch that a close request must wait for (the close
+    // question itself), like a command.
+    void enterBusy();
+    void leaveBusy();
+
+    // The operator asked to close the window. True when it may close now;
+    // false when a command runs: its wait is ended (code := Exit) and the
+    // window is closed once the command has returned.
+    bool closeMayGoOn(WaitEnd &code);
+    // The window closes; nothing runs any more.
+    void closed();
+    bool closing() const { return m_closePending || m_closed; }
+    bool hasClosed() const { return m_closed; }
+
+private:
+    QWidget &m_window;
+    OperatorPrompts &m_prompts;
+    ProgramTableNotifier &m_notifier;
+
+    int m_busyDepth = 0;         // commands and waits running, nested
+    bool m_closePending = false; // a close request waits for the commands to return
+    bool m_closed = false;       // the window has closed
+    int m_deviceWork = 0;        // device commands holding the port, nested
+};
+
+} // namespace vv

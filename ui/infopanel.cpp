@@ -1,0 +1,194 @@
+#include "ui/infopanel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace vv {
+
+namespace {
+
+constexpr int kLeft = 200;
+constexpr int kTop = 46;
+constexpr int kWidth = 330;
+constexpr int kQuestionHeight = 150;
+constexpr int kTransferHeight = 100; // cuts the two buttons off
+constexpr int kTypingLimit = 5;
+
+const QColor kAqua(0x00, 0xFF, 0xFF);
+
+} // namespace
+
+// The info panel's text line: the operator may type at most five
+// characters, while the system puts in lines of any length. A typed change
+// that makes the text longer than the limit, and longer than it was, is
+// taken back.
+class InfoEditBox : public QLineEdit {
+public:
+    explicit InfoEditBox(QWidget *parent)
+        : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::textEdited, this, [this](const QString &typed) {
+            if (typed.size() > kTypingLimit && typed.size() > m_accepted.size()) {
+                const int cursor = cursorPosition() - int(typed.size() - m_accepted.size());
+                setText(m_accepted);
+                setCursorPosition(qMax(0, cursor));
+                return;
+            }
+            m_accepted = typed;
+        });
+    }
+
+    void setSystemText(const QString &text)
+    {
+        m_accepted = text;
+        setText(text);
+    }
+
+private:
+    QString m_accepted;
+};
+
+InfoPanel::InfoPanel(const QFont &font, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("InfoPanel"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    setFont(font);
+    setGeometry(kLeft, kTop, kWidth, kQuestionHeight);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("InfoLabel"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setGeometry(10, 10, 310, 20);
+
+    m_line = new InfoEditBox(this);
+    m_line->setObjectName(QStringLiteral("InfoEdit"));
+    m_line->setGeometry(10, 50, 310, 26);
+    {
+        QPalette palette = m_line->palette();
+        palette.setColor(QPalette::Base, kAqua);
+        palette.setColor(QPalette::Text, Qt::black);
+        m_line->setPalette(palette);
+    }
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("InfoOKButton"));
+    m_ok->setGeometry(10, 100, 120, 25);
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &InfoPanel::okClicked);
+
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("InfoCancelButton"));
+    m_cancel->setGeometry(200, 100, 120, 25);
+    m_cancel->setAutoDefault(true); // Enter presses it only while it has the focus
+    connect(m_cancel, &QPushButton::clicked, this, &InfoPanel::cancelClicked);
+
+    // How far a transfer has got: the bytes of the command's total, and on
+    // a retry the attempt under way. Both sit below the text line, in the
+    // part of the panel that its transfer height leaves.
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("InfoProgress"));
+    m_progress->setGeometry(10, 82, 270, 12);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1);
+    m_progress->hide();
+
+    m_attempt = new QLabel(this);
+    m_attempt->setObjectName(QStringLiteral("InfoAttempt"));
+    m_attempt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_attempt->setGeometry(285, 78, 35, 20);
+    m_attempt->hide();
+
+    hide();
+}
+
+void InfoPanel::showQuestion(const QString &label, const QString &line)
+{
+    resize(kWidth, kQuestionHeight);
+    m_label->setText(label);
+    m_line->setSystemText(line);
+    m_progress->hide();
+    m_attempt->hide();
+    m_ok->show();
+    m_cancel->show();
+    show();
+    m_ok->setFocus();
+    repaint();
+}
+
+void InfoPanel::showTransfer(const QString &label, const QString &line)
+{
+    resize(kWidth, kTransferHeight);
+    m_label->setText(label);
+    m_line->setSystemText(line);
+    m_ok->hide();
+    m_cancel->hide();
+    // Each attempt starts its count anew.
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->show();
+    m_attempt->setVisible(!m_attempt->text().isEmpty());
+    show();
+}
+
+void InfoPanel::setLine(const QString &line)
+{
+    m_line->setSystemText(line);
+    repaint();
+}
+
+void InfoPanel::showEnd()
+{
+    hide();
+    resize(kWidth, kQuestionHeight);
+    m_progress->hide();
+    m_attempt->hide();
+    m_attempt->clear();
+    m_ok->show();
+    m_cancel->show();
+}
+
+void InfoPanel::setProgress(int done, int total)
+{
+    m_progress->setRange(0, qMax(1, total));
+    m_progress->setValue(qBound(0, done, qMax(1, total)));
+    if (m_progress->isVisible())
+        m_progress->repaint();
+}
+
+void InfoPanel::setAttempt(int attempt, int of)
+{
+    // The first attempt needs no mention; a retry shows which one runs.
+    m_attempt->setText(attempt > 1 ? QStringLiteral("%1/%2").arg(attempt).arg(of) : QString());
+    if (isVisible() && m_progress->isVisible()) {
+        m_attempt->setVisible(attempt > 1);
+        repaint();
+    }
+}
+
+void InfoPanel::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that the panel's controls leave alone reach the panel: Enter
+    // presses the default button OK, Escape does nothing.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (m_ok->isVisible())
+                m_ok->click();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+    }
+    QFrame::keyPressEvent(event);
+}
+
+} // namespace vv

@@ -1,0 +1,187 @@
+#include "ui/mainmenu.h"
+
+#include "core/preferences.h"
+#include "lang/textids.h"
+#include "lang/texttable.h"
+
+#include <QAction>
+#include <QFont>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+namespace vv {
+
+namespace {
+
+// A caption with its key shown at the right of the menu item; the key
+// itself belongs to an action of the window.
+QString WithKey(const QString &caption, const QKeySequence &key)
+{
+    return caption + QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
+}
+
+} // namespace
+
+MainMenu::MainMenu(QMainWindow &window, const QFont &font)
+{
+    QMenuBar *bar = window.menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    // The menus share the panel's 13-pixel font: the window's first paint
+    // then sets up one font instead of two.
+    bar->setFont(font);
+
+    auto addMenu = [bar, &font](const char *name, const QString &caption) {
+        QMenu *menu = bar->addMenu(caption);
+        menu->setFont(font);
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto addItem = [](QMenu *menu, const char *name, const QString &caption, int key = 0) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        if (key != 0)
+            action->setShortcut(QKeySequence(key));
+        return action;
+    };
+
+    fileMenu = addMenu("File1", QStringLiteral("&File"));
+    saveFile = addItem(fileMenu, "Filements1", QStringLiteral("&File mentés"), Qt::Key_F2);
+    loadFile = addItem(fileMenu, "FileBeolvass1", QStringLiteral("&File Beolvasás"), Qt::Key_F3);
+
+    programsMenu = addMenu("Programok1", QStringLiteral("&Programok"));
+    openBank1 = addItem(programsMenu, "Program11", QStringLiteral("Program 1"), Qt::Key_F4);
+    openBank2 = addItem(programsMenu, "Program21", QStringLiteral("Program 2"), Qt::Key_F5);
+
+    deviceMenu = addMenu("Letltes1", QStringLiteral("&Letöltés"));
+    setClock = addItem(deviceMenu, "DtumldLetltse1", QStringLiteral("Dátum / ldö Letöltése"));
+    upload = addItem(deviceMenu, "ProgramokLetltse1", QStringLiteral("Programok Letöltése"));
+    download = addItem(deviceMenu, "ProgramokBeolvassa1", QStringLiteral("Programok Beolvasása"));
+
+    settingsMenu = addMenu("Belltsok1", QStringLiteral("&Beállítások"));
+    language = addItem(settingsMenu, "Nyelv1", QStringLiteral("&Nyelv"));
+
+    aboutMenu = addMenu("Kszito1", QStringLiteral("&Készítö"));
+    about = addItem(aboutMenu, "About1", QStringLiteral("&Készítö"));
+
+    // Added items: printing and export in the file menu; the week view,
+    // undo and redo in the program menu, with their keys on the window.
+    fileMenu->addSeparator();
+    print = addItem(fileMenu, "Print1", QString());
+    print->setShortcut(QKeySequence::Print);
+    exportReport = addItem(fileMenu, "Export1", QString());
+    programsMenu->addSeparator();
+    weekView = addItem(programsMenu, "WeekView1", QString());
+    undo = addItem(programsMenu, "Undo1", QString());
+    redo = addItem(programsMenu, "Redo1", QString());
+
+    auto addKey = [&window](const char *name, const QList<QKeySequence> &keys) {
+        auto *action = new QAction(&window);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        window.addAction(action);
+        return action;
+    };
+    weekViewKey = addKey("WeekViewKey", {QKeySequence(Qt::Key_F6)});
+    undoKey = addKey("UndoKey", QKeySequence::keyBindings(QKeySequence::Undo));
+    redoKey = addKey("RedoKey", QKeySequence::keyBindings(QKeySequence::Redo));
+
+    // Verify in the device menu; the upload's two safeguards and the ports
+    // in the settings menu.
+    auto addWindowItem = [&window](QMenu *menu, const char *name) {
+        auto *action = new QAction(&window);
+        action->setObjectName(QLatin1String(name));
+        menu->addAction(action);
+        return action;
+    };
+    verify = addWindowItem(deviceMenu, "ProgramokEllenorzese1");
+    settingsMenu->addSeparator();
+    auto addPreference = [this](const char *name, void (Preferences::*set)(bool)) {
+        QAction *action = settingsMenu->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(true);
+        // Kept at once, beside the settings file, for the next run.
+        QObject::connect(action, &QAction::toggled, action, [set](bool on) {
+            Preferences preferences;
+            (preferences.*set)(on);
+        });
+        return action;
+    };
+    verifyAfterUpload = addPreference("EllenorzesFeltoltesUtan1", &Preferences::setVerifyAfterUpload);
+    backupBeforeUpload = addPreference("MentesFeltoltesElott1", &Preferences::setBackupBeforeUpload);
+    settingsMenu->addSeparator();
+    ports = addWindowItem(settingsMenu, "Portok1");
+
+    applyAddedCaptions();
+}
+
+void MainMenu::applyTexts(const TextTable &t)
+{
+    fileMenu->setTitle(t.text(txt::MenuFile));
+    saveFile->setText(t.text(txt::MenuFileSave));
+    loadFile->setText(t.text(txt::MenuFileLoad));
+    programsMenu->setTitle(t.text(txt::MenuPrograms));
+    openBank1->setText(t.text(txt::MenuProgramBank1));
+    openBank2->setText(t.text(txt::MenuProgramBank2));
+    deviceMenu->setTitle(t.text(txt::MenuDevice));
+    setClock->setText(t.text(txt::MenuDeviceClock));
+    upload->setText(t.text(txt::MenuDeviceUpload));
+    download->setText(t.text(txt::MenuDeviceDownload));
+    aboutMenu->setTitle(t.text(txt::MenuAbout));
+    about->setText(t.text(txt::MenuAboutItem));
+    settingsMenu->setTitle(t.text(txt::MenuSettings));
+    language->setText(t.text(txt::MenuSettingsLanguage));
+    applyAddedCaptions();
+}
+
+void MainMenu::applyAddedCaptions()
+{
+    print->setText(tr("&Print..."));
+    exportReport->setText(tr("&Export..."));
+    weekView->setText(WithKey(tr("&Week view"), QKeySequence(Qt::Key_F6)));
+    undo->setText(WithKey(tr("&Undo"), QKeySequence(QKeySequence::Undo)));
+    redo->setText(WithKey(tr("&Redo"), QKeySequence(QKeySequence::Redo)));
+    verify->setText(tr("Verify programs"));
+    verifyAfterUpload->setText(tr("Verify after upload"));
+    backupBeforeUpload->setText(tr("Back up before upload"));
+    ports->setText(tr("Ports…"));
+}
+
+void MainMenu::setMenusEnabled(bool enabled)
+{
+    // A disabled menu still lets its items' shortcut keys through, so the
+    // items are switched with it.
+    for (QMenu *menu : {fileMenu, programsMenu, deviceMenu, settingsMenu, aboutMenu}) {
+        menu->menuAction()->setEnabled(enabled);
+        for (QAction *action : menu->actions())
+            action->setEnabled(enabled);
+    }
+}
+
+bool MainMenu::menusEnabled() const
+{
+    return programsMenu->menuAction()->isEnabled();
+}
+
+void MainMenu::setUndoAvailable(bool canUndo, bool canRedo)
+{
+    undo->setEnabled(menusEnabled() && canUndo);
+    redo->setEnabled(menusEnabled() && canRedo);
+    undoKey->setEnabled(canUndo);
+    redoKey->setEnabled(canRedo);
+}
+
+void MainMenu::showPreferences(const Preferences &preferences)
+{
+    const QSignalBlocker verifyBlocker(verifyAfterUpload);
+    const QSignalBlocker backupBlocker(backupBeforeUpload);
+    verifyAfterUpload->setChecked(preferences.verifyAfterUpload());
+    backupBeforeUpload->setChecked(preferences.backupBeforeUpload());
+}
+
+} // namespace vv
