@@ -863,18 +863,18 @@ void TMyForm::Export1Click()
         QString path = *chosen;
         const QString suffix = QFileInfo(path).suffix().toLower();
         const ReportInput input{m_state.Programs, m_state.Texts, m_state.Display};
-        bool written = false;
+        SaveResult saved;
         if (suffix == QLatin1String("pdf")) {
-            written = WriteReportPdf(path, input);
+            saved = SaveReportPdf(path, input);
         } else if (suffix == QLatin1String("png")) {
-            written = WriteWeekPng(path, input);
+            saved = SaveWeekPng(path, input);
         } else {
             if (suffix != QLatin1String("csv"))
                 path += QStringLiteral(".csv");
-            written = WriteTextFile(path, ExportCsv(m_state.Programs, false));
+            saved = SaveTextFile(path, ExportCsv(m_state.Programs, false));
         }
-        if (!written)
-            showMessage(AddedText(m_state.Texts, txt::ExportNotWritten));
+        if (!saved.ok())
+            showMessage(WithSaveProblem(AddedText(m_state.Texts, txt::ExportNotWritten), saved));
     });
 }
 
