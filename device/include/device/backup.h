@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/filesave.h"
+
 #include <QString>
 
 namespace vv {
@@ -15,13 +17,15 @@ enum class BackupOutcome {
 
 struct BackupResult {
     BackupOutcome outcome = BackupOutcome::DownloadFailed;
-    QString path; // the file written, for Saved
+    QString path;     // the file written, for Saved
+    SaveResult saved; // the save, and for NotWritten why it failed
 };
 
 // Reads the device's programs into a copy (the download's bytes, messages
 // and info panel states; the application's table is not touched) and saves
 // them as a program file in folder, named by the local time of the clock
-// (SaveBackup: the newest 50 are kept).
+// (SaveBackupFile: the newest 50 are kept). Backups dated later than the
+// clock are reported to the operator once.
 BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder);
 
 // Whether an upload may go on after this backup: the device's programs are
