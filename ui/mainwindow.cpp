@@ -480,15 +480,17 @@ void TMyForm::buildTrustItems()
     connect(m_programokEllenorzese1, &QAction::triggered, this, [this] { ProgramokEllenorzese1Click(); });
 
     m_belltsok1->addSeparator();
-    auto addPreference = [this](const char *name, int text, void (Preferences::*set)(bool)) {
+    auto addPreference = [this](const char *name, int text, SaveResult (Preferences::*set)(bool)) {
         QAction *action = m_belltsok1->addAction(AddedText(TextTable(), text));
         action->setObjectName(QLatin1String(name));
         action->setCheckable(true);
         action->setChecked(true);
         // Kept at once, beside the settings file, for the next run.
-        connect(action, &QAction::toggled, this, [set](bool on) {
+        connect(action, &QAction::toggled, this, [this, set](bool on) {
             Preferences preferences;
-            (preferences.*set)(on);
+            const SaveResult saved = (preferences.*set)(on);
+            if (!saved.ok())
+                showMessage(PreferenceNotSavedText(saved));
         });
         return action;
     };

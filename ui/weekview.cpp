@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QSettings>
 #include <QSplitter>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -294,7 +293,7 @@ WeekView::WeekView(const AppState &state, QWidget *parent)
     });
 
     resize(1000, 640);
-    const QSettings preferences(PreferencesPath(), QSettings::IniFormat);
+    const Preferences preferences;
     restoreGeometry(preferences.value(kGeometryKey).toByteArray());
 
     applyTexts();
@@ -367,8 +366,9 @@ void WeekView::setAgendaDay(int day)
 
 void WeekView::saveGeometryPreference() const
 {
-    QSettings preferences(PreferencesPath(), QSettings::IniFormat);
-    preferences.setValue(kGeometryKey, saveGeometry());
+    // The place and size are a convenience: a file that cannot take them
+    // costs nothing else, and is not worth a message at every close.
+    Preferences().setValue(kGeometryKey, saveGeometry());
 }
 
 void WeekView::closeEvent(QCloseEvent *event)
