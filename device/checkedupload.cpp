@@ -8,7 +8,8 @@
 
 namespace vv {
 
-CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options)
+CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options,
+                                  const std::function<void(const BackupResult &)> &backupTaken)
 {
     CheckedUploadResult result;
     // A table the device cannot store is refused before anything is read
@@ -17,6 +18,8 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
         return result;
     if (options.backup) {
         result.backup = BackupDevicePrograms(ctx, options.backupFolder);
+        if (backupTaken)
+            backupTaken(*result.backup);
         if (!BackupTaken(*result.backup)) {
             bool goOn = options.onBackupFailure == BackupFailurePolicy::UploadAnyway;
             if (options.onBackupFailure == BackupFailurePolicy::Ask)
