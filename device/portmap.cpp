@@ -212,8 +212,10 @@ std::optional<QByteArray> RewritePortsFile(const QByteArray &raw, const PortMapp
     const std::array<QByteArray, kComPortCount> current = MappedPaths(lines);
     std::array<QByteArray, kComPortCount> want;
     std::array<size_t, kComPortCount> effectiveLine{};
+    // Trimmed as the reader trims (bytes 9..13 and 32), so that a path read
+    // from the file compares equal to itself.
     for (size_t k = 0; k < want.size(); ++k)
-        want[k] = QFile::encodeName(wanted[k].trimmed());
+        want[k] = QFile::encodeName(wanted[k]).trimmed();
     for (size_t i = 0; i < lines.size(); ++i) {
         if (const int n = ParseMappingLine(lines[i]).comNumber)
             effectiveLine[size_t(n - 1)] = i;
