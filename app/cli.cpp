@@ -235,11 +235,8 @@ int runUpload(Invocation &in)
 
     CheckedUploadResult result;
     const int code = runOnDevice(in, [&](DeviceContext &ctx, const auto &) {
-        // A stop signal after the backup says which backup is complete.
-        result = CheckedUpload(ctx, options, [](const BackupResult &backup) {
-            if (backup.outcome == BackupOutcome::Saved)
-                InterruptGuard::noteBackupWritten(backup.path);
-        });
+        // A stop signal once the backup is whole says which backup it is.
+        result = CheckedUpload(ctx, options, &InterruptGuard::noteBackupWritten);
         return result.uploaded && (!result.verify || result.verify->outcome != VerifyOutcome::DownloadFailed);
     });
 

@@ -330,8 +330,13 @@ SaveResult SaveFileBytesInPlace(const QString &path, const QByteArray &bytes)
 }
 
 SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QString(int)> &fileNameFor,
-                            const QByteArray &bytes)
+                            const QByteArray &bytes, const std::function<void(const QString &)> &created)
 {
+    auto tell = [&created](const QString &path) {
+        if (created)
+            created(path);
+        return path;
+    };
     const QByteArray folderBytes = QFile::encodeName(folderPath.isEmpty() ? QStringLiteral(".") : folderPath);
     Fd folder(OpenFolder(folderBytes));
     if (!folder.valid())
@@ -357,9 +362,10 @@ SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QStri
     for (int n = 1; n <= kMaxNames; ++n) {
         const QString name = fileNameFor(n);
         if (::linkat(folder.get(), tempName.constData(), folder.get(), QFile::encodeName(name).constData(), 0) == 0) {
+            const QString path = tell(QDir(folderPath).filePath(name));
             ::unlinkat(folder.get(), tempName.constData(), 0);
             ::fsync(folder.get());
-            return {SaveProblem::None, 0, QDir(folderPath).filePath(name)};
+            return {SaveProblem::None, 0, path};
         }
         if (errno == EEXIST)
             continue;
@@ -382,7 +388,7 @@ SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QStri
             }
             if (WriteAllAt(fd.get(), bytes.constData(), bytes.size(), 0, nullptr) && ::fsync(fd.get()) == 0
                 && fd.close())
-                return {SaveProblem::None, 0, QDir(folderPath).filePath(direct)};
+                return {SaveProblem::None, 0, tell(QDir(folderPath).filePath(direct))};
             const int error = errno;
             fd.reset();
             ::unlinkat(folder.get(), directName.constData(), 0);
@@ -462,7 +468,7 @@ SaveResult SaveFileBytes(const QString &path, const QByteArray &bytes)
 }
 
 SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QString(int)> &fileNameFor,
-                            const QByteArray &bytes)
+                            const QByteArray &bytes, const std::function<void(const QString &)> &created)
 {
     const QDir folder(folderPath);
     for (int n = 1; n <= 100000; ++n) {
@@ -478,6 +484,9 @@ SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QStri
             file.remove();
             return {SaveProblem::System, 0, path};
         }
+        file.close();
+        if (created)
+            created(path);
         return {SaveProblem::None, 0, path};
     }
     return {SaveProblem::System, 0, folderPath};

@@ -46,7 +46,8 @@ std::optional<QString> SaveBackup(const ProgramTable &table, const QString &fold
     return save.saved.path;
 }
 
-BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, const QDateTime &localTime, int keep)
+BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, const QDateTime &localTime, int keep,
+                          const std::function<void(const QString &)> &written)
 {
     BackupSave save;
     if (!QDir(folder).mkpath(QStringLiteral("."))) {
@@ -61,7 +62,7 @@ BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, cons
         [&](int n) {
             return n == 1 ? BackupFileName(localTime) : QStringLiteral("backup-%1-%2.dat").arg(stamp).arg(n);
         },
-        TextFileBytes(ComposeProgramFile(table)));
+        TextFileBytes(ComposeProgramFile(table)), written);
     if (!save.saved.ok())
         return save;
     save.futureDated = PruneBackups(folder, keep, localTime, QFileInfo(save.saved.path).fileName());

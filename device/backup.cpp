@@ -10,7 +10,8 @@
 
 namespace vv {
 
-BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder)
+BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder,
+                                  const std::function<void(const QString &)> &written)
 {
     ProgramTable device{};
     for (int slot = 0; slot < kSlotCount; ++slot)
@@ -24,7 +25,7 @@ BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder)
         break;
     }
     const QDateTime now = ctx.clock.now();
-    const BackupSave save = SaveBackupFile(device, folder, now);
+    const BackupSave save = SaveBackupFile(device, folder, now, kBackupsKept, written);
     if (save.futureDated > 0) {
         // Said once per backup, for the whole set: the pruning leaves them
         // alone, and the operator may want to look at the clock.

@@ -9,7 +9,7 @@
 namespace vv {
 
 CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options,
-                                  const std::function<void(const BackupResult &)> &backupTaken)
+                                  const std::function<void(const QString &)> &backupWritten)
 {
     CheckedUploadResult result;
     // A table the device cannot store is refused before anything is read
@@ -17,9 +17,7 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
     if (!CheckProgramsFitDevice(ctx.state, ctx.ui))
         return result;
     if (options.backup) {
-        result.backup = BackupDevicePrograms(ctx, options.backupFolder);
-        if (backupTaken)
-            backupTaken(*result.backup);
+        result.backup = BackupDevicePrograms(ctx, options.backupFolder, backupWritten);
         if (!BackupTaken(*result.backup)) {
             bool goOn = options.onBackupFailure == BackupFailurePolicy::UploadAnyway;
             if (options.onBackupFailure == BackupFailurePolicy::Ask)

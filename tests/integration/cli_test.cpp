@@ -534,6 +534,7 @@ TEST_F(CommandLineWithDevice, StopAfterTheBackupNamesTheCompleteBackup)
             ::usleep(5'000);
     }
     ASSERT_FALSE(backup.isEmpty());
+    ::usleep(50'000); // past the few instructions from the file's name to its note; the upload takes a second
     ::kill(pid_t(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_EQ(process.exitCode(), 130);

@@ -53,8 +53,10 @@ SaveResult SaveFileBytes(const QString &path, const QByteArray &bytes);
 // or anything else, also by another process at the same moment) the next
 // one, fileNameFor(2), fileNameFor(3) ... The file appears whole under its
 // name or not at all. SaveResult::path is the file written.
+// created, when given, is told of the file the moment it stands whole
+// under its name, before anything else is done.
 SaveResult SaveNewFileBytes(const QString &folder, const std::function<QString(int)> &fileNameFor,
-                            const QByteArray &bytes);
+                            const QByteArray &bytes, const std::function<void(const QString &)> &created = {});
 
 inline constexpr int64_t kMaxInPlaceBytes = 16 * 1024 * 1024;
 

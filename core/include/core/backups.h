@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vv {
@@ -40,8 +41,10 @@ struct BackupSave {
 // the folder are dated later than localTime (a clock set back): those are
 // neither counted among the newest nor removed, and the backup just written
 // is never removed.
+// written, when given, is told of the backup the moment it stands whole
+// under its name.
 BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, const QDateTime &localTime,
-                          int keep = kBackupsKept);
+                          int keep = kBackupsKept, const std::function<void(const QString &)> &written = {});
 
 // Removes the oldest files named like backups from folder until at most
 // `keep` are left. Other files are never touched.

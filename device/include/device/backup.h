@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vv {
 
 struct DeviceContext;
@@ -26,7 +28,9 @@ struct BackupResult {
 // them as a program file in folder, named by the local time of the clock
 // (SaveBackupFile: the newest 50 are kept). Backups dated later than the
 // clock are reported to the operator once.
-BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder);
+// written, when given, is told of the backup the moment it stands whole.
+BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder,
+                                  const std::function<void(const QString &)> &written = {});
 
 // Whether an upload may go on after this backup: the device's programs are
 // kept, or there were none.
