@@ -279,6 +279,10 @@ SaveResult SaveFileBytes(const QString &path, const QByteArray &bytes)
     if (::stat(target.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return Failure(SaveProblem::NotRegularFile, path);
+        // A file the user may not write (marked read-only) is not replaced
+        // either, although its folder would allow the rename.
+        if (::access(target.constData(), W_OK) != 0)
+            return SystemFailure(path);
         exists = true;
     } else if (errno != ENOENT) {
         return SystemFailure(path);

@@ -34,7 +34,7 @@ struct SaveResult {
 // written unchanged.
 //
 // A target that exists and is not a regular file (or a link to one) is
-// refused and never replaced. A link is followed: the file it names is
+// refused and never replaced, and so is one that the user may not write. A link is followed: the file it names is
 // replaced, and the link stays. The content goes to a temporary file in the
 // same folder, is flushed to disk, and only then renamed over the target,
 // so a failure at any point keeps the previous file exactly as it was.
