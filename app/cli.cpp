@@ -5,6 +5,7 @@
 
 #include "base/codepage.h"
 #include "base/systemclock.h"
+#include "base/terminaltext.h"
 #include "base/textreader.h"
 #include "base/textwriter.h"
 #include "base/version.h"
@@ -31,6 +32,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -39,27 +42,47 @@
 #include <optional>
 #include <string_view>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vv {
 namespace {
 
 enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitFound = 3 };
 
+// Messages and printed lines carry words of files and language texts:
+// their control characters are shown escaped, never sent raw.
 void printError(const QString &text)
 {
-    const QByteArray bytes = ("vorevudoder: " + text + "\n").toUtf8();
+    const QByteArray bytes = ("vorevudoder: " + EscapedForTerminal(text) + "\n").toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
 void printOut(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EscapedForTerminal(text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
+bool standardOutputIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return ::isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
 // Comma-separated values for scripts, with the CR LF line ends of RFC 4180.
+// A script gets the bytes as they are; a terminal gets control characters
+// (a program file's mode byte) escaped.
 void printCsv(const std::string &csv)
 {
-    const std::string bytes = WithCrLf(csv);
+    const std::string bytes = WithCrLf(standardOutputIsTerminal() ? EscapedForTerminal(QString::fromStdString(csv)).toStdString() : csv);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
@@ -212,7 +235,8 @@ int runUpload(Invocation &in)
 
     CheckedUploadResult result;
     const int code = runOnDevice(in, [&](DeviceContext &ctx, const auto &) {
-        result = CheckedUpload(ctx, options);
+        // A stop signal once the backup is whole says which backup it is.
+        result = CheckedUpload(ctx, options, &InterruptGuard::noteBackupWritten);
         return result.uploaded && (!result.verify || result.verify->outcome != VerifyOutcome::DownloadFailed);
     });
 
@@ -233,6 +257,8 @@ int runUpload(Invocation &in)
                 printError(reason + QStringLiteral("; uploading without a backup (--no-backup-ok)"));
                 break;
             }
+            if (notWritten)
+                printError(SaveProblemText(result.backup->saved));
             printError(reason + QStringLiteral("; nothing uploaded"));
             return notWritten ? ExitUsage : ExitDevice;
         }
@@ -437,7 +463,8 @@ int runList(Invocation &in)
     QTextStream out(stdout);
     const int first = kBankSize * (bank - 1);
     for (int k = 0; k < kBankSize; ++k)
-        out << FromCp1250(ListRow(in.state.Programs[size_t(first + k)], first + k, in.state.Display, in.state.Texts))
+        out << EscapedForTerminal(
+                   FromCp1250(ListRow(in.state.Programs[size_t(first + k)], first + k, in.state.Display, in.state.Texts)))
             << '\n';
     return ExitOk;
 }
@@ -487,6 +514,23 @@ int runAgenda(Invocation &in)
     return ExitOk;
 }
 
+// Whether two paths name one existing file, through links and whatever
+// the spelling.
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+#ifdef Q_OS_WIN
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#else
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+}
+
 int runExport(Invocation &in)
 {
     const bool csv = in.isSet(QStringLiteral("csv"));
@@ -502,15 +546,32 @@ int runExport(Invocation &in)
             return ExitUsage;
         }
     }
+    // An output that is one of the files the export reads would be
+    // replaced by what was read from it: refused before anything is written.
+    const QStringList inputs{in.file, kSettingsFileName, in.state.LanguagePath};
+    for (const char *option : {"csv", "pdf", "png"}) {
+        const QString out = in.value(QLatin1String(option));
+        if (!in.isSet(QLatin1String(option)) || out == QLatin1String("-"))
+            continue;
+        for (const QString &input : inputs) {
+            if (sameFile(out, input)) {
+                printError(QCoreApplication::translate("vv::Cli", "--%1 %2 is %3, which the export reads; choose "
+                                                                  "another output")
+                               .arg(QLatin1String(option), out, input));
+                return ExitUsage;
+            }
+        }
+    }
     if (!loadPrograms(in))
         return ExitUsage;
 
     bool written = true;
-    auto report = [&](bool ok, const QString &path) {
-        if (ok)
+    auto report = [&](const SaveResult &saved, const QString &path) {
+        if (saved.ok())
             return;
         in.ui.showMessage(QCoreApplication::translate("CommandLine", "The file cannot be written."));
         printError(QStringLiteral("cannot write %1").arg(path));
+        printError(SaveProblemText(saved));
         written = false;
     };
     if (csv) {
@@ -519,13 +580,13 @@ int runExport(Invocation &in)
         if (out == QLatin1String("-"))
             printCsv(table);
         else
-            report(WriteTextFile(out, table), out);
+            report(SaveTextFile(out, table), out);
     }
     const ReportInput input{in.state.Programs, in.state.Texts, in.state.Display};
     if (pdf)
-        report(WriteReportPdf(in.value(QStringLiteral("pdf")), input), in.value(QStringLiteral("pdf")));
+        report(SaveReportPdf(in.value(QStringLiteral("pdf")), input), in.value(QStringLiteral("pdf")));
     if (png)
-        report(WriteWeekPng(in.value(QStringLiteral("png")), input), in.value(QStringLiteral("png")));
+        report(SaveWeekPng(in.value(QStringLiteral("png")), input), in.value(QStringLiteral("png")));
     return written ? ExitOk : ExitUsage;
 }
 

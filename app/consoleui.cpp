@@ -1,5 +1,7 @@
 #include "consoleui.h"
 
+#include "base/terminaltext.h"
+
 #include <cstdio>
 #ifdef _WIN32
 #include <io.h>
@@ -33,7 +35,9 @@ void ConsoleUi::printLine(const QString &text)
     if (m_verbosity == Quiet || text.isEmpty())
         return;
     endProgressLine();
-    const QByteArray bytes = text.toUtf8() + '\n';
+    // Messages carry words of files and language texts: never raw control
+    // characters.
+    const QByteArray bytes = EscapedForTerminal(text).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 

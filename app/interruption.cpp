@@ -1,10 +1,15 @@
 #include "interruption.h"
 
+#include "base/terminaltext.h"
 #include "device/qtserialbackend.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
 
 #ifndef Q_OS_WIN
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -15,6 +20,7 @@ namespace vv {
 
 InterruptGuard::InterruptGuard(QtSerialBackend &backend) : m_backend(backend) {}
 InterruptGuard::~InterruptGuard() = default;
+void InterruptGuard::noteBackupWritten(const QString &) {}
 
 #else
 
@@ -50,11 +56,27 @@ void Say(const char (&text)[N])
     (void)ignored;
 }
 
+// The messages for a stop after a complete backup, one per signal, composed
+// before any signal can need them; published by g_backupNoted once whole.
+constexpr size_t kNoteBytes = 4096;
+char g_backupNotes[std::size(kSignals)][kNoteBytes];
+size_t g_backupNoteLengths[std::size(kSignals)];
+volatile sig_atomic_t g_backupNoted = 0;
+
 void OnStopSignal(int signal)
 {
     const int fd = g_portFd;
     if (fd >= 0)
         ::tcsetattr(fd, TCSANOW, &g_portSettings);
+    if (g_backupNoted) {
+        for (size_t i = 0; i < std::size(kSignals); ++i) {
+            if (kSignals[i] == signal) {
+                ssize_t ignored = ::write(STDERR_FILENO, g_backupNotes[i], g_backupNoteLengths[i]);
+                (void)ignored;
+                ::_exit(128 + signal);
+            }
+        }
+    }
     switch (signal) {
     case SIGINT:
         Say("vorevudoder: interrupted (SIGINT); the port was put back as it was found, no file was written\n");
@@ -89,8 +111,35 @@ InterruptGuard::InterruptGuard(QtSerialBackend &backend) : m_backend(backend)
     }
 }
 
+void InterruptGuard::noteBackupWritten(const QString &path)
+{
+    g_backupNoted = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const char *names[] = {"interrupted (SIGINT)", "terminated (SIGTERM)", "hung up (SIGHUP)"};
+    static_assert(std::size(names) == std::size(kSignals));
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        const QString text = QStringLiteral("vorevudoder: ") + QLatin1String(names[i])
+                             + QCoreApplication::translate("vv::Interruption",
+                                                           "; the port was put back as it was found; the device's "
+                                                           "programs were backed up whole to %1; the upload was not "
+                                                           "completed, and no other file was written")
+                                   .arg(EscapedForTerminal(path))
+                             + QLatin1Char('\n');
+        QByteArray bytes = text.toUtf8();
+        if (bytes.size() > qsizetype(kNoteBytes)) {
+            bytes.truncate(qsizetype(kNoteBytes) - 1);
+            bytes.back() = '\n';
+        }
+        std::memcpy(g_backupNotes[i], bytes.constData(), size_t(bytes.size()));
+        g_backupNoteLengths[i] = size_t(bytes.size());
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_backupNoted = 1;
+}
+
 InterruptGuard::~InterruptGuard()
 {
+    g_backupNoted = 0;
     for (size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
     m_backend.setPortWatcher(nullptr);

@@ -1,6 +1,7 @@
 #include "chart/report.h"
 
 #include "base/codepage.h"
+#include "base/filesave.h"
 #include "chart/weekchart.h"
 #include "lang/texttable.h"
 #include "programs/listrow.h"
@@ -14,7 +15,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <algorithm>
 
@@ -174,23 +175,27 @@ bool PaintReport(QPagedPaintDevice &device, const ReportInput &input)
     return painter.end();
 }
 
-bool WriteReportPdf(const QString &path, const ReportInput &input)
+SaveResult SaveReportPdf(const QString &path, const ReportInput &input)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // Drawn into memory first, then saved whole through the safe save.
+    QByteArray bytes;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Vorevudoder"));
         writer.setTitle(WeekViewTitle());
         SetUpReportPages(writer);
-        if (!PaintReport(writer, input)) {
-            file.cancelWriting();
-            return false;
-        }
+        if (!PaintReport(writer, input))
+            return {SaveProblem::System, 0, path};
     }
-    return file.commit();
+    return SaveFileBytes(path, bytes);
+}
+
+bool WriteReportPdf(const QString &path, const ReportInput &input)
+{
+    return SaveReportPdf(path, input).ok();
 }
 
 QImage WeekImage(const ReportInput &input, const QSize &size)
@@ -203,16 +208,19 @@ QImage WeekImage(const ReportInput &input, const QSize &size)
     return image;
 }
 
+SaveResult SaveWeekPng(const QString &path, const ReportInput &input)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!WeekImage(input, kImageSize).save(&buffer, "PNG"))
+        return {SaveProblem::System, 0, path};
+    return SaveFileBytes(path, bytes);
+}
+
 bool WriteWeekPng(const QString &path, const ReportInput &input)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!WeekImage(input, kImageSize).save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveWeekPng(path, input).ok();
 }
 
 } // namespace vv

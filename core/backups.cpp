@@ -1,5 +1,6 @@
 #include "core/backups.h"
 
+#include "base/filesave.h"
 #include "base/textwriter.h"
 #include "core/settings.h"
 #include "programs/programfile.h"
@@ -27,7 +28,8 @@ const QRegularExpression &BackupNamePattern()
 
 QString DefaultBackupFolder()
 {
-    return QFileInfo(kSettingsFileName).absoluteDir().filePath(QStringLiteral("backups"));
+    // Beside the settings file, which is in the working folder.
+    return PathInWorkingFolder(QStringLiteral("backups"));
 }
 
 QString BackupFileName(const QDateTime &localTime)
@@ -38,34 +40,71 @@ QString BackupFileName(const QDateTime &localTime)
 std::optional<QString> SaveBackup(const ProgramTable &table, const QString &folder, const QDateTime &localTime,
                                   int keep)
 {
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral(".")))
+    const BackupSave save = SaveBackupFile(table, folder, localTime, keep);
+    if (!save.saved.ok())
         return std::nullopt;
+    return save.saved.path;
+}
+
+BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, const QDateTime &localTime, int keep,
+                          const std::function<void(const QString &)> &written)
+{
+    BackupSave save;
+    if (!QDir(folder).mkpath(QStringLiteral("."))) {
+        save.saved = {SaveProblem::System, 0, folder};
+        return save;
+    }
     const QString stamp = localTime.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = dir.filePath(BackupFileName(localTime));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("backup-%1-%2.dat").arg(stamp).arg(n));
-    if (!WriteTextFile(path, ComposeProgramFile(table)))
-        return std::nullopt;
-    PruneBackups(folder, keep);
-    return path;
+    // Created under the first free name, never over an existing one: two
+    // backups of the same second, from this process or another, both stay.
+    save.saved = SaveNewFileBytes(
+        folder,
+        [&](int n) {
+            return n == 1 ? BackupFileName(localTime) : QStringLiteral("backup-%1-%2.dat").arg(stamp).arg(n);
+        },
+        TextFileBytes(ComposeProgramFile(table)), written);
+    if (!save.saved.ok())
+        return save;
+    save.futureDated = PruneBackups(folder, keep, localTime, QFileInfo(save.saved.path).fileName());
+    return save;
 }
 
 void PruneBackups(const QString &folder, int keep)
 {
+    PruneBackups(folder, keep, QDateTime::currentDateTime(), QString());
+}
+
+int PruneBackups(const QString &folder, int keep, const QDateTime &localTime, const QString &justWritten)
+{
     QDir dir(folder);
-    // Newest first: by the time in the name, then by the same second's number.
+    const QString now = localTime.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Newest first: by the time in the name, then by the same second's
+    // number. A name later than the clock says nothing about its age (the
+    // clock was set back, or the backup came from another PC): such names
+    // are counted and left alone, so that they never push out the backups
+    // of now.
     std::vector<std::pair<std::pair<QString, int>, QString>> backups;
+    int future = 0;
     for (const QString &name : dir.entryList(QDir::Files)) {
         const QRegularExpressionMatch match = BackupNamePattern().match(name);
-        if (match.hasMatch())
-            backups.push_back({{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, name});
+        if (!match.hasMatch())
+            continue;
+        if (match.captured(1) > now) {
+            ++future;
+            continue;
+        }
+        if (name == justWritten)
+            continue;
+        backups.push_back({{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, name});
     }
-    if (qsizetype(backups.size()) <= keep)
-        return;
+    // The backup just written is the newest of those kept.
+    const size_t room = size_t(std::max(justWritten.isEmpty() ? keep : keep - 1, 0));
+    if (backups.size() <= room)
+        return future;
     std::sort(backups.begin(), backups.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (size_t i = size_t(std::max(keep, 0)); i < backups.size(); ++i)
+    for (size_t i = room; i < backups.size(); ++i)
         dir.remove(backups[i].second);
+    return future;
 }
 
 } // namespace vv

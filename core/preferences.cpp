@@ -1,9 +1,9 @@
 #include "core/preferences.h"
 
-#include "core/settings.h"
+#include <QCoreApplication>
+#include <QFile>
 
-#include <QDir>
-#include <QFileInfo>
+#include <cerrno>
 
 namespace vv {
 
@@ -15,45 +15,92 @@ const QString kWeekViewGeometry = QStringLiteral("WeekView/geometry");
 
 QString PreferencesPath()
 {
-    return QFileInfo(kSettingsFileName).absoluteDir().filePath(kPreferencesFileName);
+    // Beside the settings file, which is in the working folder.
+    return PathInWorkingFolder(kPreferencesFileName);
 }
 
 Preferences::Preferences(const QString &path)
-    : m_settings(path, QSettings::IniFormat)
+    : m_path(path)
 {
+    const FileBytes file = ReadSmallFile(path, kMaxPreferencesBytes);
+    switch (file.outcome) {
+    case ReadOutcome::Read:
+    case ReadOutcome::Missing:
+        break;
+    case ReadOutcome::NotRegularFile:
+        m_unwritable = {SaveProblem::NotRegularFile, 0, path};
+        break;
+    case ReadOutcome::TooLarge:
+        m_unwritable = {SaveProblem::System, EFBIG, path};
+        break;
+    case ReadOutcome::Failed:
+        m_unwritable = {SaveProblem::System, file.error ? file.error : EIO, path};
+        break;
+    }
+    // QSettings reads and writes its own file: it gets a private copy of
+    // what was read, never the file itself.
+    if (m_copy.open()) {
+        m_copy.write(file.bytes);
+        m_copy.close();
+    }
+    m_settings = std::make_unique<QSettings>(m_copy.fileName(), QSettings::IniFormat);
+}
+
+Preferences::~Preferences() = default;
+
+QVariant Preferences::value(const QString &key, const QVariant &defaultValue) const
+{
+    return m_settings->value(key, defaultValue);
+}
+
+SaveResult Preferences::setValue(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(key, value);
+    if (!m_unwritable.ok())
+        return m_unwritable;
+    m_settings->sync();
+    QFile copy(m_copy.fileName());
+    if (m_settings->status() != QSettings::NoError || !copy.open(QIODevice::ReadOnly))
+        return {SaveProblem::System, EIO, m_path};
+    return SaveFileBytes(m_path, copy.readAll());
 }
 
 bool Preferences::verifyAfterUpload() const
 {
-    return m_settings.value(kVerifyAfterUpload, true).toBool();
+    return value(kVerifyAfterUpload, true).toBool();
 }
 
-void Preferences::setVerifyAfterUpload(bool on)
+SaveResult Preferences::setVerifyAfterUpload(bool on)
 {
-    m_settings.setValue(kVerifyAfterUpload, on);
-    m_settings.sync();
+    return setValue(kVerifyAfterUpload, on);
 }
 
 bool Preferences::backupBeforeUpload() const
 {
-    return m_settings.value(kBackupBeforeUpload, true).toBool();
+    return value(kBackupBeforeUpload, true).toBool();
 }
 
-void Preferences::setBackupBeforeUpload(bool on)
+SaveResult Preferences::setBackupBeforeUpload(bool on)
 {
-    m_settings.setValue(kBackupBeforeUpload, on);
-    m_settings.sync();
+    return setValue(kBackupBeforeUpload, on);
+}
+
+QString PreferenceNotSavedText(const SaveResult &result)
+{
+    return QCoreApplication::translate("vv::Preferences",
+                                       "This choice holds until the program ends, but it could not be saved for "
+                                       "the next start.")
+           + QLatin1Char('\n') + SaveProblemText(result);
 }
 
 QByteArray Preferences::weekViewGeometry() const
 {
-    return m_settings.value(kWeekViewGeometry).toByteArray();
+    return value(kWeekViewGeometry).toByteArray();
 }
 
-void Preferences::setWeekViewGeometry(const QByteArray &geometry)
+SaveResult Preferences::setWeekViewGeometry(const QByteArray &geometry)
 {
-    m_settings.setValue(kWeekViewGeometry, geometry);
-    m_settings.sync();
+    return setValue(kWeekViewGeometry, geometry);
 }
 
 } // namespace vv

@@ -24,9 +24,11 @@ bool SaveProgramFileTo(AppState &state, OperatorPrompts &ui, const QString &path
     state.FilePath = WithDatExtension(path);
     // The file is replaced only once the whole content is on disk, so a
     // failure (no permission, full disk) keeps the previous file and leaves
-    // the operator's unsaved marker set.
-    if (!WriteTextFile(state.FilePath, ComposeProgramFile(state.Programs))) {
-        ui.showMessage(state.Texts.text(txt::ProgramFileNotWritten));
+    // the operator's unsaved marker set. What is not a regular file is
+    // never replaced.
+    const SaveResult saved = SaveTextFile(state.FilePath, ComposeProgramFile(state.Programs));
+    if (!saved.ok()) {
+        ui.showMessage(WithSaveProblem(state.Texts.text(txt::ProgramFileNotWritten), saved));
         return false;
     }
     state.CurrentSlot = 0;

@@ -61,8 +61,9 @@ bool WriteSettings(const AppState &state, OperatorPrompts &ui, const QString &pa
     content += char('1' + state.PortIndex);
     content += '\n';
     content += ToCp1250(state.LanguagePath);
-    if (!WriteTextFile(path, content)) {
-        ui.showMessage(state.Texts.text(txt::SettingsNotWritten));
+    const SaveResult saved = SaveTextFile(path, content);
+    if (!saved.ok()) {
+        ui.showMessage(WithSaveProblem(state.Texts.text(txt::SettingsNotWritten), saved));
         return false;
     }
     return true;

@@ -9,7 +9,8 @@
 
 namespace vv {
 
-CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options)
+CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options,
+                                  const std::function<void(const QString &)> &backupWritten)
 {
     CheckedUploadResult result;
     // A table the device cannot store is refused before anything is read
@@ -17,7 +18,7 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
     if (!CheckProgramsFitDevice(ctx.state, ctx.prompts))
         return result;
     if (options.backup) {
-        result.backup = BackupDevicePrograms(ctx, options.backupFolder);
+        result.backup = BackupDevicePrograms(ctx, options.backupFolder, backupWritten);
         if (!BackupTaken(*result.backup)) {
             bool goOn = options.onBackupFailure == BackupFailurePolicy::UploadAnyway;
             if (options.onBackupFailure == BackupFailurePolicy::Ask)

@@ -1,7 +1,7 @@
 #include "device/portmap.h"
 
+#include "base/filesave.h"
 #include "base/textreader.h"
-#include "base/textwriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -171,6 +171,90 @@ std::string ComposePortsFile(const std::vector<std::string> &lines, const PortMa
     return out;
 }
 
+std::optional<QByteArray> RewritePortsFile(const QByteArray &raw, const PortMapping &wanted)
+{
+    if (raw.size() > kMaxPortsFileBytes)
+        return std::nullopt;
+    // Only what stands before the first Ctrl-Z is read as the file's text;
+    // the rest, and every byte of a line that stays, is kept as it is.
+    const qsizetype textEnd = raw.indexOf('\x1a') < 0 ? raw.size() : raw.indexOf('\x1a');
+
+    // Each line of the text: where it starts, where its content ends (before
+    // a final CR and the line feed) and where the next line starts; and the
+    // line as the reader sees it, every CR dropped.
+    struct Line {
+        qsizetype start;
+        qsizetype contentEnd;
+        qsizetype next;
+    };
+    std::vector<Line> spans;
+    std::vector<std::string> lines;
+    for (qsizetype start = 0; start < textEnd;) {
+        qsizetype lf = raw.indexOf('\n', start);
+        if (lf < 0 || lf >= textEnd)
+            lf = textEnd;
+        const qsizetype next = lf < textEnd ? lf + 1 : textEnd;
+        qsizetype contentEnd = lf;
+        if (lf < textEnd && contentEnd > start && raw[contentEnd - 1] == '\r')
+            --contentEnd;
+        std::string line;
+        for (qsizetype k = start; k < lf; ++k) {
+            if (raw[k] != '\r')
+                line += raw[k];
+        }
+        if (line.size() > kMaxLineBytes)
+            return std::nullopt; // a line the reader cuts: not rewritten from a part of it
+        spans.push_back({start, contentEnd, next});
+        lines.push_back(std::move(line));
+        start = next;
+    }
+
+    const std::array<QByteArray, kComPortCount> current = MappedPaths(lines);
+    std::array<QByteArray, kComPortCount> want;
+    std::array<size_t, kComPortCount> effectiveLine{};
+    // Trimmed as the reader trims (bytes 9..13 and 32), so that a path read
+    // from the file compares equal to itself.
+    for (size_t k = 0; k < want.size(); ++k)
+        want[k] = QFile::encodeName(wanted[k]).trimmed();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (const int n = ParseMappingLine(lines[i]).comNumber)
+            effectiveLine[size_t(n - 1)] = i;
+    }
+    auto mapping = [](size_t k, const QByteArray &path) { return "COM" + QByteArray::number(qulonglong(k + 1)) + "=" + path; };
+
+    QByteArray out;
+    out.reserve(raw.size() + 256);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line &span = spans[i];
+        const int n = ParseMappingLine(lines[i]).comNumber;
+        const size_t k = size_t(n - 1);
+        if (n == 0 || want[k] == current[k]) {
+            out += raw.mid(span.start, span.next - span.start);
+        } else if (i == effectiveLine[k] && !want[k].isEmpty()) {
+            // The changed port's mapping in the place of the line in effect,
+            // with that line's own line end.
+            out += mapping(k, want[k]);
+            out += raw.mid(span.contentEnd, span.next - span.contentEnd);
+        }
+        // Lines the one in effect overrode, and those of a port no longer
+        // mapped, go.
+    }
+    QByteArray added;
+    for (size_t k = 0; k < want.size(); ++k) {
+        if (current[k].isEmpty() && !want[k].isEmpty())
+            added += mapping(k, want[k]) + "\r\n";
+    }
+    if (!added.isEmpty()) {
+        // Before a Ctrl-Z, where the reader still sees them, on a line of
+        // their own.
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += "\r\n";
+        out += added;
+    }
+    out += raw.mid(textEnd);
+    return out;
+}
+
 bool WritePortMapping(const PortMapping &wanted, const QString &portsFile)
 {
     for (const QString &path : wanted) {
@@ -178,17 +262,16 @@ bool WritePortMapping(const PortMapping &wanted, const QString &portsFile)
         if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) || path.contains(QChar(26)))
             return false;
     }
-    std::vector<std::string> lines;
-    if (QFileInfo::exists(portsFile)) {
-        // A file that exists but cannot be read, or only in part, is not
-        // replaced: its comments and lines would be lost.
-        bool cut = false;
-        std::optional<std::vector<std::string>> read = ReadLines(portsFile, &cut);
-        if (!read || cut)
-            return false;
-        lines = std::move(*read);
-    }
-    return WriteTextFile(portsFile, ComposePortsFile(lines, wanted));
+    // A file that exists but cannot be read whole is not replaced: its
+    // comments and lines would be lost. Nor is one that is not a regular
+    // file.
+    const FileBytes file = ReadSmallFile(portsFile, kMaxPortsFileBytes);
+    if (file.outcome != ReadOutcome::Read && file.outcome != ReadOutcome::Missing)
+        return false;
+    const std::optional<QByteArray> rewritten = RewritePortsFile(file.bytes, wanted);
+    if (!rewritten)
+        return false;
+    return SaveFileBytes(portsFile, *rewritten).ok();
 }
 
 std::vector<DetectedPort> DetectedPorts()

@@ -10,6 +10,7 @@
 #include "lang/texttable.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace vv {
 
@@ -51,7 +52,7 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui)
 {
     QStringList names;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!FitsDevice(state.Programs[size_t(slot)]))
+        if (!FitsDeviceAt(state.Programs[size_t(slot)], slot))
             names << QString::fromStdString(BankRowName(slot));
     }
     if (names.isEmpty())
@@ -145,8 +146,9 @@ DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
             break;
         }
 
-        // A device without programs answers with 0xFF in the first hour.
-        if (image[2] == 0xFF) {
+        // A device that was never programmed answers with 0xFF throughout;
+        // the first hour byte alone does not make a device empty.
+        if (NeverProgrammedImage(image.data())) {
             result = DownloadResult::DeviceEmpty;
             break;
         }
@@ -164,9 +166,20 @@ DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
     return result;
 }
 
+bool NeverProgrammedImage(const uint8_t *image)
+{
+    return std::all_of(image, image + kProgramImageSize, [](uint8_t byte) { return byte == 0xFF; });
+}
+
 bool DownloadPrograms(DeviceContext &ctx)
 {
-    return DownloadProgramsInto(ctx, ctx.state.Programs) == DownloadResult::Loaded;
+    // The menu's download loads nothing when the first hour byte is 0xFF,
+    // whatever the rest of the image holds.
+    ProgramTable received = ctx.state.Programs;
+    if (DownloadProgramsInto(ctx, received) != DownloadResult::Loaded || received[0].OnHour == 0xFF)
+        return false;
+    ctx.state.Programs = std::move(received);
+    return true;
 }
 
 } // namespace vv

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vv::emu {
@@ -33,11 +36,19 @@ bool writeAll(int fd, const uint8_t *data, std::size_t size)
 
 StateLoad LoadDeviceMemory(const std::string &path, DeviceMemory &memory, std::string &error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting (a FIFO without a writer would block for
+    // ever), and taken only when it is a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return StateLoad::Missing;
         error = systemError("cannot open", path);
+        return StateLoad::Invalid;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = path + " is not a regular file";
         return StateLoad::Invalid;
     }
     // One byte more than a state file holds, to notice a longer file.
@@ -78,7 +89,19 @@ bool SaveDeviceMemory(const std::string &path, const DeviceMemory &memory, std::
     p = std::copy(memory.image.begin(), memory.image.end(), p);
     std::copy(memory.texts.begin(), memory.texts.end(), p);
 
-    std::string temp = path + ".XXXXXX";
+    // A link is followed, so that it stays a link; what is not a regular
+    // file (a FIFO, a device, a folder) is never replaced.
+    std::string target = path;
+    char resolved[PATH_MAX];
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved))
+        target = resolved;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file; it was not replaced";
+        return false;
+    }
+
+    std::string temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = systemError("cannot create a temporary file for", path);
@@ -91,7 +114,7 @@ bool SaveDeviceMemory(const std::string &path, const DeviceMemory &memory, std::
         error = systemError("cannot write", temp);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         error = systemError("cannot replace", path);
         ok = false;
     }

@@ -137,4 +137,9 @@ bool FitsDevice(const ProgramSlot &slot)
            && isByte(slot.OnSecond) && slot.Duration >= 0 && slot.Duration <= 65535;
 }
 
+bool FitsDeviceAt(const ProgramSlot &slot, int index)
+{
+    return FitsDevice(slot) && !(index == 0 && slot.OnHour == 0xFF);
+}
+
 } // namespace vv

@@ -78,7 +78,7 @@ std::vector<Finding> CheckSchedule(const ProgramTable &table)
     std::vector<Finding> findings;
     for (int s = 0; s < kSlotCount; ++s) {
         const ProgramSlot &slot = table[size_t(s)];
-        if (!FitsDevice(slot))
+        if (!FitsDeviceAt(slot, s))
             findings.push_back({FindingKind::Unsendable, s, -1});
         if (slot.Outputs == 0)
             continue;

@@ -100,15 +100,17 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
     };
     verify = addWindowItem(deviceMenu, "ProgramokEllenorzese1");
     settingsMenu->addSeparator();
-    auto addPreference = [this](const char *name, void (Preferences::*set)(bool)) {
+    auto addPreference = [this](const char *name, SaveResult (Preferences::*set)(bool)) {
         QAction *action = settingsMenu->addAction(QString());
         action->setObjectName(QLatin1String(name));
         action->setCheckable(true);
         action->setChecked(true);
         // Kept at once, beside the settings file, for the next run.
-        QObject::connect(action, &QAction::toggled, action, [set](bool on) {
+        QObject::connect(action, &QAction::toggled, action, [this, set](bool on) {
             Preferences preferences;
-            (preferences.*set)(on);
+            const SaveResult saved = (preferences.*set)(on);
+            if (!saved.ok() && tellOperator)
+                tellOperator(PreferenceNotSavedText(saved));
         });
         return action;
     };

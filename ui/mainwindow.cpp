@@ -88,6 +88,7 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
     m_history = new ProgramHistory(m_state, m_tableNotifier, this);
     buildWindow();
     m_menu = std::make_unique<MainMenu>(*this, PanelFont());
+    m_menu->tellOperator = [this](const QString &text) { showMessage(text); };
     connectMenus();
 }
 

@@ -1,14 +1,15 @@
 #include "ui/reportcommands.h"
 
+#include "base/filesave.h"
 #include "base/operatorprompts.h"
 #include "base/textwriter.h"
 #include "chart/report.h"
 #include "core/appstate.h"
-#include <QCoreApplication>
 #include "lang/textids.h"
 #include "programs/schedulereport.h"
 #include "ui/reportprinter.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <optional>
@@ -43,18 +44,19 @@ void ExportReport(const AppState &state, OperatorPrompts &prompts)
     QString path = *chosen;
     const QString suffix = QFileInfo(path).suffix().toLower();
     const ReportInput input{state.Programs, state.Texts, state.Display};
-    bool written = false;
+    SaveResult saved;
     if (suffix == QLatin1String("pdf")) {
-        written = WriteReportPdf(path, input);
+        saved = SaveReportPdf(path, input);
     } else if (suffix == QLatin1String("png")) {
-        written = WriteWeekPng(path, input);
+        saved = SaveWeekPng(path, input);
     } else {
         if (suffix != QLatin1String("csv"))
             path += QStringLiteral(".csv");
-        written = WriteTextFile(path, ExportCsv(state.Programs, false));
+        saved = SaveTextFile(path, ExportCsv(state.Programs, false));
     }
-    if (!written)
-        prompts.showMessage(QCoreApplication::translate("vv::ReportCommands", "The file cannot be written."));
+    if (!saved.ok())
+        prompts.showMessage(
+            WithSaveProblem(QCoreApplication::translate("vv::ReportCommands", "The file cannot be written."), saved));
 }
 
 } // namespace vv

@@ -363,6 +363,8 @@ void WeekView::setAgendaDay(int day)
 
 void WeekView::saveGeometryPreference() const
 {
+    // The place and size are a convenience: a file that cannot take them
+    // costs nothing else, and is not worth a message at every close.
     Preferences().setWeekViewGeometry(saveGeometry());
 }
 

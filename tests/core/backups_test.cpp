@@ -3,6 +3,7 @@
 #include "programs/programfile.h"
 
 #include "support/bytes.h"
+#include "support/memorylimit.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
 
@@ -10,6 +11,14 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vv {
 namespace {
@@ -69,6 +78,81 @@ TEST_F(BackupFolder, FolderThatCannotBeMadeWritesNothing)
     EXPECT_FALSE(SaveBackup(table, folder(), kNoon));
 }
 
+// A clock set back (a dead battery): 50 and more backups carry names later
+// than the PC's time. The new backup stays, the future-dated ones are
+// counted once and left alone, and the newest 50 of the others are kept.
+TEST_F(BackupFolder, BackupsDatedLaterThanTheClockNeitherPushOutNorHideTheNewOne)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QStringList future;
+    for (int i = 1; i <= 55; ++i) {
+        const QString name = BackupFileName(kNoon.addDays(i));
+        QFile f(QDir(folder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        future << name;
+    }
+    QStringList past;
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = BackupFileName(kNoon.addDays(-i));
+        QFile f(QDir(folder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        past << name;
+    }
+
+    const BackupSave save = SaveBackupFile(table, folder(), kNoon, 3);
+    ASSERT_TRUE(save.saved.ok());
+    EXPECT_TRUE(QFile::exists(save.saved.path)) << "the backup reported is there";
+    EXPECT_EQ(QFileInfo(save.saved.path).fileName(), BackupFileName(kNoon));
+    EXPECT_EQ(save.futureDated, 55);
+    const QStringList left = files();
+    for (const QString &name : future)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    // Room for three: the new one and the two newest of the past.
+    EXPECT_TRUE(left.contains(past[0]));
+    EXPECT_TRUE(left.contains(past[1]));
+    EXPECT_FALSE(left.contains(past[2]));
+}
+
+// Two devices backed up in the same second into one folder, from several
+// processes at once: every backup gets a name of its own, whole.
+TEST_F(BackupFolder, ConcurrentBackupsOfOneSecondAllStayWhole)
+{
+    constexpr int kWriters = 6;
+    constexpr int kEach = 5;
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            ProgramTable own{};
+            test::ResetAll(own);
+            own[0].OnHour = w; // each writer's table is told apart by its first hour
+            own[0].OnHourText = std::to_string(w);
+            bool ok = true;
+            for (int k = 0; k < kEach; ++k)
+                ok = SaveBackupFile(own, folder(), kNoon, 1000).saved.ok() && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QStringList names = files();
+    EXPECT_EQ(names.size(), kWriters * kEach) << names.join(' ').toStdString();
+    std::map<std::string, int> perWriter;
+    for (const QString &name : names) {
+        const QByteArray bytes = dir.read("backups/" + name);
+        EXPECT_EQ(bytes.size(), 3122 - 1) << name.toStdString() << " is whole";
+        perWriter[bytes.mid(22, 1).toStdString()]++;
+    }
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_EQ(perWriter[std::to_string(w)], kEach) << "writer " << w;
+}
+
 TEST(PreferencesFile, BothSafeguardsAreOnUntilTurnedOffAndStayOff)
 {
     test::TempDir dir;
@@ -86,6 +170,44 @@ TEST(PreferencesFile, BothSafeguardsAreOnUntilTurnedOffAndStayOff)
     EXPECT_FALSE(later.verifyAfterUpload());
     EXPECT_TRUE(later.backupBeforeUpload());
     EXPECT_EQ(QFileInfo(PreferencesPath()).fileName(), QStringLiteral("vorevudoder.ini"));
+}
+
+// The preferences file is read like the other files: a FIFO is refused at
+// once (it hung the start), a huge file is not read into memory and not
+// replaced, and a choice that cannot be saved says why.
+TEST(PreferencesFile, WhatCannotBeReadWholeIsNeitherWaitedForNorReplaced)
+{
+    test::TempDir dir;
+    const QString fifo = dir.path("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        Preferences preferences(fifo);
+        EXPECT_TRUE(preferences.verifyAfterUpload());
+        const SaveResult saved = preferences.setVerifyAfterUpload(false);
+        EXPECT_EQ(saved.problem, SaveProblem::NotRegularFile);
+        EXPECT_TRUE(PreferenceNotSavedText(saved).contains(fifo)) << "the message names the file";
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "still the FIFO";
+
+    const QString huge = dir.write("huge.ini", "[upload]\nverify=false\n");
+    ASSERT_TRUE(QFile::resize(huge, qint64(400) << 20));
+    EXPECT_TRUE(test::RunWithMemoryHeadroom(32 << 20, [&] {
+        Preferences preferences(huge);
+        return preferences.verifyAfterUpload() && !preferences.setVerifyAfterUpload(true).ok();
+    }));
+    EXPECT_EQ(QFileInfo(huge).size(), qint64(400) << 20) << "not replaced";
+}
+
+TEST(PreferencesFile, AFileThatCannotBeWrittenSaysSo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    test::TempDir dir;
+    const QString ini = dir.write("vorevudoder.ini", "[upload]\nverify=true\n");
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+    Preferences preferences(ini);
+    EXPECT_FALSE(preferences.setBackupBeforeUpload(false).ok());
+    EXPECT_EQ(dir.read("vorevudoder.ini"), QByteArray("[upload]\nverify=true\n"));
 }
 
 } // namespace

@@ -137,6 +137,53 @@ TEST(PortsFile, WrittenSafelyWithCrLfAndReadBackAsChosen)
     EXPECT_EQ(dir.read("new.ports"), QByteArray("COM2=/dev/x\r\n"));
 }
 
+// The rewrite works on the file's bytes: only the lines of ports that
+// change are touched, and everything else stays byte for byte - lone CR
+// bytes, LF-only line ends, and all that follows a Ctrl-Z (which the
+// reader does not see, so a new mapping goes before it).
+TEST(PortsFile, RewriteChangesOnlyTheLinesItMustAndKeepsEveryOtherByte)
+{
+    const struct {
+        const char *name;
+        QByteArray before;
+        PortMapping wanted;
+        QByteArray after;
+    } cases[] = {
+        {"text after a Ctrl-Z, new mapping before it",
+         "# shop\r\nCOM1=/dev/ttyUSB0\r\n\x1a# after the end\r\nCOM3=/dev/ttyS9\r\n",
+         Mapping({{1, "/dev/ttyUSB0"}, {2, "/dev/x"}}),
+         "# shop\r\nCOM1=/dev/ttyUSB0\r\nCOM2=/dev/x\r\n\x1a# after the end\r\nCOM3=/dev/ttyS9\r\n"},
+        {"lone CR bytes and LF line ends kept, changed line keeps its own end",
+         "#\ra comment\rwith CRs\nCOM1=/dev/a\nodd\rline\r\n",
+         Mapping({{1, "/dev/b"}}),
+         "#\ra comment\rwith CRs\nCOM1=/dev/b\nodd\rline\r\n"},
+        {"last line without a line end, mapping dropped",
+         "unknown line\r\nCOM4=/dev/gone",
+         PortMapping{},
+         "unknown line\r\n"},
+        {"new mapping after a last line without an end, before a Ctrl-Z",
+         "# no end\x1a",
+         Mapping({{9, "/dev/ttyACM3"}}),
+         "# no end\r\nCOM9=/dev/ttyACM3\r\n\x1a"},
+        {"nothing changes: every byte as it was",
+         "\r\r\n COM1 = /dev/a \n\x1a\x1a\r",
+         Mapping({{1, "/dev/a"}}),
+         "\r\r\n COM1 = /dev/a \n\x1a\x1a\r"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QByteArray> rewritten = RewritePortsFile(c.before, c.wanted);
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(*rewritten, c.after);
+        // What the reader sees afterwards is the mapping asked for.
+        test::TempDir dir;
+        const QString ports = dir.write("vorevudoder.ports", c.before.toStdString());
+        ASSERT_TRUE(WritePortMapping(c.wanted, ports));
+        EXPECT_EQ(dir.read("vorevudoder.ports"), c.after);
+        EXPECT_EQ(ReadPortMapping(ports), c.wanted);
+    }
+}
+
 TEST(PortsFile, AFileThatCannotBeReadIsNotReplaced)
 {
     test::TempDir dir;

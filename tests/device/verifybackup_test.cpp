@@ -195,5 +195,56 @@ TEST_F(TrustTest, WithoutSafeguardsOnlyTheUploadRuns)
     EXPECT_EQ(frames(CmdReadPrograms), 0);
 }
 
+// The device marks an empty memory by 0xFF in the first record's hour
+// byte. A table that would send it is refused, and a device image that
+// carries it with programs elsewhere is never taken for an empty device.
+TEST_F(TrustTest, FirstHourMarkIsNeverSentAndNeverTakenForAnEmptyDevice)
+{
+    ProgramTable marked = onDevice;
+    marked[0].OnHour = 255; // slot 1-01 empty (no outputs): passed every check before
+    ASSERT_EQ(marked[0].Outputs, 0);
+    state.Programs = marked;
+
+    // The upload refuses it, naming the program, before any byte.
+    EXPECT_FALSE(CheckedUpload(ctx, {true, dir.path("backups"), BackupFailurePolicy::Stop, false}).uploaded);
+    EXPECT_TRUE(backend.written.isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].endsWith(" 1-01")) << ui.messages[0].toStdString();
+
+    // A device that holds such an image (written by another tool) holds
+    // programs: verify differs from an empty table, and the backup keeps them.
+    ProgramTable empty{};
+    test::ResetAll(empty);
+    script({{{2, ReadAnswer(marked)}}});
+    const VerifyResult verify = VerifyPrograms(ctx, empty);
+    EXPECT_EQ(verify.outcome, VerifyOutcome::Different);
+    script({{{2, ReadAnswer(marked)}}});
+    const BackupResult backup = BackupDevicePrograms(ctx, dir.path("backups"));
+    EXPECT_EQ(backup.outcome, BackupOutcome::Saved);
+    EXPECT_EQ(backups().size(), 1);
+
+    // The menu's download keeps loading nothing for it.
+    state.Programs = empty;
+    script({{{2, ReadAnswer(marked)}}});
+    EXPECT_FALSE(DownloadPrograms(ctx));
+    EXPECT_EQ(test::DifferingSlots(state.Programs, empty), std::vector<int>{});
+}
+
+// Only the image of a device never programmed, 0xFF throughout, is empty:
+// any one byte of any record that differs makes it a device with programs.
+TEST(NeverProgrammedImage, OnlyTheImageOfAllFfIsEmpty)
+{
+    std::array<uint8_t, kProgramImageSize> image;
+    image.fill(0xFF);
+    EXPECT_TRUE(NeverProgrammedImage(image.data()));
+    for (size_t i = 0; i < image.size(); ++i) {
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0xFE)}) {
+            image[i] = value;
+            EXPECT_FALSE(NeverProgrammedImage(image.data())) << "byte " << i;
+        }
+        image[i] = 0xFF;
+    }
+}
+
 } // namespace
 } // namespace vv

@@ -511,6 +511,96 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
     EXPECT_FALSE(deviceMemory()) << "nothing was stored";
 }
 
+// A stop signal between the backup and the end of the upload: the backup
+// is on disk whole, and the message says so instead of "no file was
+// written".
+TEST_F(CommandLineWithDevice, StopAfterTheBackupNamesTheCompleteBackup)
+{
+    ProgramTable held{};
+    for (int s = 0; s < kSlotCount; ++s)
+        ResetSlot(held, s);
+    held[9].Outputs = 7;
+    // Paced like the real line, so that the upload is still running when
+    // the signal comes.
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--pace"}, test::MemoryWith(held)));
+    QProcess process;
+    process.setWorkingDirectory(work.path(QString()));
+    process.start(QStringLiteral(VV_APP_PATH), {"upload", "week.dat", "--backup", "kept"});
+    ASSERT_TRUE(process.waitForStarted());
+    const QRegularExpression backupName("^backup-\\d{8}-\\d{6}\\.dat$");
+    QString backup;
+    for (int waited = 0; waited < 15000 && backup.isEmpty(); waited += 5) {
+        for (const QString &name : QDir(work.path("kept")).entryList(QDir::Files))
+            if (backupName.match(name).hasMatch())
+                backup = name;
+        if (backup.isEmpty())
+            ::usleep(5'000);
+    }
+    ASSERT_FALSE(backup.isEmpty());
+    ::usleep(50'000); // past the few instructions from the file's name to its note; the upload takes a second
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 130);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("backed up whole to kept/") + backup)) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("upload was not completed"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("no file was written"))) << err.toStdString();
+
+    AppState restored;
+    test::RecordingUi ui;
+    ASSERT_EQ(LoadProgramFileFrom(restored, ui, work.path("kept/" + backup)), LoadOutcome::Loaded);
+    EXPECT_EQ(test::ImageOf(restored.Programs), test::ImageOf(held));
+}
+
+// Words of a program file and language texts may hold control characters:
+// they reach the terminal escaped, never raw.
+TEST_F(CommandLine, ControlCharactersOfFilesAreShownEscaped)
+{
+    std::string bad = "ZentavoraVorevudoder\r\n\x1b]0;PWNED\x07\x1b[2J08 00 00 12 00 00 0 0 0 001 n\r\n";
+    work.write("bad.dat", bad);
+    const Outcome word = run({"list", "bad.dat"});
+    EXPECT_EQ(word.exitCode, 2);
+    EXPECT_FALSE(word.err.contains(QChar(0x1b)) || word.err.contains(QChar(0x07))) << word.err.toStdString();
+    EXPECT_TRUE(word.err.contains(QStringLiteral("'\\x1B]0;PWNED\\x07\\x1B[2J08' is not a valid integer value")))
+        << word.err.toStdString();
+
+    // A language whose text 51 (a wrong header) carries an escape sequence.
+    std::string language = "ZentavoraQuorvelmplng\r\n";
+    for (int n = 0; n < 160; ++n)
+        language += "K" + std::to_string(n) + " " + (n == 51 ? std::string("wrong\x1b[31mheader") : "x" + std::to_string(n)) + "\r\n";
+    for (int block = 0; block < 4; ++block)
+        language += std::string(65, char('A' + block)) + "\r\n";
+    work.write("escape.lng", language);
+    settingsFileKept = true;
+    work.write("vorevudoder.cfg", "SP:COM1\r\nescape.lng");
+    work.write("noheader.dat", "nothing here\r\n");
+    const Outcome text = run({"list", "noheader.dat"});
+    EXPECT_EQ(text.exitCode, 2);
+    EXPECT_FALSE(text.err.contains(QChar(0x1b))) << text.err.toStdString();
+    EXPECT_TRUE(text.err.contains(QStringLiteral("wrong\\x1B[31mheader"))) << text.err.toStdString();
+}
+
+// The device's empty mark: a first slot with hour 255 is a finding of its
+// own, and the upload refuses it.
+TEST_F(CommandLineWithDevice, FirstSlotWithTheEmptyMarkIsUnsendable)
+{
+    ProgramTable table{};
+    for (int s = 0; s < kSlotCount; ++s)
+        ResetSlot(table, s);
+    table[0].OnHour = 255;
+    table[0].OnHourText = "255";
+    ASSERT_TRUE(WriteTextFile(work.path("marked.dat"), ComposeProgramFile(table)));
+    const Outcome check = run({"check", "marked.dat", "--csv"});
+    EXPECT_EQ(check.exitCode, 3);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("unsendable"))) << check.out.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}));
+    const Outcome upload = run({"upload", "marked.dat"});
+    EXPECT_EQ(upload.exitCode, 2) << upload.err.toStdString();
+    EXPECT_TRUE(upload.err.contains(QStringLiteral("1-01"))) << upload.err.toStdString();
+    EXPECT_FALSE(deviceMemory()) << "nothing was stored";
+}
+
 TEST_F(CommandLine, PortThatCannotBeOpenedIsNamedWithTheReason)
 {
     const QString port = work.path(QStringLiteral("no-such-port"));

@@ -51,6 +51,12 @@ const CheckCase kCheckCases[] = {
          t[7].OnMinute = 99;     // fits a byte: an empty slot's time is not checked
      },
      {{K::Unsendable, 4, -1}, {K::Unsendable, 5, -1}, {K::Unsendable, 6, -1}}},
+    {"first_slot_sending_the_devices_empty_mark",
+     [](ProgramTable &t) {
+         t[0].OnHour = 255; // the hour byte 0xFF of the first record marks an empty device
+         t[50].OnHour = 255; // fits a byte anywhere else
+     },
+     {{K::Unsendable, 0, -1}}},
     {"slots_that_never_fire",
      [](ProgramTable &t) {
          StoreUsed(t, 0, 8, 0, 0, 1, 0);        // no day at all

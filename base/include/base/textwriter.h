@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/filesave.h"
+
 #include <QString>
 
 #include <string_view>
@@ -7,14 +9,16 @@
 namespace vv {
 
 // Writes a text file: every '\n' of the content becomes CR LF, bytes are
-// written unchanged (Windows-1250). The file is written to a temporary file
-// in the same folder, flushed to disk, and only then renamed over the
-// target, so a failure at any point (full disk, I/O error, no permission)
-// leaves the previous file exactly as it was. A folder that forbids new
-// files but holds a writable target (a shared folder) gets the file written
-// in place, where a failure can leave it part-written. A name too long for
-// the usual temporary name gets a temporary file with a short name. Returns
-// false on any failure.
+// written unchanged (Windows-1250), through the safe save of every file
+// (SaveFileBytes): a target that is not a regular file is refused and left
+// alone, the previous file stays exactly as it was on any failure, also
+// where the folder forbids new files and the file is written in place.
+SaveResult SaveTextFile(const QString &path, std::string_view content);
+
+// The bytes of a text file: every '\n' of the content becomes CR LF.
+QByteArray TextFileBytes(std::string_view content);
+
+// SaveTextFile, telling only whether the file was written.
 bool WriteTextFile(const QString &path, std::string_view content);
 
 } // namespace vv

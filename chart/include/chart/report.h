@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/filesave.h"
 #include "programs/programtable.h"
 
 #include <QImage>
@@ -41,14 +42,17 @@ void SetUpReportPages(QPagedPaintDevice &device);
 // painted on.
 bool PaintReport(QPagedPaintDevice &device, const ReportInput &input);
 
-// The report as a PDF file, replacing path only once it is complete.
+// The report as a PDF file, through the safe save of every file: path is
+// replaced only once it is complete, and never when it is not a regular
+// file.
+SaveResult SaveReportPdf(const QString &path, const ReportInput &input);
 bool WriteReportPdf(const QString &path, const ReportInput &input);
 
 // The week, its title and the findings as an image of the given size.
 QImage WeekImage(const ReportInput &input, const QSize &size);
 
-// WeekImage of 1600 x 900 as a PNG file, replacing path only once it is
-// complete.
+// WeekImage of 1600 x 900 as a PNG file, saved as SaveReportPdf saves.
+SaveResult SaveWeekPng(const QString &path, const ReportInput &input);
 bool WriteWeekPng(const QString &path, const ReportInput &input);
 
 } // namespace vv

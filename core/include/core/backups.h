@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/filesave.h"
 #include "programs/programtable.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vv {
@@ -20,7 +22,8 @@ QString BackupFileName(const QDateTime &localTime);
 
 // Writes the table as a program file into folder (created when missing),
 // named by the time; a second backup within the same second gets "-2",
-// "-3" ... before the extension instead of replacing the first. Then
+// "-3" ... before the extension instead of replacing the first (the first
+// free name, taken exclusively: also against another process). Then
 // removes the oldest backups beyond `keep`. The path written, or nullopt
 // when the folder or the file could not be written (nothing is removed
 // then). The program file's other state (title, unsaved marker) is not
@@ -28,8 +31,29 @@ QString BackupFileName(const QDateTime &localTime);
 std::optional<QString> SaveBackup(const ProgramTable &table, const QString &folder, const QDateTime &localTime,
                                   int keep = kBackupsKept);
 
+// What SaveBackupFile did.
+struct BackupSave {
+    SaveResult saved;    // the file written (path), or why none was
+    int futureDated = 0; // backups named after the local time given, left alone by the pruning
+};
+
+// SaveBackup, telling why a backup was not written, and how many backups of
+// the folder are dated later than localTime (a clock set back): those are
+// neither counted among the newest nor removed, and the backup just written
+// is never removed.
+// written, when given, is told of the backup the moment it stands whole
+// under its name.
+BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, const QDateTime &localTime,
+                          int keep = kBackupsKept, const std::function<void(const QString &)> &written = {});
+
 // Removes the oldest files named like backups from folder until at most
 // `keep` are left. Other files are never touched.
 void PruneBackups(const QString &folder, int keep = kBackupsKept);
+
+// The same, where the age of a backup is the time in its name only for
+// names not later than localTime; later ones are left alone and counted
+// (the result). justWritten, a file name, is never removed and counts as
+// the newest.
+int PruneBackups(const QString &folder, int keep, const QDateTime &localTime, const QString &justWritten);
 
 } // namespace vv

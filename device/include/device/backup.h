@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/filesave.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace vv {
 
@@ -15,14 +19,18 @@ enum class BackupOutcome {
 
 struct BackupResult {
     BackupOutcome outcome = BackupOutcome::DownloadFailed;
-    QString path; // the file written, for Saved
+    QString path;     // the file written, for Saved
+    SaveResult saved; // the save, and for NotWritten why it failed
 };
 
 // Reads the device's programs into a copy (the download's bytes, messages
 // and info panel states; the application's table is not touched) and saves
 // them as a program file in folder, named by the local time of the clock
-// (SaveBackup: the newest 50 are kept).
-BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder);
+// (SaveBackupFile: the newest 50 are kept). Backups dated later than the
+// clock are reported to the operator once.
+// written, when given, is told of the backup the moment it stands whole.
+BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder,
+                                  const std::function<void(const QString &)> &written = {});
 
 // Whether an upload may go on after this backup: the device's programs are
 // kept, or there were none.

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vv {
@@ -37,6 +38,9 @@ struct CheckedUploadResult {
 // the read-back after it succeeded. With both safeguards off this is
 // UploadPrograms alone. A difference found by the read-back is for the
 // caller to report.
-CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options);
+// backupWritten, when given, is told of the backup's file the moment it
+// stands whole under its name.
+CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options,
+                                  const std::function<void(const QString &)> &backupWritten = {});
 
 } // namespace vv

@@ -75,9 +75,10 @@ bool PrepareClock(DeviceContext &ctx);
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.
 bool SendClock(DeviceContext &ctx, const ClockValues &values);
 
-// Whether every slot's six device values fit the device's bytes. When some
-// do not, shows text 111 followed by their bank-row names ("2-07, 2-17")
-// and returns false.
+// Whether every slot's six device values fit the device's bytes, and the
+// first slot does not send the hour byte 0xFF that marks an empty device
+// (FitsDeviceAt). When some do not, shows text 111 followed by their
+// bank-row names ("2-07, 2-17") and returns false.
 bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui);
 
 // The device commands below (and SendClock) hold the port between
@@ -99,13 +100,20 @@ bool DownloadPrograms(DeviceContext &ctx);
 
 enum class DownloadResult {
     Loaded,      // target holds the device's 100 programs
-    DeviceEmpty, // the device holds no programs (0xFF in slot 0's hour)
+    DeviceEmpty, // the device was never programmed: its image is 0xFF throughout
     Failed,      // no complete, checked image; the message was shown
 };
 
+// Whether an 800-byte program image is that of a device never programmed:
+// 0xFF in every byte.
+bool NeverProgrammedImage(const uint8_t *image);
+
 // The download of DownloadPrograms, with the same bytes, messages and info
 // panel states, into a table of the caller's: target is replaced (all 100
-// slots at once) only when the result is Loaded.
+// slots at once) only when the result is Loaded. Unlike DownloadPrograms it
+// takes an image with 0xFF in the first hour byte as programs when the rest
+// of it holds any, so that verify and backup never take a device holding
+// programs for empty.
 DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target);
 
 // Sends bytes 0..63 of the four device text blocks. True when acknowledged.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -40,10 +41,19 @@ PortMapping ReadPortMapping(const QString &portsFile = kPortsFileName);
 // appended.
 std::string ComposePortsFile(const std::vector<std::string> &lines, const PortMapping &wanted);
 
-// Rewrites the ports file with the mapping, through the safe save of every
-// file (the old file stays whole on any failure). False when the file
-// exists but cannot be read (it is then left alone), when a path holds a
-// line break, or when it cannot be written.
+// The ports file with the given mapping, from the bytes of the existing
+// file, changing only the lines it must (as ComposePortsFile chooses them)
+// and keeping every other byte as it was: comments, unknown lines, lone CR
+// bytes, line ends, and everything from a Ctrl-Z on. A newly mapped port's
+// line goes before the Ctrl-Z, where it is read, with CR LF. nullopt for a
+// file the reader would not read whole (too large, a line too long).
+std::optional<QByteArray> RewritePortsFile(const QByteArray &raw, const PortMapping &wanted);
+
+// Rewrites the ports file with the mapping (RewritePortsFile), through the
+// safe save of every file (the old file stays whole on any failure). False
+// when the file exists but cannot be read whole or is not a regular file
+// (it is then left alone), when a path holds a line break, or when it
+// cannot be written.
 bool WritePortMapping(const PortMapping &wanted, const QString &portsFile = kPortsFileName);
 
 // A serial port that the system reports.

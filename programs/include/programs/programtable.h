@@ -87,6 +87,11 @@ std::string BankRowName(int slot);
 // does not (empty slots included, since every slot is sent).
 bool FitsDevice(const ProgramSlot &slot);
 
+// FitsDevice for the slot at index 0..99 of a table, and more: the device
+// takes the hour byte 0xFF of the first slot as the mark of an empty
+// memory, so slot 0 may not send it (an empty slot is sent as well).
+bool FitsDeviceAt(const ProgramSlot &slot, int index);
+
 // printf's "%0<minDigits>d" of value: "%02d" of 7 is "07", of -1 is "-1";
 // minDigits 0 or 1 gives plain "%d". Wider values are never cut.
 std::string PrintNumber(int32_t value, int minDigits);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QString>
+
+#include <functional>
 
 class QAction;
 class QFont;
@@ -37,6 +40,8 @@ public:
     // The two checkable upload items as the preferences hold them; a change
     // of either is kept there at once.
     void showPreferences(const Preferences &preferences);
+    // Tells the operator that a choice could not be kept for the next start.
+    std::function<void(const QString &)> tellOperator;
 
     // The five menus, left to right.
     QMenu *fileMenu = nullptr;     // File1
