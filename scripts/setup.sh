@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n
   libgtest-dev libgmock-dev
   xvfb xauth
+  ser2net
 )
 
 missing=()
