@@ -94,7 +94,7 @@ bool NetworkBackend::open(const QString &systemName)
         case QAbstractSocket::UnknownSocketError:
             failWith(ETIMEDOUT, Tr("The network port %1 did not answer within %2 seconds.")
                                     .arg(m_name)
-                                    .arg(kNetworkOpenTimeoutMs / 1000));
+                                    .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
             break;
         default:
             failWith(EHOSTUNREACH,
@@ -143,7 +143,7 @@ bool NetworkBackend::applyLineSettings()
                 failWith(ETIMEDOUT, Tr("The network port %1 did not confirm the serial line settings (RFC 2217) "
                                        "within %2 seconds.")
                                         .arg(m_name)
-                                        .arg(kNetworkOpenTimeoutMs / 1000));
+                                        .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
             }
             return false;
         }

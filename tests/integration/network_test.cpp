@@ -247,7 +247,7 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
         EXPECT_TRUE(o.err.contains(QStringLiteral("cannot open %1: ").arg(c.port))) << o.err.toStdString();
         EXPECT_TRUE(o.err.contains(QLatin1String(c.reason))) << o.err.toStdString();
         // The promise to the operator, not a speed figure: a refused port
-        // answers at once, a mute one after the 4 s bound.
+        // answers at once, a mute one after the 3.5 s bound.
         EXPECT_LT(o.ms, 5000);
         RecordProperty(c.reason, int(o.ms));
     }
