@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "consoleui.h"
+#include "fleet.h"
 #include "interruption.h"
 
 #include "base/codepage.h"
@@ -10,11 +11,14 @@
 #include "base/textwriter.h"
 #include "base/version.h"
 #include "core/appstate.h"
+#include "core/devicesfile.h"
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
 #include "core/settings.h"
 #include "core/translations.h"
+#include "device/anyportbackend.h"
 #include "device/backup.h"
+#include "device/bytetrace.h"
 #include "device/checkedupload.h"
 #include "device/devicecommands.h"
 #include "device/portmap.h"
@@ -39,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -94,6 +99,7 @@ struct Invocation {
     QString file; // the command's file argument, when it takes one
     AppState &state;
     ConsoleUi &ui;
+    ByteTrace *trace = nullptr; // with --trace
 
     QString value(const QString &option) const { return parser.value(option); }
     bool isSet(const QString &option) const { return parser.isSet(option); }
@@ -113,8 +119,10 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"port", "P", "COM1..COM9 (mapped through vorevudoder.ports) or a device path; without it the "
-                  "settings file's port is used."},
+    {"port", "P", "COM1..COM9 (mapped through vorevudoder.ports), a device path, or a network port "
+                  "socket://HOST:PORT or rfc2217://HOST:PORT; without it the settings file's port is used."},
+    {"trace", "FILE", "Append every byte each way, with a time stamp to the millisecond, the port's opens "
+                      "and closes and the attempts to FILE, as text."},
     {"at", "\"YYYY-MM-DD hh:mm:ss\"", "The local time to set instead of the PC's."},
     {"bank", "1|2", "The bank whose rows are printed (default 1)."},
     {"csv", "", "Print comma-separated lines with a header line, for scripts."},
@@ -127,6 +135,11 @@ const OptionSpec kOptions[] = {
     {"day", "Mo|Tu|We|Th|Fr|Sa|Su", "The day whose agenda is printed (default: every day)."},
     {"pdf", "OUT", "Write the week view and both banks' lists to OUT as A4 landscape pages."},
     {"png", "OUT", "Write the week view to OUT as an image."},
+    {"devices", "FILE", "The devices file (default: vorevudoder.devices in the working folder)."},
+    {"on", "YYYY-MM-DD", "The day whose program files are due (default: today)."},
+    {"dry-run", "", "Compare only; upload nothing."},
+    {"backup", "DIR", "Before an upload, save the device's programs as a backup in DIR/DEVICE/.", "fleet-backup"},
+    {"jobs", "N", "Serve at most N devices at once (1 to 64, default 8)."},
 };
 
 struct CommandSpec {
@@ -169,14 +182,20 @@ bool loadPrograms(Invocation &in)
 int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const std::optional<QDateTime> &)> &command,
                 const std::optional<QDateTime> &at = std::nullopt)
 {
-    QtSerialBackend backend;
+    AnyPortBackend portBackend;
     // A stop signal during the exchange puts the port back and ends the
     // command before anything is written.
-    InterruptGuard interrupts(backend);
+    InterruptGuard interrupts(portBackend.serial());
     RealClock clock;
-    SerialLink link(backend, in.ui);
-    const QString port = in.value(QStringLiteral("port"));
-    link.setPortName(port.isEmpty() ? QStringLiteral("COM%1").arg(in.state.PortIndex + 1) : port);
+    const QString option = in.value(QStringLiteral("port"));
+    const QString port = option.isEmpty() ? QStringLiteral("COM%1").arg(in.state.PortIndex + 1) : option;
+    std::optional<TracingBackend> traced;
+    if (in.trace) {
+        traced.emplace(portBackend, *in.trace, port);
+        in.ui.onAttempt = [&traced](int attempt, int of) { traced->attempt(attempt, of); };
+    }
+    SerialLink link(traced ? static_cast<SerialBackend &>(*traced) : portBackend, in.ui);
+    link.setPortName(port);
     DeviceContext ctx{in.state, link, in.ui, clock};
     const bool ok = command(ctx, at);
 
@@ -184,6 +203,7 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
     // device that did not answer; the operating system's reason can.
     const QString portProblem = link.isOpen() ? QString() : link.openErrorText();
     link.ClosePort();
+    in.ui.onAttempt = nullptr;
     if (!ok && !portProblem.isEmpty())
         printError(QStringLiteral("cannot open %1: %2").arg(link.portName(), portProblem));
     return ok ? ExitOk : ExitDevice;
@@ -450,6 +470,60 @@ int runSendTexts(Invocation &in)
     return code;
 }
 
+// The options of the fleet commands; nullopt after a usage message.
+std::optional<FleetOptions> fleetOptions(Invocation &in)
+{
+    // The three commands take different options; one not given to this
+    // command counts as not set.
+    const QStringList given = in.parser.optionNames();
+    auto isSet = [&given](const char *name) { return given.contains(QLatin1String(name)); };
+    FleetOptions options;
+    options.devicesFile = isSet("devices") ? in.value(QStringLiteral("devices")) : kDevicesFileName;
+    options.day = QDate::currentDate();
+    if (isSet("on")) {
+        options.day = QDate::fromString(in.value(QStringLiteral("on")), QStringLiteral("yyyy-MM-dd"));
+        if (!options.day.isValid()) {
+            usageError(QStringLiteral("--on wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("on"))));
+            return std::nullopt;
+        }
+    }
+    if (isSet("jobs")) {
+        bool ok = false;
+        options.jobs = in.value(QStringLiteral("jobs")).toInt(&ok);
+        if (!ok || options.jobs < 1 || options.jobs > kMaxFleetJobs) {
+            usageError(QStringLiteral("--jobs takes 1 to %1").arg(kMaxFleetJobs));
+            return std::nullopt;
+        }
+    }
+    options.csv = isSet("csv");
+    options.dryRun = isSet("dry-run");
+    options.backupFolder = isSet("backup") ? in.value(QStringLiteral("backup")) : QString();
+    if (isSet("backup") && options.backupFolder.isEmpty()) {
+        usageError(QStringLiteral("--backup needs a folder"));
+        return std::nullopt;
+    }
+    options.trace = in.trace;
+    return options;
+}
+
+int runFleetStatus(Invocation &in)
+{
+    const std::optional<FleetOptions> options = fleetOptions(in);
+    return options ? RunFleetStatus(in.state, *options) : ExitUsage;
+}
+
+int runFleetSync(Invocation &in)
+{
+    const std::optional<FleetOptions> options = fleetOptions(in);
+    return options ? RunFleetSync(in.state, *options) : ExitUsage;
+}
+
+int runFleetSetClock(Invocation &in)
+{
+    const std::optional<FleetOptions> options = fleetOptions(in);
+    return options ? RunFleetSetClock(in.state, *options) : ExitUsage;
+}
+
 int runList(Invocation &in)
 {
     const QString bankText = in.isSet(QStringLiteral("bank")) ? in.value(QStringLiteral("bank")) : QStringLiteral("1");
@@ -594,23 +668,23 @@ const CommandSpec kCommands[] = {
     {"upload", "FILE.dat",
      "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
      "are saved first; with --verify they are read back afterwards and compared.",
-     {"port", "verify", "backup", "no-backup-ok"}, runUpload},
+     {"port", "verify", "backup", "no-backup-ok", "trace"}, runUpload},
     {"download", "FILE.dat",
      "Read all 100 programs from the time switch and save them to FILE.dat (a name without .dat gets it). "
      "The file is written only after a complete, checked transfer.",
-     {"port"}, runDownload},
+     {"port", "trace"}, runDownload},
     {"set-clock", nullptr,
      "Set the time switch's clock to the PC's local time, or to the given local time, without asking.",
-     {"port", "at"}, runSetClock},
+     {"port", "at", "trace"}, runSetClock},
     {"send-texts", "FILE.lng",
      "Send the device text blocks of a language file to the time switch. The settings file is not changed.",
-     {"port"}, runSendTexts},
+     {"port", "trace"}, runSendTexts},
     {"list", "FILE.dat", "Print the 50 rows of bank 1 (default) or 2 as the program list shows them.", {"bank"},
      runList},
     {"verify", "FILE.dat",
      "Read all 100 programs from the time switch and compare them with the program file; print the programs "
      "that differ. Exit 0 when all agree, 3 when any differs.",
-     {"port", "csv"}, runVerify},
+     {"port", "csv", "trace"}, runVerify},
     {"ports", nullptr, "List the serial ports of this system and what COM1..COM9 map to now.", {"csv"}, runPorts},
     {"check", "FILE.dat",
      "Check the programs: values the device cannot hold, programs that never fire or are not timed, and "
@@ -625,6 +699,17 @@ const CommandSpec kCommands[] = {
      "Write the programs as comma-separated values (one line per slot with outputs), and the week view and "
      "the lists as PDF pages or the week view as a PNG image.",
      {"csv-out", "all", "pdf", "png"}, runExport},
+    {"fleet status", nullptr,
+     "Read every device's programs named in the devices file and compare them with the program file due on "
+     "the day; one line per device. Exit 1 when a device was unreachable, else 2 when a file could not be "
+     "read, else 3 when any differs.",
+     {"devices", "on", "csv", "jobs", "trace"}, runFleetStatus},
+    {"fleet sync", nullptr,
+     "The status, then for each device that differs a backup (with --backup), an upload and a verify. Exit 0 "
+     "when every device ends agreeing, 1 when any was unreachable or failed, else 2 for a file error.",
+     {"devices", "on", "dry-run", "fleet-backup", "csv", "jobs", "trace"}, runFleetSync},
+    {"fleet set-clock", nullptr, "Set every device's clock to the PC's local time.",
+     {"devices", "csv", "jobs", "trace"}, runFleetSetClock},
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -721,8 +806,10 @@ QString usage()
         "  --version\n"
         "      Show the program's version.\n"
         "\n"
-        "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8) or a\n"
-        "device path. Without --port the settings file's port is used.\n"
+        "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a\n"
+        "device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.\n"
+        "Without --port the settings file's port is used. The fleet commands take\n"
+        "their devices from vorevudoder.devices (or --devices FILE).\n"
         "\n"
         "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
         "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
@@ -788,9 +875,14 @@ int RunCommandLine(const QStringList &arguments)
         printOut(QStringLiteral("vorevudoder %1\n").arg(VersionText()));
         return ExitOk;
     }
-    const CommandSpec *command = findCommand(first);
+    // The fleet commands are two words; the parser then starts after both.
+    const bool fleet = first == QLatin1String("fleet");
+    if (fleet && arguments.size() < 3)
+        return usageError(QStringLiteral("fleet needs status, sync or set-clock"));
+    const QString commandName = fleet ? first + QLatin1Char(' ') + arguments.value(2) : first;
+    const CommandSpec *command = findCommand(commandName);
     if (!command)
-        return usageError(QStringLiteral("unknown command %1").arg(first));
+        return usageError(QStringLiteral("unknown command %1").arg(commandName));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -809,7 +901,7 @@ int RunCommandLine(const QStringList &arguments)
         parser.addPositionalArgument(QLatin1String(command->fileArgument), QStringLiteral("The file."));
 
     // The command word stands where the parser expects the program's name.
-    QStringList commandLine = arguments.mid(1);
+    QStringList commandLine = arguments.mid(fleet ? 2 : 1);
     if (!parser.parse(commandLine)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty()) {
@@ -848,10 +940,25 @@ int RunCommandLine(const QStringList &arguments)
         && parser.value(QStringLiteral("port")).isEmpty())
         return usageError(QStringLiteral("--port needs a value"));
 
+    std::unique_ptr<ByteTrace> trace;
+    if (takesOption(*command, "trace") && parser.isSet(QStringLiteral("trace"))) {
+        const QString tracePath = parser.value(QStringLiteral("trace"));
+        if (tracePath.isEmpty())
+            return usageError(QStringLiteral("--trace needs a value"));
+        QString why;
+        trace = ByteTrace::open(tracePath, &why);
+        if (!trace) {
+            printError(QStringLiteral("cannot write the trace %1: %2").arg(tracePath, why));
+            return ExitUsage;
+        }
+        trace->note(QStringLiteral("-"), QStringLiteral("vorevudoder %1: %2")
+                                             .arg(VersionText(), arguments.mid(1).join(QLatin1Char(' '))));
+    }
+
     AppState state;
     ConsoleUi ui(ConsoleUi::Normal);
     loadSettingsAndLanguage(state);
-    Invocation in{parser, positional.value(0), state, ui};
+    Invocation in{parser, positional.value(0), state, ui, trace.get()};
     return command->run(in);
 }
 

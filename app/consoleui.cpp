@@ -102,6 +102,12 @@ void ConsoleUi::transferProgress(int done, int total)
     m_progressShown = true;
 }
 
+void ConsoleUi::transferAttempt(int attempt, int of)
+{
+    if (onAttempt)
+        onAttempt(attempt, of);
+}
+
 WaitEnd ConsoleUi::modalWait()
 {
     return WaitEnd::Cancel;

@@ -2,6 +2,8 @@
 
 #include "base/operatorui.h"
 
+#include <functional>
+
 namespace vv {
 
 // The operator of the command-line mode: messages and the info panel's
@@ -25,8 +27,12 @@ public:
     void setInfoLine(const QString &line) override;
     void showInfoEnd() override;
     void transferProgress(int done, int total) override;
+    void transferAttempt(int attempt, int of) override;
     // OperatorWait
     WaitEnd modalWait() override;
+
+    // Told of every attempt of a device command (for a byte trace).
+    std::function<void(int attempt, int of)> onAttempt;
 
 private:
     void printLine(const QString &text);

@@ -1,6 +1,7 @@
 #include "device/seriallink.h"
 
 #include "base/operatorprompts.h"
+#include "device/networkbackend.h"
 #include "device/portmap.h"
 #include "device/serialbackend.h"
 
@@ -24,6 +25,10 @@ void SerialLink::OpenPort()
 
 void SerialLink::OpenPortAtStartUp()
 {
+    // A network port is connected by the first command instead: start-up
+    // must not wait for a server that may be far away or down.
+    if (IsNetworkPortName(SystemPortName(m_portName, m_portsFile)))
+        return;
     open(false);
 }
 
@@ -41,11 +46,13 @@ void SerialLink::open(bool dropStaleInput)
     m_openError.clear();
 
     if (!m_backend.saveState()) {
+        m_openError = m_backend.errorString();
         m_ui.showMessage(QStringLiteral("GetCommState Error! (%1)").arg(m_backend.lastError()));
         m_backend.close();
         return;
     }
     if (!m_backend.applyLineSettings()) {
+        m_openError = m_backend.errorString();
         m_ui.showMessage(QStringLiteral("SetCommState Error! (%1)\n").arg(m_backend.lastError()));
         m_backend.close();
         return;

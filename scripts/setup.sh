@@ -10,6 +10,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools
   libgtest-dev libgmock-dev
   xvfb xauth
+  ser2net
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #include "ui/windowapp.h"
 
 #include "base/systemclock.h"
-#include "device/qtserialbackend.h"
+#include "device/anyportbackend.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/windowicon.h"
@@ -32,7 +32,7 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
     QApplication::setWindowIcon(WindowIcon());
 
     try {
-        QtSerialBackend backend;
+        AnyPortBackend backend; // a serial port or a network port
         RealClock clock;
         QtDialogs dialogs;
         TMyForm window(backend, clock, dialogs);

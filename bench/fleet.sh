@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A fleet on this machine: N emulators (default 20) pacing their bytes at
+# the 9600-baud line's speed, each behind its own port of one ser2net on
+# 127.0.0.1 (raw and RFC 2217 ports taking turns). Times `fleet status` and
+# `fleet sync` of all of them against one device's read (`download`) and
+# upload with its read-back (`upload --verify`), as ratios, with the CPU
+# time (user + system) that each run used. Each figure is the median of
+# RUNS runs (default 3).
+#
+#   bash bench/fleet.sh [N] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+count=${1:-20}
+runs=${2:-3}
+build=${VOREVUDODER_BUILD_DIR:-build}
+command -v ser2net >/dev/null || PATH=$PATH:/usr/sbin
+command -v ser2net >/dev/null || { echo "ser2net is not installed (bash scripts/setup.sh)" >&2; exit 2; }
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j2 --target vorevudoder vorevudoder-emulator >/dev/null
+app=$root/$build/app/vorevudoder
+emulator=$root/$build/emulator/vorevudoder-emulator
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Free ports on the loopback address, two per device.
+mapfile -t ports < <(python3 - "$((count * 2))" <<'PY'
+import socket, sys
+held = []
+for _ in range(int(sys.argv[1])):
+    s = socket.socket(); s.bind(("127.0.0.1", 0)); held.append(s)
+for s in held:
+    print(s.getsockname()[1])
+PY
+)
+
+cp examples/school-bells.dat "$work/due.dat"
+: >"$work/ser2net.yaml"
+: >"$work/vorevudoder.devices"
+for n in $(seq 0 $((count - 1))); do
+  "$emulator" --pace --link "$work/tty$n" --state "$work/device$n.state" >"$work/emulator$n.out" 2>/dev/null &
+  pids+=($!)
+  raw=${ports[$((2 * n))]}
+  telnet=${ports[$((2 * n + 1))]}
+  cat >>"$work/ser2net.yaml" <<YAML
+connection: &raw$n
+    accepter: tcp,127.0.0.1,$raw
+    connector: serialdev,$work/tty$n,9600n81,local
+connection: &telnet$n
+    accepter: telnet(rfc2217),tcp,127.0.0.1,$telnet
+    connector: serialdev,$work/tty$n,9600n81,local
+YAML
+  if [ $((n % 2)) -eq 0 ]; then port="socket://127.0.0.1:$raw"; else port="rfc2217://127.0.0.1:$telnet"; fi
+  printf '[device%02d]\nport=%s\nprograms=due.dat\n\n' "$n" "$port" >>"$work/vorevudoder.devices"
+done
+for n in $(seq 0 $((count - 1))); do
+  for _ in $(seq 100); do [ -s "$work/emulator$n.out" ] && break; sleep 0.05; done
+done
+ser2net -n -d -c "$work/ser2net.yaml" -P "$work/ser2net.pid" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  python3 -c "import socket,sys; s=socket.socket(); sys.exit(0 if s.connect_ex(('127.0.0.1', ${ports[-1]})) == 0 else 1)" && break
+  sleep 0.05
+done
+sleep 0.3
+first="socket://127.0.0.1:${ports[0]}"
+cd "$work"
+
+# One run: wall seconds and CPU seconds of the command, on one line.
+measure() {
+  /usr/bin/time -f '%e %U %S' -o "$work/time" "$app" "$@" >/dev/null 2>"$work/stderr" || true
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Runs a command RUNS times, after `prepare` each time; prints "wall cpu" medians.
+series() {
+  local prepare=$1; shift
+  : >"$work/series"
+  for _ in $(seq "$runs"); do
+    $prepare
+    measure "$@" >>"$work/series"
+  done
+  echo "$(cut -d' ' -f1 "$work/series" | median) $(cut -d' ' -f2 "$work/series" | median)"
+}
+nothing() { :; }
+# Every device holds the due programs after this; and other programs (the
+# first bell an hour later) after make_differ.
+sed '2s/^08 00 00 08 00 00/09 00 00 09 00 00/' due.dat >other.dat
+sed 's/programs=due.dat/programs=other.dat/' vorevudoder.devices >other.devices
+make_agree() { "$app" fleet sync --jobs "$count" >/dev/null 2>&1 || true; }
+make_differ() { "$app" fleet sync --devices other.devices --jobs "$count" >/dev/null 2>&1 || true; }
+
+make_agree
+read1=$(series nothing download "$work/read.dat" --port "$first")
+upload1=$(series nothing upload due.dat --port "$first" --verify)
+make_agree
+status8=$(series nothing fleet status)
+statusN=$(series nothing fleet status --jobs "$count")
+sync8=$(series make_differ fleet sync)
+syncN=$(series make_differ fleet sync --jobs "$count")
+"$app" fleet status >/dev/null 2>&1 || echo "warning: not every device agrees after the sync" >&2
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+w() { echo "$1" | cut -d' ' -f1; }
+c() { echo "$1" | cut -d' ' -f2; }
+echo "devices: $count emulators paced at 9600 baud behind ser2net on 127.0.0.1; medians of $runs runs"
+printf '%-34s %8s %8s %10s\n' "" "wall s" "CPU s" "ratio"
+printf '%-34s %8s %8s %10s\n' "one device: download (read)" "$(w "$read1")" "$(c "$read1")" "1.00"
+printf '%-34s %8s %8s %10s\n' "one device: upload --verify" "$(w "$upload1")" "$(c "$upload1")" "1.00"
+printf '%-34s %8s %8s %10s\n' "fleet status, 8 at once" "$(w "$status8")" "$(c "$status8")" "$(ratio "$(w "$status8")" "$(w "$read1")")"
+printf '%-34s %8s %8s %10s\n' "fleet status, $count at once" "$(w "$statusN")" "$(c "$statusN")" "$(ratio "$(w "$statusN")" "$(w "$read1")")"
+printf '%-34s %8s %8s %10s\n' "fleet sync, 8 at once" "$(w "$sync8")" "$(c "$sync8")" "$(ratio "$(w "$sync8")" "$(w "$upload1")")"
+printf '%-34s %8s %8s %10s\n' "fleet sync, $count at once" "$(w "$syncN")" "$(c "$syncN")" "$(ratio "$(w "$syncN")" "$(w "$upload1")")"
+echo "(status ratios against one read; sync ratios against one upload with its read-back; a sync also reads each device first)"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vv {
+
+inline const QString kDevicesFileName = QStringLiteral("vorevudoder.devices");
+
+// One time switch of a fleet: its port and the program files it should run.
+struct FleetDevice {
+    QString name;     // the section's name, as the operator wrote it
+    QString port;     // COM1..COM9, a device path, socket://HOST:PORT or rfc2217://HOST:PORT
+    QString programs; // the program file before the first dated switch, as written
+    // "from-YYYY-MM-DD=FILE" keys: the file that holds from that day on,
+    // sorted by day.
+    struct Switch {
+        QDate from;
+        QString file;
+    };
+    std::vector<Switch> switches;
+    int line = 0; // the line of the section's header, for messages
+};
+
+// A devices file: one INI section per device, in the file's order.
+struct DevicesFile {
+    QString folder; // relative program file names are taken from here
+    std::vector<FleetDevice> devices;
+};
+
+// Why a devices file was refused: the line (0: the file as a whole) and a
+// sentence in English.
+struct DevicesFileError {
+    int line = 0;
+    QString message;
+};
+
+// Reads a devices file:
+//
+//   # comment (also ';')
+//   [gym]
+//   port=rfc2217://10.0.0.5:2001
+//   programs=gym.dat
+//   from-2026-12-21=gym-holidays.dat
+//
+// Blanks around names, keys and values are ignored. `port` and `programs`
+// are required in every section; `from-YYYY-MM-DD` keys are optional. Any
+// other key, a key before the first section, a key or a dated day given
+// twice, a section named twice (in any letter case) and a name that cannot
+// be a folder's (empty, "." or "..", or holding / \ : or a control
+// character) are refused with their line. The file is UTF-8; CR bytes are
+// dropped and a Ctrl-Z ends it, as in every text file of the program.
+std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError *error);
+
+// The program file (as written in the devices file) that is due on a day:
+// that of the latest dated switch not after it, else `programs`.
+QString DueProgramFile(const FleetDevice &device, const QDate &day);
+
+// A program file name of the devices file as a path: relative names are
+// taken from the devices file's folder.
+QString ProgramFilePath(const DevicesFile &file, const QString &name);
+
+} // namespace vv

@@ -1,0 +1,159 @@
+#include "device/bytetrace.h"
+
+#include <QCoreApplication>
+
+namespace vv {
+
+namespace {
+
+constexpr qsizetype kBytesPerLine = 16;
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("vv::ByteTrace", text);
+}
+
+} // namespace
+
+ByteTrace::ByteTrace(const QString &path)
+    : m_file(path)
+{
+}
+
+std::unique_ptr<ByteTrace> ByteTrace::open(const QString &path, QString *error)
+{
+    std::unique_ptr<ByteTrace> trace(new ByteTrace(path));
+    if (!trace->m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        if (error)
+            *error = trace->m_file.errorString();
+        return nullptr;
+    }
+    return trace;
+}
+
+void ByteTrace::note(const QString &port, const QString &text)
+{
+    line(QDateTime::currentDateTime(), port, text);
+}
+
+void ByteTrace::line(const QDateTime &when, const QString &port, const QString &text)
+{
+    const QByteArray bytes = (when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("  ")
+                              + port + QStringLiteral("  ") + text + QLatin1Char('\n'))
+                                 .toUtf8();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_file.write(bytes);
+    // Kept on disk line by line: a trace is most wanted when the program
+    // did not end as it should.
+    m_file.flush();
+}
+
+TracingBackend::TracingBackend(SerialBackend &inner, ByteTrace &trace, QString port)
+    : m_inner(inner)
+    , m_trace(trace)
+    , m_port(std::move(port))
+{
+}
+
+TracingBackend::~TracingBackend()
+{
+    flush();
+}
+
+void TracingBackend::flush()
+{
+    if (m_bytes.isEmpty())
+        return;
+    const QString what = m_direction == Direction::Sent ? QStringLiteral("sent    ") : QStringLiteral("received");
+    m_trace.line(m_when, m_port, what + QStringLiteral("  ") + QString::fromLatin1(m_bytes.toHex(' ')));
+    m_bytes.clear();
+    m_direction = Direction::None;
+}
+
+void TracingBackend::event(const QString &text)
+{
+    flush();
+    m_trace.note(m_port, text);
+}
+
+void TracingBackend::bytePassed(Direction direction, uint8_t byte)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (direction != m_direction || m_bytes.size() >= kBytesPerLine
+        || now.toMSecsSinceEpoch() != m_when.toMSecsSinceEpoch())
+        flush();
+    if (m_bytes.isEmpty()) {
+        m_direction = direction;
+        m_when = now;
+    }
+    m_bytes += char(byte);
+}
+
+void TracingBackend::attempt(int number, int of)
+{
+    event(Tr("attempt %1 of %2").arg(number).arg(of));
+}
+
+bool TracingBackend::open(const QString &systemName)
+{
+    event(Tr("open %1").arg(systemName));
+    const bool ok = m_inner.open(systemName);
+    event(ok ? Tr("opened") : Tr("not opened: %1").arg(m_inner.errorString()));
+    return ok;
+}
+
+bool TracingBackend::saveState()
+{
+    const bool ok = m_inner.saveState();
+    if (!ok)
+        event(Tr("line state not read: %1").arg(m_inner.errorString()));
+    return ok;
+}
+
+bool TracingBackend::applyLineSettings()
+{
+    const bool ok = m_inner.applyLineSettings();
+    event(ok ? Tr("line set to 9600 baud, 8 data bits, no parity, one stop bit")
+             : Tr("line not set: %1").arg(m_inner.errorString()));
+    return ok;
+}
+
+void TracingBackend::clearRtsSetDtr()
+{
+    m_inner.clearRtsSetDtr();
+}
+
+void TracingBackend::restoreState()
+{
+    m_inner.restoreState();
+}
+
+bool TracingBackend::close()
+{
+    flush();
+    const bool ok = m_inner.close();
+    event(ok ? Tr("closed") : Tr("not closed"));
+    return ok;
+}
+
+bool TracingBackend::writeByte(uint8_t byte)
+{
+    const bool ok = m_inner.writeByte(byte);
+    if (ok)
+        bytePassed(Direction::Sent, byte);
+    else
+        event(Tr("byte %1 not sent").arg(byte, 2, 16, QLatin1Char('0')));
+    return ok;
+}
+
+int TracingBackend::readByte(int timeoutMs)
+{
+    const int byte = m_inner.readByte(timeoutMs);
+    if (byte >= 0 && byte <= 255)
+        bytePassed(Direction::Received, uint8_t(byte));
+    else
+        event(Tr("nothing received within %1 ms").arg(timeoutMs));
+    return byte;
+}
+
+} // namespace vv

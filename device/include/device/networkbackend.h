@@ -1,0 +1,87 @@
+#pragma once
+
+#include "device/rfc2217.h"
+#include "device/serialbackend.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+
+namespace vv {
+
+// A serial port that a device server offers on the network:
+// "socket://HOST:PORT" is a plain TCP connection that carries the line's
+// bytes as they are; "rfc2217://HOST:PORT" a Telnet connection whose server
+// also sets the serial line (RFC 2217). HOST is a name, an IPv4 address or
+// an IPv6 address in brackets.
+struct NetworkPortAddress {
+    enum class Kind { RawSocket, Rfc2217 };
+    Kind kind = Kind::RawSocket;
+    QString host;
+    quint16 port = 0;
+};
+
+// Whether a port name is written as a network port (by its scheme, in any
+// letter case), well formed or not.
+bool IsNetworkPortName(const QString &name);
+
+// The address a network port name stands for; nullopt when the name is not
+// one, or is malformed (no host, no port or port 0, a path, query or user).
+std::optional<NetworkPortAddress> ParseNetworkPort(const QString &name);
+
+// How long connecting, and for RFC 2217 setting the line, may take at
+// most, so that a refused, unreachable or mute server fails a command
+// within five seconds together with the read that follows.
+inline constexpr int kNetworkOpenTimeoutMs = 3500;
+
+// The serial backend for network ports. Each open is a new connection,
+// closed again at close; the server then puts its serial line back as it
+// had it, so saving and restoring the state has nothing to do here. It
+// waits only in the socket's blocking calls: one instance serves one thread
+// and needs no event loop.
+class NetworkBackend final : public SerialBackend {
+public:
+    NetworkBackend();
+    ~NetworkBackend() override;
+
+    bool open(const QString &systemName) override;
+    bool saveState() override;
+    // For RFC 2217: 9600 8N1 without flow control and a purge of both of
+    // the server's buffers, waiting for the server to confirm them; what
+    // arrived before the purge is dropped. A raw socket has no line to set.
+    bool applyLineSettings() override;
+    void clearRtsSetDtr() override;
+    void restoreState() override {}
+    bool close() override;
+    bool writeByte(uint8_t byte) override;
+    int readByte(int timeoutMs) override;
+    int lastError() const override { return m_lastError; }
+    QString errorString() const override { return m_errorString; }
+
+private:
+    bool connected() const;
+    // Waits until bytes arrive or the deadline passes, and takes them in.
+    // False when nothing arrived (time out, or the connection ended).
+    bool receive(QDeadlineTimer deadline);
+    bool send(const QByteArray &bytes);
+    void failWith(int error, const QString &sentence);
+    // The data bytes that arrived before the connection ended, for the
+    // message about it (a device server says why it refused).
+    QString serverText() const;
+
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::optional<Rfc2217Session> m_telnet;
+    QString m_name;
+    QDeadlineTimer m_openDeadline;
+    QByteArray m_input; // data bytes not yet read
+    qsizetype m_inputPos = 0;
+    int m_lastError = 0;
+    QString m_errorString;
+};
+
+} // namespace vv

@@ -1,0 +1,255 @@
+#include "device/networkbackend.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <cerrno>
+
+namespace vv {
+
+namespace {
+
+constexpr int kWriteTimeoutMs = 251; // as a serial port's write per byte + write constant
+// A connection that is closed is given this long to end on the server's
+// side too, so that the next command's connection finds the server's port
+// free again.
+constexpr int kCloseTimeoutMs = 1000;
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("vv::NetworkBackend", text);
+}
+
+} // namespace
+
+bool IsNetworkPortName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive)
+           || trimmed.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive);
+}
+
+std::optional<NetworkPortAddress> ParseNetworkPort(const QString &name)
+{
+    if (!IsNetworkPortName(name))
+        return std::nullopt;
+    const QUrl url(name.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.userInfo().isEmpty()
+        || url.hasQuery() || url.hasFragment() || (!url.path().isEmpty() && url.path() != QLatin1String("/")))
+        return std::nullopt;
+    NetworkPortAddress address;
+    address.kind = url.scheme().compare(QLatin1String("rfc2217"), Qt::CaseInsensitive) == 0
+                       ? NetworkPortAddress::Kind::Rfc2217
+                       : NetworkPortAddress::Kind::RawSocket;
+    address.host = url.host();
+    address.port = quint16(url.port());
+    return address;
+}
+
+NetworkBackend::NetworkBackend() = default;
+
+NetworkBackend::~NetworkBackend()
+{
+    close();
+}
+
+void NetworkBackend::failWith(int error, const QString &sentence)
+{
+    m_lastError = error;
+    m_errorString = sentence;
+}
+
+bool NetworkBackend::connected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool NetworkBackend::open(const QString &systemName)
+{
+    close();
+    m_lastError = 0;
+    m_errorString.clear();
+    m_name = systemName.trimmed();
+    const std::optional<NetworkPortAddress> address = ParseNetworkPort(m_name);
+    if (!address) {
+        failWith(EINVAL, Tr("%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.")
+                             .arg(m_name));
+        return false;
+    }
+
+    m_openDeadline = QDeadlineTimer(kNetworkOpenTimeoutMs);
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->connectToHost(address->host, address->port);
+    if (!m_socket->waitForConnected(int(m_openDeadline.remainingTime()))) {
+        switch (m_socket->error()) {
+        case QAbstractSocket::ConnectionRefusedError:
+            failWith(ECONNREFUSED, Tr("The network port %1 refused the connection.").arg(m_name));
+            break;
+        case QAbstractSocket::HostNotFoundError:
+            failWith(EHOSTUNREACH, Tr("The host of the network port %1 is not known.").arg(m_name));
+            break;
+        case QAbstractSocket::SocketTimeoutError:
+        case QAbstractSocket::UnknownSocketError:
+            failWith(ETIMEDOUT, Tr("The network port %1 did not answer within %2 seconds.")
+                                    .arg(m_name)
+                                    .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
+            break;
+        default:
+            failWith(EHOSTUNREACH,
+                     Tr("The network port %1 could not be reached: %2.").arg(m_name, m_socket->errorString()));
+            break;
+        }
+        m_socket.reset();
+        return false;
+    }
+    // Every byte leaves at once: the device's pauses between bytes are part
+    // of what it is sent.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (address->kind == NetworkPortAddress::Kind::Rfc2217) {
+        m_telnet.emplace();
+        if (!send(m_telnet->greeting())) {
+            failWith(EIO, Tr("The network port %1 closed the connection.").arg(m_name));
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NetworkBackend::saveState()
+{
+    return connected();
+}
+
+bool NetworkBackend::applyLineSettings()
+{
+    if (!m_telnet)
+        return connected();
+    if (!send(m_telnet->lineSettingsRequest())) {
+        failWith(EIO, Tr("The network port %1 closed the connection.").arg(m_name));
+        return false;
+    }
+    // Whatever the server answered before the purge was confirmed is old
+    // input of the line, or its own banner.
+    while (!m_telnet->lineSettled() && !m_telnet->comPortRefused()) {
+        if (!receive(m_openDeadline)) {
+            if (!connected()) {
+                const QString said = serverText();
+                failWith(EIO, said.isEmpty() ? Tr("The network port %1 closed the connection.").arg(m_name)
+                                             : Tr("The network port %1 closed the connection: %2").arg(m_name, said));
+            } else {
+                failWith(ETIMEDOUT, Tr("The network port %1 did not confirm the serial line settings (RFC 2217) "
+                                       "within %2 seconds.")
+                                        .arg(m_name)
+                                        .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
+            }
+            return false;
+        }
+    }
+    if (m_telnet->comPortRefused()) {
+        failWith(EPROTO, Tr("The network port %1 does not offer serial line control (RFC 2217).").arg(m_name));
+        return false;
+    }
+    if (!m_telnet->lineAsAsked()) {
+        failWith(EINVAL, Tr("The network port %1 did not set 9600 baud, 8 data bits, no parity, one stop bit.")
+                             .arg(m_name));
+        return false;
+    }
+    m_input.clear();
+    m_inputPos = 0;
+    return true;
+}
+
+void NetworkBackend::clearRtsSetDtr()
+{
+    // A server whose device has no modem lines (a pseudo-terminal) ignores
+    // these; the result is not looked at, as on a local port.
+    if (m_telnet)
+        send(m_telnet->modemLinesRequest());
+}
+
+bool NetworkBackend::close()
+{
+    if (!m_socket)
+        return true;
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->waitForDisconnected(kCloseTimeoutMs);
+    }
+    m_socket.reset();
+    m_telnet.reset();
+    m_input.clear();
+    m_inputPos = 0;
+    return true;
+}
+
+bool NetworkBackend::send(const QByteArray &bytes)
+{
+    if (!connected())
+        return false;
+    if (m_socket->write(bytes) != bytes.size())
+        return false;
+    return m_socket->waitForBytesWritten(kWriteTimeoutMs) || m_socket->bytesToWrite() == 0;
+}
+
+bool NetworkBackend::writeByte(uint8_t byte)
+{
+    return send(m_telnet ? Rfc2217Session::escaped(byte) : QByteArray(1, char(byte)));
+}
+
+bool NetworkBackend::receive(QDeadlineTimer deadline)
+{
+    if (!m_socket)
+        return false;
+    for (;;) {
+        if (m_socket->bytesAvailable() > 0) {
+            const QByteArray raw = m_socket->readAll();
+            if (m_inputPos > 0 && m_inputPos == m_input.size()) {
+                m_input.clear();
+                m_inputPos = 0;
+            }
+            if (m_telnet) {
+                QByteArray reply;
+                m_telnet->feed(raw.constData(), raw.size(), m_input, reply);
+                if (!reply.isEmpty())
+                    send(reply);
+            } else {
+                m_input += raw;
+            }
+            return true;
+        }
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        const qint64 left = deadline.remainingTime();
+        if ((left == 0 || !m_socket->waitForReadyRead(int(left))) && m_socket->bytesAvailable() == 0)
+            return false;
+    }
+}
+
+int NetworkBackend::readByte(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (m_inputPos >= m_input.size()) {
+        if (!receive(deadline))
+            return -1;
+    }
+    return uint8_t(m_input[m_inputPos++]);
+}
+
+QString NetworkBackend::serverText() const
+{
+    QString text;
+    for (qsizetype i = m_inputPos; i < m_input.size() && text.size() < 80; ++i) {
+        const char c = m_input[i];
+        if (c >= 32 && c < 127)
+            text += QLatin1Char(c);
+        else if (!text.isEmpty() && !text.endsWith(QLatin1Char(' ')))
+            text += QLatin1Char(' ');
+    }
+    return text.trimmed();
+}
+
+} // namespace vv

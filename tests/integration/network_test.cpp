@@ -1,0 +1,411 @@
+// The command line against emulators behind Debian's ser2net on 127.0.0.1:
+// network ports of both kinds, the byte trace, and the fleet commands.
+// Skipped where ser2net is not installed (scripts/setup.sh installs it).
+
+#include "fixtures.h"
+
+#include "base/textwriter.h"
+#include "programs/programfile.h"
+
+#include "programs/programcompare.h"
+
+#include "support/bytes.h"
+#include "support/emulatorprocess.h"
+#include "support/tempdir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vv {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment.
+quint16 FreePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+bool Listening(quint16 port)
+{
+    QTcpServer probe;
+    return !probe.listen(QHostAddress::LocalHost, port);
+}
+
+QString Ser2netProgram()
+{
+    QString found = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return found;
+}
+
+// The table of WideRangeTable with the text copies a program file carries.
+// Its records hold the byte 255 (outputs, days and every end mark), which
+// Telnet must escape.
+ProgramTable FileTable()
+{
+    ProgramTable table = test::WideRangeTable();
+    for (int s = 0; s < kSlotCount; ++s)
+        table[size_t(s)] = test::AsDownloaded(table[size_t(s)]);
+    return table;
+}
+
+// The same with three programs changed.
+ProgramTable OtherTable()
+{
+    ProgramTable table = FileTable();
+    for (int s : {3, 40, 77}) {
+        table[size_t(s)].OnMinute = (table[size_t(s)].OnMinute + 1) % 60;
+        table[size_t(s)].OnMinuteText = test::Printed(table[size_t(s)].OnMinute, 2);
+        table[size_t(s)].OffMinute = table[size_t(s)].OnMinute;
+        table[size_t(s)].OffMinuteText = table[size_t(s)].OnMinuteText;
+        table[size_t(s)].Outputs = table[size_t(s)].Outputs == 0 ? 1 : table[size_t(s)].Outputs;
+        table[size_t(s)].OutputsText = test::Printed(table[size_t(s)].Outputs, 3);
+        table[size_t(s)].Mode = 'i';
+    }
+    return table;
+}
+
+class NetworkPorts : public ::testing::Test {
+protected:
+    // One emulator per device, each with a raw and an RFC 2217 port.
+    struct Device {
+        std::unique_ptr<test::EmulatorProcess> emulator;
+        std::string stateFile;
+        quint16 rawPort = 0;
+        quint16 telnetPort = 0;
+        QString raw() const { return QStringLiteral("socket://127.0.0.1:%1").arg(rawPort); }
+        QString telnet() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(telnetPort); }
+    };
+
+    void SetUp() override
+    {
+        if (!test::ptyAvailable())
+            GTEST_SKIP() << "no pseudo-terminal available";
+        if (Ser2netProgram().isEmpty())
+            GTEST_SKIP() << "ser2net is not installed (scripts/setup.sh installs it)";
+        std::optional<test::LanguageTexts> hungarian = test::ReadShippedLanguage("qrvllnghun.lng");
+        ASSERT_TRUE(hungarian);
+        texts = hungarian->texts;
+        ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
+        ASSERT_TRUE(WriteTextFile(work.path("other.dat"), ComposeProgramFile(OtherTable())));
+    }
+
+    void TearDown() override
+    {
+        if (ser2net) {
+            ser2net->terminate();
+            if (!ser2net->waitForFinished(5000))
+                ser2net->kill();
+            ser2net->waitForFinished();
+        }
+    }
+
+    // Starts `count` emulators, the n-th holding memories[n] (none: never
+    // written), and one ser2net in front of them all.
+    void startDevices(const std::vector<std::optional<emu::DeviceMemory>> &memories)
+    {
+        std::string yaml;
+        for (size_t n = 0; n < memories.size(); ++n) {
+            Device device;
+            device.emulator = std::make_unique<test::EmulatorProcess>();
+            device.stateFile = state.path(QStringLiteral("device%1.state").arg(n)).toStdString();
+            const std::string link = state.path(QStringLiteral("tty%1").arg(n)).toStdString();
+            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, link, {}, memories[n]));
+            device.rawPort = FreePort();
+            device.telnetPort = FreePort();
+            ASSERT_NE(device.rawPort, 0);
+            ASSERT_NE(device.telnetPort, device.rawPort);
+            yaml += "connection: &raw" + std::to_string(n) + "\n    accepter: tcp,127.0.0.1,"
+                    + std::to_string(device.rawPort) + "\n    connector: serialdev," + link + ",9600n81,local\n";
+            yaml += "connection: &telnet" + std::to_string(n) + "\n    accepter: telnet(rfc2217),tcp,127.0.0.1,"
+                    + std::to_string(device.telnetPort) + "\n    connector: serialdev," + link + ",9600n81,local\n";
+            devices.push_back(std::move(device));
+        }
+        const QString config = state.write(QStringLiteral("ser2net.yaml"), yaml);
+        ser2net = std::make_unique<QProcess>();
+        ser2net->setStandardOutputFile(QProcess::nullDevice());
+        ser2net->setStandardErrorFile(QProcess::nullDevice());
+        ser2net->start(Ser2netProgram(), {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config,
+                                          QStringLiteral("-P"), state.path(QStringLiteral("ser2net.pid"))});
+        ASSERT_TRUE(ser2net->waitForStarted(5000));
+        // Ready once every accepter listens.
+        QElapsedTimer waited;
+        waited.start();
+        for (const Device &device : devices) {
+            while (!Listening(device.rawPort) || !Listening(device.telnetPort)) {
+                ASSERT_LT(waited.elapsed(), 5000) << "ser2net did not listen";
+                ASSERT_EQ(ser2net->state(), QProcess::Running) << "ser2net ended";
+                QThread::msleep(20);
+            }
+        }
+    }
+
+    std::optional<emu::DeviceMemory> memory(size_t n) const { return test::ReadDeviceMemory(devices[n].stateFile); }
+
+    Outcome run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(work.path(QString()));
+        QElapsedTimer timer;
+        timer.start();
+        process.start(QStringLiteral(VV_APP_PATH), arguments);
+        Outcome outcome;
+        if (!process.waitForFinished(50000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "did not end: " << arguments.join(' ').toStdString();
+            return outcome;
+        }
+        outcome.ms = timer.elapsed();
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        return outcome;
+    }
+
+    test::TempDir work;
+    test::TempDir state;
+    std::vector<Device> devices;
+    std::unique_ptr<QProcess> ser2net;
+    TextTable texts;
+};
+
+TEST_F(NetworkPorts, UploadDownloadAndVerifyOverBothKinds)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({std::nullopt}));
+    for (const QString &port : {devices[0].raw(), devices[0].telnet()}) {
+        SCOPED_TRACE(port.toStdString());
+        QFile::remove(QString::fromStdString(devices[0].stateFile));
+        const Outcome up = run({"upload", "week.dat", "--port", port, "--verify"});
+        EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
+        const std::optional<emu::DeviceMemory> written = memory(0);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->image, test::ImageOf(test::WideRangeTable()));
+
+        QFile::remove(work.path("fetched.dat"));
+        const Outcome down = run({"download", "fetched.dat", "--port", port});
+        EXPECT_EQ(down.exitCode, 0) << down.err.toStdString();
+        EXPECT_EQ(work.read("fetched.dat").toStdString(), test::WithCrLf(ComposeProgramFile(FileTable())));
+
+        EXPECT_EQ(run({"verify", "week.dat", "--port", port}).exitCode, 0);
+        const Outcome differs = run({"verify", "other.dat", "--port", port, "--csv"});
+        EXPECT_EQ(differs.exitCode, 3) << differs.err.toStdString();
+        EXPECT_EQ(differs.out.count(QLatin1Char('\n')), 1 + 3) << differs.out.toStdString();
+    }
+}
+
+TEST_F(NetworkPorts, PortsFileMapsComToANetworkPort)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable())}));
+    work.write("vorevudoder.ports", "COM3 = " + devices[0].telnet().toStdString() + "\n");
+    const Outcome o = run({"verify", "week.dat", "--port", "COM3"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+}
+
+TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
+{
+    // Nothing listens on the first; the second accepts (the system's
+    // backlog) but never speaks Telnet.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    const quint16 closed = FreePort();
+    const struct {
+        QString port;
+        const char *reason;
+    } cases[] = {
+        {QStringLiteral("socket://127.0.0.1:%1").arg(closed), "refused the connection"},
+        {QStringLiteral("rfc2217://127.0.0.1:%1").arg(closed), "refused the connection"},
+        {QStringLiteral("rfc2217://127.0.0.1:%1").arg(mute.serverPort()), "did not confirm the serial line settings"},
+        {QStringLiteral("socket://127.0.0.1"), "is not a network port"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.port.toStdString());
+        const Outcome o = run({"verify", "week.dat", "--port", c.port});
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_TRUE(o.err.contains(QStringLiteral("cannot open %1: ").arg(c.port))) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QLatin1String(c.reason))) << o.err.toStdString();
+        // The promise to the operator, not a speed figure: a refused port
+        // answers at once, a mute one after the 3.5 s bound.
+        EXPECT_LT(o.ms, 5000);
+        RecordProperty(c.reason, int(o.ms));
+    }
+}
+
+TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({std::nullopt}));
+    for (const QString &port : {devices[0].raw(), devices[0].telnet()}) {
+        SCOPED_TRACE(port.toStdString());
+        QFile::remove(work.path("trace.txt"));
+        const Outcome o = run({"set-clock", "--at", "2029-03-14 09:05:30", "--port", port, "--trace", "trace.txt"});
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        const QString trace = QString::fromUtf8(work.read("trace.txt"));
+        const QString stamp = QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  )");
+        const QString who = QRegularExpression::escape(port) + QStringLiteral("  ");
+        for (const QString &line : {QStringLiteral("open ") + QRegularExpression::escape(port), QStringLiteral("opened"),
+                                    QStringLiteral("received  37"),
+                                    QStringLiteral("closed")}) {
+            const QRegularExpression wanted(QStringLiteral("^") + stamp + who + line + QStringLiteral("$"),
+                                            QRegularExpression::MultilineOption);
+            EXPECT_TRUE(wanted.match(trace).hasMatch()) << line.toStdString() << "\n" << trace.toStdString();
+        }
+        // Every byte sent, in order, whatever lines the milliseconds made.
+        QStringList sent;
+        const QRegularExpression sentLine(QStringLiteral("^") + stamp + who + QStringLiteral("sent      ([0-9a-f ]+)$"),
+                                          QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch &m : sentLine.globalMatch(trace))
+            sent << m.captured(1);
+        EXPECT_EQ(sent.join(' '), QStringLiteral("aa ed 03 0e 02 09 05 1e 00 3f")) << trace.toStdString();
+    }
+    // A retried command names its attempts; a silent device is retried.
+    QFile::remove(work.path("trace.txt"));
+    QTcpServer silent; // accepts, answers nothing
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const Outcome o = run({"verify", "week.dat", "--port", QStringLiteral("socket://127.0.0.1:%1").arg(silent.serverPort()),
+                           "--trace", "trace.txt"});
+    EXPECT_EQ(o.exitCode, 1);
+    const QString trace = QString::fromUtf8(work.read("trace.txt"));
+    EXPECT_TRUE(trace.contains(QLatin1String("attempt 1 of 4"))) << trace.toStdString();
+    EXPECT_TRUE(trace.contains(QLatin1String("nothing received within 4520 ms"))) << trace.toStdString();
+}
+
+// Four devices: one that agrees, one that differs, one whose dated file
+// switch decides, and one that cannot be reached.
+class Fleet : public NetworkPorts {
+protected:
+    void SetUp() override
+    {
+        NetworkPorts::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable()),
+                                              test::MemoryWith(OtherTable()),
+                                              test::MemoryWith(OtherTable())}));
+        work.write("vorevudoder.devices",
+                   "# three time switches behind ser2net and one that is off\n"
+                   "[gym]\nport=" + devices[0].telnet().toStdString() + "\nprograms=week.dat\n\n"
+                   "[hall]\nport = " + devices[1].raw().toStdString() + "\nprograms = week.dat\n\n"
+                   "[yard]\nport=" + devices[2].telnet().toStdString() + "\nprograms=week.dat\n"
+                   "from-2030-01-01=other.dat\nfrom-2030-02-01=week.dat\n\n"
+                   "[shed]\nport=socket://127.0.0.1:" + std::to_string(FreePort()) + "\nprograms=week.dat\n");
+    }
+    std::string port(size_t n, bool telnet) const
+    {
+        return (telnet ? devices[n].telnet() : devices[n].raw()).toStdString();
+    }
+};
+
+TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
+{
+    const Outcome jan = run({"fleet", "status", "--on", "2030-01-15", "--csv"});
+    EXPECT_EQ(jan.exitCode, 1) << "a device was unreachable\n" << jan.err.toStdString();
+    const QStringList lines = jan.out.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 5) << jan.out.toStdString();
+    EXPECT_EQ(lines[0], "device,port,file,state,differing");
+    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",week.dat,agree,0");
+    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",week.dat,differ,3");
+    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",other.dat,agree,0");
+    EXPECT_TRUE(lines[4].startsWith("shed,socket://127.0.0.1:") && lines[4].endsWith(",week.dat,unreachable,"))
+        << lines[4].toStdString();
+    EXPECT_TRUE(jan.err.contains(QLatin1String("shed: cannot open socket://127.0.0.1:"))) << jan.err.toStdString();
+
+    // Before the first switch and after the second, yard is due week.dat.
+    for (const char *day : {"2029-12-31", "2030-02-01"}) {
+        const Outcome o = run({"fleet", "status", "--on", day, "--csv"});
+        EXPECT_TRUE(o.out.contains(QString::fromStdString("yard," + port(2, true) + ",week.dat,differ,3")))
+            << day << "\n" << o.out.toStdString();
+    }
+
+    // Without the unreachable device the differences decide: exit 3; the
+    // plain lines keep the file's order.
+    work.write("two.devices", "[gym]\nport=" + port(0, true) + "\nprograms=week.dat\n[hall]\nport=" + port(1, false)
+                                  + "\nprograms=week.dat\n");
+    const Outcome two = run({"fleet", "status", "--devices", "two.devices"});
+    EXPECT_EQ(two.exitCode, 3) << two.err.toStdString();
+    EXPECT_EQ(two.out.toStdString(), "gym: the programs agree with week.dat\nhall: 3 program(s) differ from week.dat\n");
+
+    // A program file that cannot be read is exit 2 when every device was reached.
+    work.write("missing.devices", "[gym]\nport=" + port(0, true) + "\nprograms=nothing-here.dat\n");
+    const Outcome missing = run({"fleet", "status", "--devices", "missing.devices", "--csv"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.out.contains(QString::fromStdString("gym," + port(0, true) + ",nothing-here.dat,error,")))
+        << missing.out.toStdString();
+}
+
+TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
+{
+    const Outcome dry = run({"fleet", "sync", "--on", "2030-01-15", "--dry-run", "--csv"});
+    EXPECT_EQ(dry.exitCode, 1) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.contains(QString::fromStdString("hall," + port(1, false) + ",week.dat,differ,would-upload")))
+        << dry.out.toStdString();
+    EXPECT_EQ(memory(1)->image, test::ImageOf(OtherTable())) << "a dry run uploads nothing";
+
+    const Outcome o = run({"fleet", "sync", "--on", "2030-01-15", "--backup", "kept", "--csv"});
+    EXPECT_EQ(o.exitCode, 1) << "shed was unreachable\n" << o.err.toStdString();
+    const QStringList lines = o.out.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 5) << o.out.toStdString();
+    EXPECT_EQ(lines[0], "device,port,file,state,action");
+    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",week.dat,agree,none");
+    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",week.dat,differ,uploaded");
+    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",other.dat,agree,none");
+    EXPECT_TRUE(lines[4].endsWith(",week.dat,unreachable,skipped")) << lines[4].toStdString();
+
+    EXPECT_EQ(memory(1)->image, test::ImageOf(test::WideRangeTable()));
+    const QStringList backups = QDir(work.path("kept/hall")).entryList({"backup-*.dat"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    ProgramTable kept{};
+    ASSERT_EQ(ReadProgramFile(work.path("kept/hall/") + backups[0], kept).result, ProgramFileResult::Read);
+    EXPECT_TRUE(CompareTables(kept, OtherTable()).empty()) << "the backup holds what the device had";
+    EXPECT_FALSE(QFileInfo::exists(work.path("kept/gym"))) << "a device that agrees is not backed up";
+
+    // On the day of the second switch yard is due week.dat: synced, then
+    // the whole reachable fleet agrees.
+    work.write("reachable.devices", work.read("vorevudoder.devices").left(work.read("vorevudoder.devices").indexOf("[shed]")).toStdString());
+    const Outcome feb = run({"fleet", "sync", "--devices", "reachable.devices", "--on", "2030-02-01"});
+    EXPECT_EQ(feb.exitCode, 0) << feb.out.toStdString() << feb.err.toStdString();
+    EXPECT_EQ(memory(2)->image, test::ImageOf(test::WideRangeTable()));
+    EXPECT_EQ(run({"fleet", "status", "--devices", "reachable.devices", "--on", "2030-02-01"}).exitCode, 0);
+}
+
+TEST_F(Fleet, SetClockSetsEveryReachableClock)
+{
+    const Outcome o = run({"fleet", "set-clock", "--csv"});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    const QStringList lines = o.out.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 5) << o.out.toStdString();
+    EXPECT_EQ(lines[0], "device,port,state");
+    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
+    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",set");
+    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
+    EXPECT_TRUE(lines[4].startsWith("shed,") && lines[4].endsWith(",unreachable")) << lines[4].toStdString();
+    for (size_t n = 0; n < 3; ++n) {
+        const std::optional<emu::DeviceMemory> m = memory(n);
+        ASSERT_TRUE(m);
+        EXPECT_NE(m->clock, emu::DeviceMemory().clock) << "device " << n;
+    }
+}
+
+} // namespace
+} // namespace vv
