@@ -79,7 +79,7 @@ struct Invocation {
 // valueName is empty for a switch. Commands name their options by key,
 // which is the name unless two commands give one name different meanings
 // (a switch for one, a value for another).
-struct OptionSpec {
+struct OptionInfo {
     const char *name;
     const char *valueName;
     const char *description;
@@ -88,7 +88,7 @@ struct OptionSpec {
     const char *id() const { return key ? key : name; }
 };
 
-const OptionSpec kOptions[] = {
+const OptionInfo kOptions[] = {
     {"port", "P", "COM1..COM9 (mapped through vorevudoder.ports) or a device path; without it the "
                   "settings file's port is used."},
     {"at", "\"YYYY-MM-DD hh:mm:ss\"", "The local time to set instead of the PC's."},
@@ -105,7 +105,7 @@ const OptionSpec kOptions[] = {
     {"png", "OUT", "Write the week view to OUT as an image."},
 };
 
-struct CommandSpec {
+struct CommandInfo {
     const char *name;
     const char *fileArgument; // "FILE.dat"; nullptr when the command takes no file
     const char *description;
@@ -525,7 +525,7 @@ int runExport(Invocation &in)
     return written ? ExitOk : ExitUsage;
 }
 
-const CommandSpec kCommands[] = {
+const CommandInfo kCommands[] = {
     {"upload", "FILE.dat",
      "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
      "are saved first; with --verify they are read back afterwards and compared.",
@@ -562,25 +562,25 @@ const CommandSpec kCommands[] = {
      {"csv-out", "all", "pdf", "png"}, runExport},
 };
 
-const CommandSpec *findCommand(const QString &name)
+const CommandInfo *findCommand(const QString &name)
 {
-    for (const CommandSpec &command : kCommands) {
+    for (const CommandInfo &command : kCommands) {
         if (name == QLatin1String(command.name))
             return &command;
     }
     return nullptr;
 }
 
-const OptionSpec &findOption(const char *key)
+const OptionInfo &findOption(const char *key)
 {
-    for (const OptionSpec &option : kOptions) {
+    for (const OptionInfo &option : kOptions) {
         if (std::strcmp(option.id(), key) == 0)
             return option;
     }
     std::abort(); // a command names an option that is not in the table
 }
 
-bool takesOption(const CommandSpec &command, const char *option)
+bool takesOption(const CommandInfo &command, const char *option)
 {
     for (const char *key : command.options) {
         if (std::strcmp(findOption(key).name, option) == 0)
@@ -613,7 +613,7 @@ QString wrapped(const QString &text, int indent)
 QStringList commandsTaking(const QString &option)
 {
     QStringList names;
-    for (const CommandSpec &command : kCommands) {
+    for (const CommandInfo &command : kCommands) {
         for (const char *key : command.options) {
             if (option == QLatin1String(findOption(key).name))
                 names << QLatin1String(command.name);
@@ -622,13 +622,13 @@ QStringList commandsTaking(const QString &option)
     return names;
 }
 
-QString synopsis(const CommandSpec &command)
+QString synopsis(const CommandInfo &command)
 {
     QString line = QLatin1String(command.name);
     if (command.fileArgument)
         line += QLatin1Char(' ') + QLatin1String(command.fileArgument);
     for (const char *name : command.options) {
-        const OptionSpec &option = findOption(name);
+        const OptionInfo &option = findOption(name);
         line += QStringLiteral(" [--%1").arg(QLatin1String(option.name));
         if (*option.valueName)
             line += QStringLiteral(" %1").arg(QLatin1String(option.valueName));
@@ -648,7 +648,7 @@ QString usage()
         "language texts exactly as the window does; messages go to standard error in\n"
         "the loaded language.\n"
         "\n");
-    for (const CommandSpec &command : kCommands)
+    for (const CommandInfo &command : kCommands)
         text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
     text += QStringLiteral(
         "  --help, COMMAND --help\n"
@@ -723,7 +723,7 @@ int RunCommandLine(const QStringList &arguments)
         printOut(QStringLiteral("vorevudoder %1\n").arg(VersionText()));
         return ExitOk;
     }
-    const CommandSpec *command = findCommand(first);
+    const CommandInfo *command = findCommand(first);
     if (!command)
         return usageError(QStringLiteral("unknown command %1").arg(first));
 
@@ -733,12 +733,12 @@ int RunCommandLine(const QStringList &arguments)
                                   QStringLiteral("Show this command's help."));
     parser.addOption(help);
     for (const char *name : command->options) {
-        const OptionSpec &spec = findOption(name);
-        if (*spec.valueName)
-            parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.description),
-                                                QLatin1String(spec.valueName)));
+        const OptionInfo &option = findOption(name);
+        if (*option.valueName)
+            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
+                                                QLatin1String(option.valueName)));
         else
-            parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.description)));
+            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
     }
     if (command->fileArgument)
         parser.addPositionalArgument(QLatin1String(command->fileArgument), QStringLiteral("The file."));
@@ -764,7 +764,7 @@ int RunCommandLine(const QStringList &arguments)
         QString text = QStringLiteral("Usage: vorevudoder %1\n\n").arg(synopsis(*command))
                        + wrapped(QLatin1String(command->description), 0);
         for (const char *name : command->options) {
-            const OptionSpec &option = findOption(name);
+            const OptionInfo &option = findOption(name);
             text += QStringLiteral("\n  --%1%2\n").arg(QLatin1String(option.name),
                                                         *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
                     + wrapped(QLatin1String(option.description), 6);
