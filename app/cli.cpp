@@ -4,6 +4,7 @@
 #include "interruption.h"
 
 #include "base/codepage.h"
+#include "base/csvwriter.h"
 #include "base/systemclock.h"
 #include "base/textreader.h"
 #include "base/textwriter.h"
@@ -55,11 +56,15 @@ void printOut(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
+void printBytes(const std::string &bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
 // Comma-separated values for scripts, with the CR LF line ends of RFC 4180.
 void printCsv(const std::string &csv)
 {
-    const std::string bytes = WithCrLf(csv);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    printBytes(WithCrLf(csv));
 }
 
 int usageError(const QString &text);
@@ -170,23 +175,23 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
 // after their header, one per differing field.
 void printDifferences(const std::vector<SlotDifference> &differences, const TextTable &texts, bool csv)
 {
-    QString out;
-    if (csv)
-        out += QStringLiteral("program,bank,row,field,pc,device\n");
-    for (const SlotDifference &difference : differences) {
-        if (!csv) {
-            out += DifferenceLine(texts, difference) + QLatin1Char('\n');
-            continue;
+    if (csv) {
+        CsvWriter table;
+        for (const char *column : {"program", "bank", "row", "field", "pc", "device"})
+            table.field(column);
+        table.endLine();
+        for (const SlotDifference &difference : differences) {
+            for (const FieldDifference &field : difference.fields) {
+                table.field(difference.slot + 1).field(BankOfSlot(difference.slot)).field(RowOfSlot(difference.slot));
+                table.field(SlotFieldName(field.field)).field(field.pc).field(field.device).endLine();
+            }
         }
-        for (const FieldDifference &field : difference.fields)
-            out += QStringLiteral("%1,%2,%3,%4,%5,%6\n")
-                       .arg(difference.slot + 1)
-                       .arg(BankOfSlot(difference.slot))
-                       .arg(RowOfSlot(difference.slot))
-                       .arg(QLatin1String(SlotFieldName(field.field)))
-                       .arg(field.pc)
-                       .arg(field.device);
+        printBytes(table.text());
+        return;
     }
+    QString out;
+    for (const SlotDifference &difference : differences)
+        out += DifferenceLine(texts, difference) + QLatin1Char('\n');
     printOut(out);
 }
 
@@ -278,18 +283,6 @@ int runVerify(Invocation &in)
     return ExitFound;
 }
 
-// A CSV field: quoted, with doubled quotes, when it holds a comma, a quote
-// or a line break.
-QString csvField(const QString &value)
-{
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
-        && !value.contains(QLatin1Char('\r')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 int runPorts(Invocation &in)
 {
     const std::vector<DetectedPort> detected = DetectedPorts();
@@ -328,21 +321,21 @@ int runPorts(Invocation &in)
 
     QString out;
     if (csv) {
-        out += QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id\n");
+        CsvWriter table;
+        for (const char *column : {"port", "path", "present", "description", "manufacturer", "serial_number",
+                                   "vendor_id", "product_id"})
+            table.field(column);
+        table.endLine();
         for (const Row &row : rows) {
-            QStringList fields{row.port, row.path,
-                               row.present ? (*row.present ? QStringLiteral("yes") : QStringLiteral("no"))
-                                           : QStringLiteral("yes")};
+            table.field(row.port).field(row.path).field(row.present && !*row.present ? "no" : "yes");
             if (row.info)
-                fields << row.info->description << row.info->manufacturer << row.info->serialNumber
-                       << UsbId(row.info->vendorId) << UsbId(row.info->productId);
+                table.field(row.info->description).field(row.info->manufacturer).field(row.info->serialNumber)
+                    .field(UsbId(row.info->vendorId)).field(UsbId(row.info->productId));
             else
-                fields << QString() << QString() << QString() << QString() << QString();
-            for (QString &field : fields)
-                field = csvField(field);
-            out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+                table.field("").field("").field("").field("").field("");
+            table.endLine();
         }
-        printOut(out);
+        printBytes(table.text());
         return ExitOk;
     }
 
