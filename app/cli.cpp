@@ -301,16 +301,13 @@ int runPorts(Invocation &in)
     };
     std::vector<Row> rows;
     std::vector<bool> named(detected.size(), false);
+    const std::array<ComPortState, kComPortCount> mapped = ComPortStates(detected);
     for (int k = 0; k < kComPortCount; ++k) {
-        Row row{QStringLiteral("COM%1").arg(k + 1), {}, {}, nullptr};
-        row.path = SystemPortName(row.port);
-        row.present = PortDevicePresent(row.path, detected);
-        for (size_t d = 0; d < detected.size(); ++d) {
-            if (SamePort(detected[d].path, row.path)) {
-                row.info = &detected[d];
-                named[d] = true;
-                break;
-            }
+        const ComPortState &state = mapped[size_t(k)];
+        Row row{QStringLiteral("COM%1").arg(k + 1), state.device, state.present, nullptr};
+        if (state.detected) {
+            row.info = &detected[*state.detected];
+            named[*state.detected] = true;
         }
         rows.push_back(row);
     }

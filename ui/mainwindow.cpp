@@ -573,11 +573,11 @@ void TMyForm::updatePortToolTip()
 {
     // What each port maps to now (one reading of the ports file), and
     // whether that device is there.
-    const std::array<QString, kComPortCount> devices = SystemPortNames();
+    const std::array<ComPortState, kComPortCount> ports = ComPortStates();
     for (int k = 0; k < m_cbCom->count() && k < kComPortCount; ++k) {
         const QString name = m_cbCom->itemText(k);
-        const QString &device = devices[size_t(k)];
-        const int presence = PortDevicePresent(device) ? txt::PortPresent : txt::PortMissing;
+        const QString &device = ports[size_t(k)].device;
+        const int presence = ports[size_t(k)].present ? txt::PortPresent : txt::PortMissing;
         m_cbCom->setItemData(k, name + QStringLiteral(": ") + device + QStringLiteral(" (")
                                     + AddedText(m_state.Texts, presence) + QLatin1Char(')'),
                              Qt::ToolTipRole);

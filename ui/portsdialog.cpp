@@ -97,9 +97,8 @@ PortMapping PortsDialog::mapping() const
 QString PortsDialog::StatusText(const TextTable &texts, int comNumber, const QString &device,
                                 const std::vector<DetectedPort> &detected)
 {
-    const QString target = device.isEmpty() ? DefaultPortDevice(comNumber) : device;
-    const bool present = PortDevicePresent(target, detected);
-    return target + QStringLiteral(": ") + AddedText(texts, present ? txt::PortPresent : txt::PortMissing);
+    const ComPortState port = ComPortStateOf(comNumber, device, detected);
+    return port.device + QStringLiteral(": ") + AddedText(texts, port.present ? txt::PortPresent : txt::PortMissing);
 }
 
 void PortsDialog::updateStatus(int k)
