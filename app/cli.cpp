@@ -46,7 +46,7 @@ enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitFound = 3 };
 
 void printError(const QString &text)
 {
-    const QByteArray bytes = ("vorevudoder: " + text + "\n").toUtf8();
+    const QByteArray bytes = (QStringLiteral("vorevudoder: ") + text + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
