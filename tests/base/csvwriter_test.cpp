@@ -11,6 +11,8 @@ struct FieldCase {
     std::string written;
 };
 
+void PrintTo(const FieldCase &c, std::ostream *os) { *os << c.name; }
+
 class CsvFieldQuoting : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(CsvFieldQuoting, QuotesOnlyWhatWouldBreakTheLine)
