@@ -5,6 +5,7 @@
 #include "interruption.h"
 
 #include "base/codepage.h"
+#include "base/csvwriter.h"
 #include "base/systemclock.h"
 #include "base/terminaltext.h"
 #include "base/textreader.h"
@@ -63,7 +64,7 @@ enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitFound = 3 };
 // their control characters are shown escaped, never sent raw.
 void printError(const QString &text)
 {
-    const QByteArray bytes = ("vorevudoder: " + EscapedForTerminal(text) + "\n").toUtf8();
+    const QByteArray bytes = (QStringLiteral("vorevudoder: ") + EscapedForTerminal(text) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
@@ -82,13 +83,18 @@ bool standardOutputIsTerminal()
 #endif
 }
 
+void printBytes(const std::string &bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
 // Comma-separated values for scripts, with the CR LF line ends of RFC 4180.
 // A script gets the bytes as they are; a terminal gets control characters
 // (a program file's mode byte) escaped.
 void printCsv(const std::string &csv)
 {
-    const std::string bytes = WithCrLf(standardOutputIsTerminal() ? EscapedForTerminal(QString::fromStdString(csv)).toStdString() : csv);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    printBytes(WithCrLf(standardOutputIsTerminal() ? EscapedForTerminal(QString::fromStdString(csv)).toStdString()
+                                                  : csv));
 }
 
 int usageError(const QString &text);
@@ -109,7 +115,7 @@ struct Invocation {
 // valueName is empty for a switch. Commands name their options by key,
 // which is the name unless two commands give one name different meanings
 // (a switch for one, a value for another).
-struct OptionSpec {
+struct OptionInfo {
     const char *name;
     const char *valueName;
     const char *description;
@@ -118,7 +124,7 @@ struct OptionSpec {
     const char *id() const { return key ? key : name; }
 };
 
-const OptionSpec kOptions[] = {
+const OptionInfo kOptions[] = {
     {"port", "P", "COM1..COM9 (mapped through vorevudoder.ports), a device path, or a network port "
                   "socket://HOST:PORT or rfc2217://HOST:PORT; without it the settings file's port is used."},
     {"trace", "FILE", "Append every byte each way, with a time stamp to the millisecond, the port's opens "
@@ -142,7 +148,7 @@ const OptionSpec kOptions[] = {
     {"jobs", "N", "Serve at most N devices at once (1 to 64, default 8)."},
 };
 
-struct CommandSpec {
+struct CommandInfo {
     const char *name;
     const char *fileArgument; // "FILE.dat"; nullptr when the command takes no file
     const char *description;
@@ -214,23 +220,23 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
 // after their header, one per differing field.
 void printDifferences(const std::vector<SlotDifference> &differences, bool csv)
 {
-    QString out;
-    if (csv)
-        out += QStringLiteral("program,bank,row,field,pc,device\n");
-    for (const SlotDifference &difference : differences) {
-        if (!csv) {
-            out += DifferenceLine(difference) + QLatin1Char('\n');
-            continue;
+    if (csv) {
+        CsvWriter table;
+        for (const char *column : {"program", "bank", "row", "field", "pc", "device"})
+            table.field(column);
+        table.endLine();
+        for (const SlotDifference &difference : differences) {
+            for (const FieldDifference &field : difference.fields) {
+                table.field(difference.slot + 1).field(BankOfSlot(difference.slot)).field(RowOfSlot(difference.slot));
+                table.field(SlotFieldName(field.field)).field(field.pc).field(field.device).endLine();
+            }
         }
-        for (const FieldDifference &field : difference.fields)
-            out += QStringLiteral("%1,%2,%3,%4,%5,%6\n")
-                       .arg(difference.slot + 1)
-                       .arg(BankOfSlot(difference.slot))
-                       .arg(RowOfSlot(difference.slot))
-                       .arg(QLatin1String(SlotFieldName(field.field)))
-                       .arg(field.pc)
-                       .arg(field.device);
+        printBytes(table.text());
+        return;
     }
+    QString out;
+    for (const SlotDifference &difference : differences)
+        out += DifferenceLine(difference) + QLatin1Char('\n');
     printOut(out);
 }
 
@@ -327,18 +333,6 @@ int runVerify(Invocation &in)
     return ExitFound;
 }
 
-// A CSV field: quoted, with doubled quotes, when it holds a comma, a quote
-// or a line break.
-QString csvField(const QString &value)
-{
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
-        && !value.contains(QLatin1Char('\r')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 int runPorts(Invocation &in)
 {
     const std::vector<DetectedPort> detected = DetectedPorts();
@@ -357,16 +351,13 @@ int runPorts(Invocation &in)
     };
     std::vector<Row> rows;
     std::vector<bool> named(detected.size(), false);
+    const std::array<ComPortState, kComPortCount> mapped = ComPortStates(detected);
     for (int k = 0; k < kComPortCount; ++k) {
-        Row row{QStringLiteral("COM%1").arg(k + 1), {}, {}, nullptr};
-        row.path = SystemPortName(row.port);
-        row.present = PortDevicePresent(row.path, detected);
-        for (size_t d = 0; d < detected.size(); ++d) {
-            if (SamePort(detected[d].path, row.path)) {
-                row.info = &detected[d];
-                named[d] = true;
-                break;
-            }
+        const ComPortState &state = mapped[size_t(k)];
+        Row row{QStringLiteral("COM%1").arg(k + 1), state.device, state.present, nullptr};
+        if (state.detected) {
+            row.info = &detected[*state.detected];
+            named[*state.detected] = true;
         }
         rows.push_back(row);
     }
@@ -377,21 +368,21 @@ int runPorts(Invocation &in)
 
     QString out;
     if (csv) {
-        out += QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id\n");
+        CsvWriter table;
+        for (const char *column : {"port", "path", "present", "description", "manufacturer", "serial_number",
+                                   "vendor_id", "product_id"})
+            table.field(column);
+        table.endLine();
         for (const Row &row : rows) {
-            QStringList fields{row.port, row.path,
-                               row.present ? (*row.present ? QStringLiteral("yes") : QStringLiteral("no"))
-                                           : QStringLiteral("yes")};
+            table.field(row.port).field(row.path).field(row.present && !*row.present ? "no" : "yes");
             if (row.info)
-                fields << row.info->description << row.info->manufacturer << row.info->serialNumber
-                       << UsbId(row.info->vendorId) << UsbId(row.info->productId);
+                table.field(row.info->description).field(row.info->manufacturer).field(row.info->serialNumber)
+                    .field(UsbId(row.info->vendorId)).field(UsbId(row.info->productId));
             else
-                fields << QString() << QString() << QString() << QString() << QString();
-            for (QString &field : fields)
-                field = csvField(field);
-            out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+                table.field("").field("").field("").field("").field("");
+            table.endLine();
         }
-        printOut(out);
+        printBytes(table.text());
         return ExitOk;
     }
 
@@ -664,7 +655,7 @@ int runExport(Invocation &in)
     return written ? ExitOk : ExitUsage;
 }
 
-const CommandSpec kCommands[] = {
+const CommandInfo kCommands[] = {
     {"upload", "FILE.dat",
      "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
      "are saved first; with --verify they are read back afterwards and compared.",
@@ -712,25 +703,25 @@ const CommandSpec kCommands[] = {
      {"devices", "csv", "jobs", "trace"}, runFleetSetClock},
 };
 
-const CommandSpec *findCommand(const QString &name)
+const CommandInfo *findCommand(const QString &name)
 {
-    for (const CommandSpec &command : kCommands) {
+    for (const CommandInfo &command : kCommands) {
         if (name == QLatin1String(command.name))
             return &command;
     }
     return nullptr;
 }
 
-const OptionSpec &findOption(const char *key)
+const OptionInfo &findOption(const char *key)
 {
-    for (const OptionSpec &option : kOptions) {
+    for (const OptionInfo &option : kOptions) {
         if (std::strcmp(option.id(), key) == 0)
             return option;
     }
     std::abort(); // a command names an option that is not in the table
 }
 
-bool takesOption(const CommandSpec &command, const char *option)
+bool takesOption(const CommandInfo &command, const char *option)
 {
     for (const char *key : command.options) {
         if (std::strcmp(findOption(key).name, option) == 0)
@@ -763,7 +754,7 @@ QString wrapped(const QString &text, int indent)
 QStringList commandsTaking(const QString &option)
 {
     QStringList names;
-    for (const CommandSpec &command : kCommands) {
+    for (const CommandInfo &command : kCommands) {
         for (const char *key : command.options) {
             if (option == QLatin1String(findOption(key).name))
                 names << QLatin1String(command.name);
@@ -772,13 +763,13 @@ QStringList commandsTaking(const QString &option)
     return names;
 }
 
-QString synopsis(const CommandSpec &command)
+QString synopsis(const CommandInfo &command)
 {
     QString line = QLatin1String(command.name);
     if (command.fileArgument)
         line += QLatin1Char(' ') + QLatin1String(command.fileArgument);
     for (const char *name : command.options) {
-        const OptionSpec &option = findOption(name);
+        const OptionInfo &option = findOption(name);
         line += QStringLiteral(" [--%1").arg(QLatin1String(option.name));
         if (*option.valueName)
             line += QStringLiteral(" %1").arg(QLatin1String(option.valueName));
@@ -798,7 +789,7 @@ QString usage()
         "language texts exactly as the window does; messages go to standard error in\n"
         "the loaded language.\n"
         "\n");
-    for (const CommandSpec &command : kCommands)
+    for (const CommandInfo &command : kCommands)
         text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
     text += QStringLiteral(
         "  --help, COMMAND --help\n"
@@ -880,7 +871,7 @@ int RunCommandLine(const QStringList &arguments)
     if (fleet && arguments.size() < 3)
         return usageError(QStringLiteral("fleet needs status, sync or set-clock"));
     const QString commandName = fleet ? first + QLatin1Char(' ') + arguments.value(2) : first;
-    const CommandSpec *command = findCommand(commandName);
+    const CommandInfo *command = findCommand(commandName);
     if (!command)
         return usageError(QStringLiteral("unknown command %1").arg(commandName));
 
@@ -890,12 +881,12 @@ int RunCommandLine(const QStringList &arguments)
                                   QStringLiteral("Show this command's help."));
     parser.addOption(help);
     for (const char *name : command->options) {
-        const OptionSpec &spec = findOption(name);
-        if (*spec.valueName)
-            parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.description),
-                                                QLatin1String(spec.valueName)));
+        const OptionInfo &option = findOption(name);
+        if (*option.valueName)
+            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
+                                                QLatin1String(option.valueName)));
         else
-            parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.description)));
+            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
     }
     if (command->fileArgument)
         parser.addPositionalArgument(QLatin1String(command->fileArgument), QStringLiteral("The file."));
@@ -921,7 +912,7 @@ int RunCommandLine(const QStringList &arguments)
         QString text = QStringLiteral("Usage: vorevudoder %1\n\n").arg(synopsis(*command))
                        + wrapped(QLatin1String(command->description), 0);
         for (const char *name : command->options) {
-            const OptionSpec &option = findOption(name);
+            const OptionInfo &option = findOption(name);
             text += QStringLiteral("\n  --%1%2\n").arg(QLatin1String(option.name),
                                                         *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
                     + wrapped(QLatin1String(option.description), 6);

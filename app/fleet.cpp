@@ -32,10 +32,10 @@ namespace {
 
 enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitFile = 2, ExitFound = 3 };
 
-QString Tr(const char *text, int n = -1)
-{
-    return QCoreApplication::translate("vv::Fleet", text, nullptr, n);
-}
+// The texts of this file, under one translation context.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(vv::Fleet)
+};
 
 void PrintError(const QString &text)
 {
@@ -278,7 +278,7 @@ std::vector<DeviceWork> PrepareWork(const AppState &base, const DevicesFile &fil
         if (w.fileRead) {
             w.programs = state.Programs;
         } else {
-            w.notes << ui.messages << Tr("cannot read %1").arg(w.file);
+            w.notes << ui.messages << Texts::tr("cannot read %1").arg(w.file);
             w.state = DeviceState::Error;
         }
     }
@@ -306,7 +306,7 @@ void KeepNotes(DeviceSession &session, DeviceWork &w)
     const QString problem = session.finish();
     w.notes << session.ui.messages;
     if (!problem.isEmpty())
-        w.notes << Tr("cannot open %1: %2").arg(w.device->port, problem);
+        w.notes << Texts::tr("cannot open %1: %2").arg(w.device->port, problem);
 }
 
 QString StatusSentence(const DeviceWork &w)
@@ -314,13 +314,13 @@ QString StatusSentence(const DeviceWork &w)
     const QString &name = w.device->name;
     switch (w.state) {
     case DeviceState::Agree:
-        return Tr("%1: the programs agree with %2").arg(name, w.file);
+        return Texts::tr("%1: the programs agree with %2").arg(name, w.file);
     case DeviceState::Differ:
-        return Tr("%1: %n program(s) differ from %2", w.differing).arg(name, w.file);
+        return Texts::tr("%1: %n program(s) differ from %2", nullptr, w.differing).arg(name, w.file);
     case DeviceState::Unreachable:
-        return Tr("%1: unreachable on %2").arg(name, w.device->port);
+        return Texts::tr("%1: unreachable on %2").arg(name, w.device->port);
     case DeviceState::Error:
-        return Tr("%1: %2 cannot be read").arg(name, w.file);
+        return Texts::tr("%1: %2 cannot be read").arg(name, w.file);
     }
     return {};
 }
@@ -356,14 +356,14 @@ void Sync(DeviceSession &session, DeviceWork &w, const FleetOptions &options)
     if (!options.backupFolder.isEmpty() && read == DownloadResult::Loaded) {
         const QString folder = QDir(options.backupFolder).filePath(w.device->name);
         if (const std::optional<QString> path = SaveBackup(device, folder, QDateTime::currentDateTime())) {
-            w.notes << Tr("device programs backed up to %1").arg(*path);
+            w.notes << Texts::tr("device programs backed up to %1").arg(*path);
         } else {
-            w.notes << Tr("cannot write a backup into %1; nothing uploaded").arg(folder);
+            w.notes << Texts::tr("cannot write a backup into %1; nothing uploaded").arg(folder);
             return;
         }
     }
     if (!UploadPrograms(session.ctx)) {
-        w.notes << Tr("upload failed");
+        w.notes << Texts::tr("upload failed");
         return;
     }
     ProgramTable back{};
@@ -372,8 +372,8 @@ void Sync(DeviceSession &session, DeviceWork &w, const FleetOptions &options)
     if (w.state == DeviceState::Agree) {
         w.action = SyncAction::Uploaded;
     } else {
-        w.notes << (w.state == DeviceState::Unreachable ? Tr("uploaded, but the programs could not be read back")
-                                                        : Tr("uploaded, but the device kept other programs"));
+        w.notes << (w.state == DeviceState::Unreachable ? Texts::tr("uploaded, but the programs could not be read back")
+                                                        : Texts::tr("uploaded, but the device kept other programs"));
     }
     // The state reported is the one found before the upload.
     w.state = DeviceState::Differ;
@@ -454,13 +454,13 @@ int RunFleetSync(const AppState &state, const FleetOptions &options)
             QString line = StatusSentence(w);
             switch (w.action) {
             case SyncAction::Uploaded:
-                line += Tr("; uploaded and verified");
+                line += Texts::tr("; uploaded and verified");
                 break;
             case SyncAction::WouldUpload:
-                line += Tr("; would upload");
+                line += Texts::tr("; would upload");
                 break;
             case SyncAction::Failed:
-                line += Tr("; not brought into agreement");
+                line += Texts::tr("; not brought into agreement");
                 break;
             case SyncAction::None:
             case SyncAction::Skipped:
@@ -496,7 +496,7 @@ int RunFleetSetClock(const AppState &state, const FleetOptions &options)
             const QString problem = session.finish();
             work[i].notes << session.ui.messages;
             if (!problem.isEmpty())
-                work[i].notes << Tr("cannot open %1: %2").arg(file->devices[i].port, problem);
+                work[i].notes << Texts::tr("cannot open %1: %2").arg(file->devices[i].port, problem);
         },
         [&](size_t i) {
             const FleetDevice &device = file->devices[i];
@@ -510,10 +510,10 @@ int RunFleetSetClock(const AppState &state, const FleetOptions &options)
                 PrintOut(CsvLine({device.name, device.port, QLatin1String(word)}), true);
                 return;
             }
-            const QString line = work[i].state == ClockState::Set ? Tr("%1: clock set").arg(device.name)
+            const QString line = work[i].state == ClockState::Set ? Texts::tr("%1: clock set").arg(device.name)
                                  : work[i].state == ClockState::Unreachable
-                                     ? Tr("%1: unreachable on %2").arg(device.name, device.port)
-                                     : Tr("%1: the clock was not taken").arg(device.name);
+                                     ? Texts::tr("%1: unreachable on %2").arg(device.name, device.port)
+                                     : Texts::tr("%1: the clock was not taken").arg(device.name);
             PrintOut(line + QLatin1Char('\n'), false);
         });
     return allSet ? ExitOk : ExitDevice;

@@ -25,10 +25,10 @@ namespace vv {
 
 namespace {
 
-QString Translated(const char *text)
-{
-    return QCoreApplication::translate("vv::FileSave", text);
-}
+// The texts of this file, under one translation context.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(vv::FileSave)
+};
 
 #ifndef Q_OS_WIN
 
@@ -532,25 +532,25 @@ QString SaveProblemText(const SaveResult &result)
     case SaveProblem::None:
         return {};
     case SaveProblem::NotRegularFile:
-        return Translated("%1 is not a regular file; it was not replaced and is unchanged.").arg(name);
+        return Texts::tr("%1 is not a regular file; it was not replaced and is unchanged.").arg(name);
     case SaveProblem::OldFileTooLarge:
-        return Translated("%1 was not saved: the folder allows no new file, and the old file is too large to "
+        return Texts::tr("%1 was not saved: the folder allows no new file, and the old file is too large to "
                           "keep while it is rewritten. The old file is unchanged.")
             .arg(name);
     case SaveProblem::FailedOldKept:
-        return Translated("Saving %1 failed (%2). The old file is unchanged.").arg(name, reason);
+        return Texts::tr("Saving %1 failed (%2). The old file is unchanged.").arg(name, reason);
     case SaveProblem::FailedOldLost:
-        return Translated("Saving %1 failed (%2), and its old content could not be put back.").arg(name, reason);
+        return Texts::tr("Saving %1 failed (%2), and its old content could not be put back.").arg(name, reason);
     case SaveProblem::UndecodablePath:
-        return Translated("%1 cannot be written: a folder name in its path is not valid UTF-8, the encoding of "
+        return Texts::tr("%1 cannot be written: a folder name in its path is not valid UTF-8, the encoding of "
                           "file names here. Choose a folder whose name is valid UTF-8.")
             .arg(name);
     case SaveProblem::System:
         break;
     }
     if (reason.isEmpty())
-        return Translated("%1 could not be written.").arg(name);
-    return Translated("%1 could not be written: %2.").arg(name, reason);
+        return Texts::tr("%1 could not be written.").arg(name);
+    return Texts::tr("%1 could not be written: %2.").arg(name, reason);
 }
 
 QString WithSaveProblem(const QString &message, const SaveResult &result)

@@ -5,7 +5,7 @@
 //
 //   vorevudoder-transfer-bench [--runs N] [--emulator PATH]
 
-#include "support/emulatorprocess.h"
+#include "emulator/emulatorprocess.h"
 
 #include "base/operatorui.h"
 #include "base/systemclock.h"
@@ -96,15 +96,14 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (!vv::test::ptyAvailable()) {
-        std::fprintf(stderr, "no pseudo-terminal available\n");
-        return 1;
-    }
-
     QTemporaryDir dir;
-    vv::test::EmulatorProcess emulator;
-    if (!dir.isValid() || !emulator.start(emulatorPath, {"--pace", "--state", dir.filePath("device.state").toStdString()})) {
-        std::fprintf(stderr, "cannot start the emulator %s\n", emulatorPath.c_str());
+    vv::emu::EmulatorProcess emulator;
+    if (!dir.isValid() || !emulator.start(emulatorPath, {"--pace", "--state", dir.filePath(QStringLiteral("device.state")).toStdString()})) {
+        // The emulator ends with 3 where the system has no pseudo-terminals.
+        if (emulator.stop() == 3)
+            std::fprintf(stderr, "no pseudo-terminal available\n");
+        else
+            std::fprintf(stderr, "cannot start the emulator %s\n", emulatorPath.c_str());
         return 1;
     }
 
@@ -125,7 +124,7 @@ int main(int argc, char **argv)
     const std::vector<double> upload = timeRuns(runs, [&] { return vv::UploadPrograms(ctx); });
     const std::vector<double> download = timeRuns(runs, [&] { return vv::DownloadPrograms(ctx); });
     const auto checked = [&](bool backup) {
-        const vv::CheckedUploadOptions options{backup, dir.filePath("backups"), vv::BackupFailurePolicy::Stop, true};
+        const vv::CheckedUploadOptions options{backup, dir.filePath(QStringLiteral("backups")), vv::BackupFailurePolicy::Stop, true};
         const vv::CheckedUploadResult result = vv::CheckedUpload(ctx, options);
         return result.uploaded && result.verify && result.verify->outcome == vv::VerifyOutcome::Identical
                && (!backup || (result.backup && result.backup->outcome == vv::BackupOutcome::Saved));

@@ -16,10 +16,10 @@ namespace {
 constexpr int64_t kMaxDevicesFileBytes = 1024 * 1024;
 constexpr size_t kMaxLineBytes = 4096;
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("vv::DevicesFile", text);
-}
+// The texts of this file, under one translation context.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(vv::DevicesFile)
+};
 
 bool UsableName(const QString &name)
 {
@@ -43,9 +43,9 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
     };
     std::optional<TextReader> reader = TextReader::open(path, kMaxDevicesFileBytes + 1);
     if (!reader)
-        return fail(0, Tr("cannot be read"));
+        return fail(0, Texts::tr("cannot be read"));
     if (QFileInfo(path).size() > kMaxDevicesFileBytes)
-        return fail(0, Tr("is larger than 1 MiB"));
+        return fail(0, Texts::tr("is larger than 1 MiB"));
 
     DevicesFile file;
     file.folder = QFileInfo(path).absolutePath();
@@ -57,16 +57,16 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
             return std::nullopt;
         const FleetDevice &device = file.devices.back();
         if (!havePort)
-            return DevicesFileError{device.line, Tr("the device %1 has no port").arg(device.name)};
+            return DevicesFileError{device.line, Texts::tr("the device %1 has no port").arg(device.name)};
         if (!havePrograms)
-            return DevicesFileError{device.line, Tr("the device %1 has no programs").arg(device.name)};
+            return DevicesFileError{device.line, Texts::tr("the device %1 has no programs").arg(device.name)};
         return std::nullopt;
     };
 
     for (int number = 1; !reader->atEnd(); ++number) {
         const std::string raw = reader->readUntilNewline(kMaxLineBytes + 1);
         if (raw.size() > kMaxLineBytes)
-            return fail(number, Tr("the line is too long"));
+            return fail(number, Texts::tr("the line is too long"));
         reader->readChar(); // the line feed, if any
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
@@ -74,17 +74,17 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
 
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
-                return fail(number, Tr("a section header ends with ]"));
+                return fail(number, Texts::tr("a section header ends with ]"));
             if (const std::optional<DevicesFileError> incomplete = sectionComplete())
                 return fail(incomplete->line, incomplete->message);
             const QString name = line.mid(1, line.size() - 2).trimmed();
             if (!UsableName(name))
-                return fail(number, Tr("\"%1\" cannot name a device: it must not be empty, \".\" or \"..\", "
+                return fail(number, Texts::tr("\"%1\" cannot name a device: it must not be empty, \".\" or \"..\", "
                                        "nor hold / \\ : or control characters")
                                         .arg(name));
             for (const FleetDevice &other : file.devices) {
                 if (other.name.compare(name, Qt::CaseInsensitive) == 0)
-                    return fail(number, Tr("the device %1 is named twice (first on line %2)").arg(name).arg(other.line));
+                    return fail(number, Texts::tr("the device %1 is named twice (first on line %2)").arg(name).arg(other.line));
             }
             FleetDevice device;
             device.name = name;
@@ -96,14 +96,14 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
 
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
-            return fail(number, Tr("expected key=value or [device]"));
+            return fail(number, Texts::tr("expected key=value or [device]"));
         if (file.devices.empty())
-            return fail(number, Tr("a key before the first [device]"));
+            return fail(number, Texts::tr("a key before the first [device]"));
         FleetDevice &device = file.devices.back();
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         if (value.isEmpty())
-            return fail(number, Tr("%1 has no value").arg(key));
+            return fail(number, Texts::tr("%1 has no value").arg(key));
         auto once = [&](bool &seen) {
             const bool first = !seen;
             seen = true;
@@ -111,29 +111,29 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
         };
         if (key == QLatin1String("port")) {
             if (!once(havePort))
-                return fail(number, Tr("port is given twice"));
+                return fail(number, Texts::tr("port is given twice"));
             device.port = value;
         } else if (key == QLatin1String("programs")) {
             if (!once(havePrograms))
-                return fail(number, Tr("programs is given twice"));
+                return fail(number, Texts::tr("programs is given twice"));
             device.programs = value;
         } else if (key.startsWith(QLatin1String("from-"))) {
             const QDate day = QDate::fromString(key.mid(5), QStringLiteral("yyyy-MM-dd"));
             if (!day.isValid() || key.size() != 15)
-                return fail(number, Tr("%1: the day is written from-YYYY-MM-DD").arg(key));
+                return fail(number, Texts::tr("%1: the day is written from-YYYY-MM-DD").arg(key));
             const auto same = std::find_if(device.switches.begin(), device.switches.end(),
                                            [&day](const FleetDevice::Switch &s) { return s.from == day; });
             if (same != device.switches.end())
-                return fail(number, Tr("%1 is given twice").arg(key));
+                return fail(number, Texts::tr("%1 is given twice").arg(key));
             device.switches.push_back({day, value});
         } else {
-            return fail(number, Tr("unknown key %1 (port, programs and from-YYYY-MM-DD are known)").arg(key));
+            return fail(number, Texts::tr("unknown key %1 (port, programs and from-YYYY-MM-DD are known)").arg(key));
         }
     }
     if (const std::optional<DevicesFileError> incomplete = sectionComplete())
         return fail(incomplete->line, incomplete->message);
     if (file.devices.empty())
-        return fail(0, Tr("names no device"));
+        return fail(0, Texts::tr("names no device"));
     for (FleetDevice &device : file.devices)
         std::sort(device.switches.begin(), device.switches.end(),
                   [](const FleetDevice::Switch &a, const FleetDevice::Switch &b) { return a.from < b.from; });

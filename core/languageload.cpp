@@ -1,5 +1,6 @@
 #include "core/languageload.h"
 
+#include "base/installpaths.h"
 #include "base/operatorprompts.h"
 #include "core/appstate.h"
 #include "core/settings.h"
@@ -45,7 +46,7 @@ QStringList InstalledLanguageDirs()
     if (!QCoreApplication::instance())
         return {};
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {appDir, QDir::cleanPath(appDir + QStringLiteral("/../share/vorevudoder"))};
+    return {appDir, QDir::cleanPath(appDir + QLatin1Char('/') + QLatin1String(kInstalledDataFromBinDir))};
 }
 
 QString ResolveLanguagePath(const QString &path, const QStringList &installedDirs)

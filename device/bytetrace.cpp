@@ -8,10 +8,10 @@ namespace {
 
 constexpr qsizetype kBytesPerLine = 16;
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("vv::ByteTrace", text);
-}
+// The texts of this file, under one translation context.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(vv::ByteTrace)
+};
 
 } // namespace
 
@@ -91,14 +91,14 @@ void TracingBackend::bytePassed(Direction direction, uint8_t byte)
 
 void TracingBackend::attempt(int number, int of)
 {
-    event(Tr("attempt %1 of %2").arg(number).arg(of));
+    event(Texts::tr("attempt %1 of %2").arg(number).arg(of));
 }
 
 bool TracingBackend::open(const QString &systemName)
 {
-    event(Tr("open %1").arg(systemName));
+    event(Texts::tr("open %1").arg(systemName));
     const bool ok = m_inner.open(systemName);
-    event(ok ? Tr("opened") : Tr("not opened: %1").arg(m_inner.errorString()));
+    event(ok ? Texts::tr("opened") : Texts::tr("not opened: %1").arg(m_inner.errorString()));
     return ok;
 }
 
@@ -106,15 +106,15 @@ bool TracingBackend::saveState()
 {
     const bool ok = m_inner.saveState();
     if (!ok)
-        event(Tr("line state not read: %1").arg(m_inner.errorString()));
+        event(Texts::tr("line state not read: %1").arg(m_inner.errorString()));
     return ok;
 }
 
 bool TracingBackend::applyLineSettings()
 {
     const bool ok = m_inner.applyLineSettings();
-    event(ok ? Tr("line set to 9600 baud, 8 data bits, no parity, one stop bit")
-             : Tr("line not set: %1").arg(m_inner.errorString()));
+    event(ok ? Texts::tr("line set to 9600 baud, 8 data bits, no parity, one stop bit")
+             : Texts::tr("line not set: %1").arg(m_inner.errorString()));
     return ok;
 }
 
@@ -132,7 +132,7 @@ bool TracingBackend::close()
 {
     flush();
     const bool ok = m_inner.close();
-    event(ok ? Tr("closed") : Tr("not closed"));
+    event(ok ? Texts::tr("closed") : Texts::tr("not closed"));
     return ok;
 }
 
@@ -142,7 +142,7 @@ bool TracingBackend::writeByte(uint8_t byte)
     if (ok)
         bytePassed(Direction::Sent, byte);
     else
-        event(Tr("byte %1 not sent").arg(byte, 2, 16, QLatin1Char('0')));
+        event(Texts::tr("byte %1 not sent").arg(byte, 2, 16, QLatin1Char('0')));
     return ok;
 }
 
@@ -152,7 +152,7 @@ int TracingBackend::readByte(int timeoutMs)
     if (byte >= 0 && byte <= 255)
         bytePassed(Direction::Received, uint8_t(byte));
     else
-        event(Tr("nothing received within %1 ms").arg(timeoutMs));
+        event(Texts::tr("nothing received within %1 ms").arg(timeoutMs));
     return byte;
 }
 

@@ -17,10 +17,10 @@ constexpr int kWriteTimeoutMs = 251; // as a serial port's write per byte + writ
 // free again.
 constexpr int kCloseTimeoutMs = 1000;
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("vv::NetworkBackend", text);
-}
+// The texts of this file, under one translation context.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(vv::NetworkBackend)
+};
 
 } // namespace
 
@@ -74,7 +74,7 @@ bool NetworkBackend::open(const QString &systemName)
     m_name = systemName.trimmed();
     const std::optional<NetworkPortAddress> address = ParseNetworkPort(m_name);
     if (!address) {
-        failWith(EINVAL, Tr("%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.")
+        failWith(EINVAL, Texts::tr("%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.")
                              .arg(m_name));
         return false;
     }
@@ -85,20 +85,20 @@ bool NetworkBackend::open(const QString &systemName)
     if (!m_socket->waitForConnected(int(m_openDeadline.remainingTime()))) {
         switch (m_socket->error()) {
         case QAbstractSocket::ConnectionRefusedError:
-            failWith(ECONNREFUSED, Tr("The network port %1 refused the connection.").arg(m_name));
+            failWith(ECONNREFUSED, Texts::tr("The network port %1 refused the connection.").arg(m_name));
             break;
         case QAbstractSocket::HostNotFoundError:
-            failWith(EHOSTUNREACH, Tr("The host of the network port %1 is not known.").arg(m_name));
+            failWith(EHOSTUNREACH, Texts::tr("The host of the network port %1 is not known.").arg(m_name));
             break;
         case QAbstractSocket::SocketTimeoutError:
         case QAbstractSocket::UnknownSocketError:
-            failWith(ETIMEDOUT, Tr("The network port %1 did not answer within %2 seconds.")
+            failWith(ETIMEDOUT, Texts::tr("The network port %1 did not answer within %2 seconds.")
                                     .arg(m_name)
                                     .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
             break;
         default:
             failWith(EHOSTUNREACH,
-                     Tr("The network port %1 could not be reached: %2.").arg(m_name, m_socket->errorString()));
+                     Texts::tr("The network port %1 could not be reached: %2.").arg(m_name, m_socket->errorString()));
             break;
         }
         m_socket.reset();
@@ -110,7 +110,7 @@ bool NetworkBackend::open(const QString &systemName)
     if (address->kind == NetworkPortAddress::Kind::Rfc2217) {
         m_telnet.emplace();
         if (!send(m_telnet->greeting())) {
-            failWith(EIO, Tr("The network port %1 closed the connection.").arg(m_name));
+            failWith(EIO, Texts::tr("The network port %1 closed the connection.").arg(m_name));
             close();
             return false;
         }
@@ -128,7 +128,7 @@ bool NetworkBackend::applyLineSettings()
     if (!m_telnet)
         return connected();
     if (!send(m_telnet->lineSettingsRequest())) {
-        failWith(EIO, Tr("The network port %1 closed the connection.").arg(m_name));
+        failWith(EIO, Texts::tr("The network port %1 closed the connection.").arg(m_name));
         return false;
     }
     // Whatever the server answered before the purge was confirmed is old
@@ -137,10 +137,10 @@ bool NetworkBackend::applyLineSettings()
         if (!receive(m_openDeadline)) {
             if (!connected()) {
                 const QString said = serverText();
-                failWith(EIO, said.isEmpty() ? Tr("The network port %1 closed the connection.").arg(m_name)
-                                             : Tr("The network port %1 closed the connection: %2").arg(m_name, said));
+                failWith(EIO, said.isEmpty() ? Texts::tr("The network port %1 closed the connection.").arg(m_name)
+                                             : Texts::tr("The network port %1 closed the connection: %2").arg(m_name, said));
             } else {
-                failWith(ETIMEDOUT, Tr("The network port %1 did not confirm the serial line settings (RFC 2217) "
+                failWith(ETIMEDOUT, Texts::tr("The network port %1 did not confirm the serial line settings (RFC 2217) "
                                        "within %2 seconds.")
                                         .arg(m_name)
                                         .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
@@ -149,11 +149,11 @@ bool NetworkBackend::applyLineSettings()
         }
     }
     if (m_telnet->comPortRefused()) {
-        failWith(EPROTO, Tr("The network port %1 does not offer serial line control (RFC 2217).").arg(m_name));
+        failWith(EPROTO, Texts::tr("The network port %1 does not offer serial line control (RFC 2217).").arg(m_name));
         return false;
     }
     if (!m_telnet->lineAsAsked()) {
-        failWith(EINVAL, Tr("The network port %1 did not set 9600 baud, 8 data bits, no parity, one stop bit.")
+        failWith(EINVAL, Texts::tr("The network port %1 did not set 9600 baud, 8 data bits, no parity, one stop bit.")
                              .arg(m_name));
         return false;
     }

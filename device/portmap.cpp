@@ -352,4 +352,38 @@ std::array<QString, kComPortCount> SystemPortNames(const QString &portsFile)
     return devices;
 }
 
+ComPortState ComPortStateOf(int comNumber, const QString &mappedPath, const std::vector<DetectedPort> &detected)
+{
+    ComPortState state;
+    state.device = mappedPath.isEmpty() ? DefaultPortDevice(comNumber) : mappedPath;
+    for (size_t d = 0; d < detected.size(); ++d) {
+        if (SamePort(detected[d].path, state.device)) {
+            state.present = true;
+            state.detected = d;
+            return state;
+        }
+    }
+    state.present = PortDevicePresent(state.device, {});
+    return state;
+}
+
+std::array<ComPortState, kComPortCount> ComPortStates(const std::vector<DetectedPort> &detected,
+                                                      const QString &portsFile)
+{
+    const std::array<QString, kComPortCount> devices = SystemPortNames(portsFile);
+    std::array<ComPortState, kComPortCount> states;
+    for (int n = 1; n <= kComPortCount; ++n)
+        states[size_t(n - 1)] = ComPortStateOf(n, devices[size_t(n - 1)], detected);
+    return states;
+}
+
+std::array<ComPortState, kComPortCount> ComPortStates()
+{
+#ifdef Q_OS_WIN
+    return ComPortStates(DetectedPorts());
+#else
+    return ComPortStates(std::vector<DetectedPort>());
+#endif
+}
+
 } // namespace vv

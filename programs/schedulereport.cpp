@@ -1,6 +1,7 @@
 #include "programs/schedulereport.h"
 
 #include "base/codepage.h"
+#include "base/csvwriter.h"
 #include "lang/textids.h"
 #include "lang/texttable.h"
 
@@ -17,21 +18,6 @@ constexpr std::array<const char *, kDaysPerWeek> kDayAbbreviations = {"Mo", "Tu"
 // The weekday names the editor shows before a language is loaded.
 constexpr std::array<const char *, kDaysPerWeek> kBuiltInWeekdays = {"Hétfő",   "Kedd",    "Szerda",  "Csütörtök",
                                                                      "Péntek", "Szombat", "Vasárnap"};
-
-// A CSV field as RFC 4180 wants it: quoted, with its quotes doubled, when
-// it holds a comma, a quote or a line break.
-std::string CsvField(const std::string &text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
 
 std::string ProgramNumber(int slot) { return std::to_string(slot + 1); }
 
@@ -142,13 +128,13 @@ QString FindingLine(const Finding &finding)
 
 std::string FindingsCsv(const std::vector<Finding> &findings)
 {
-    std::string out = "program,bank,row,kind,other\n";
+    CsvWriter csv;
+    csv.field("program").field("bank").field("row").field("kind").field("other").endLine();
     for (const Finding &f : findings) {
-        out += ProgramNumber(f.slot) + ',' + std::to_string(BankOfSlot(f.slot)) + ','
-               + std::to_string(RowOfSlot(f.slot)) + ',' + FindingKindName(f.kind) + ','
-               + (f.other >= 0 ? ProgramNumber(f.other) : std::string()) + '\n';
+        csv.field(ProgramNumber(f.slot)).field(BankOfSlot(f.slot)).field(RowOfSlot(f.slot));
+        csv.field(FindingKindName(f.kind)).field(f.other >= 0 ? ProgramNumber(f.other) : std::string()).endLine();
     }
-    return out;
+    return csv.text();
 }
 
 QString AgendaLine(const Firing &firing)
@@ -162,30 +148,35 @@ QString AgendaLine(const Firing &firing)
 
 std::string AgendaCsv(const std::vector<Firing> &firings)
 {
-    std::string out = "day,time,outputs,duration,program,bank,row\n";
+    CsvWriter csv;
+    csv.field("day").field("time").field("outputs").field("duration").field("program").field("bank").field("row");
+    csv.endLine();
     for (const Firing &f : firings) {
-        out += std::string(DayAbbreviation(f.day())) + ',' + TimeOfDayText(f.secondOfDay()) + ','
-               + OutputList(f.outputs) + ',' + std::to_string(f.duration) + ',' + ProgramNumber(f.slot) + ','
-               + std::to_string(BankOfSlot(f.slot)) + ',' + std::to_string(RowOfSlot(f.slot)) + '\n';
+        csv.field(DayAbbreviation(f.day())).field(TimeOfDayText(f.secondOfDay())).field(OutputList(f.outputs));
+        csv.field(f.duration).field(ProgramNumber(f.slot)).field(BankOfSlot(f.slot)).field(RowOfSlot(f.slot));
+        csv.endLine();
     }
-    return out;
+    return csv.text();
 }
 
 std::string ExportCsv(const ProgramTable &table, bool all)
 {
-    std::string out = "program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\n";
+    CsvWriter csv;
+    for (const char *column :
+         {"program", "bank", "row", "time", "days", "outputs", "duration", "mode", "day_code", "output_mask"})
+        csv.field(column);
+    csv.endLine();
     for (int s = 0; s < kSlotCount; ++s) {
         const ProgramSlot &slot = table[size_t(s)];
         if (!all && slot.Outputs == 0)
             continue;
         // The mode is whatever byte the program file held there.
-        const std::string mode = FromCp1250(std::string_view(&slot.Mode, slot.Mode ? 1 : 0)).toStdString();
-        out += ProgramNumber(s) + ',' + std::to_string(BankOfSlot(s)) + ',' + std::to_string(RowOfSlot(s)) + ','
-               + TimeText(slot) + ',' + DayList(slot.OnDays) + ',' + OutputList(slot.Outputs) + ','
-               + std::to_string(slot.Duration) + ',' + CsvField(mode) + ',' + std::to_string(slot.OnDays) + ','
-               + std::to_string(slot.Outputs) + '\n';
+        const QString mode = FromCp1250(std::string_view(&slot.Mode, slot.Mode ? 1 : 0));
+        csv.field(ProgramNumber(s)).field(BankOfSlot(s)).field(RowOfSlot(s)).field(TimeText(slot));
+        csv.field(DayList(slot.OnDays)).field(OutputList(slot.Outputs)).field(slot.Duration).field(mode);
+        csv.field(slot.OnDays).field(slot.Outputs).endLine();
     }
-    return out;
+    return csv.text();
 }
 
 std::string WithCrLf(const std::string &text)

@@ -138,6 +138,247 @@
     </message>
 </context>
 <context>
+    <name>vv::Backup</name>
+    <message numerus="yes">
+        <source>%n backup(s) in %1 are dated later than the PC clock (%2); they are kept, and not counted among the newest. Is the clock right?</source>
+        <translation>
+            <numerusform>A(z) %1 mappában %n mentés dátuma későbbi, mint a számítógép órája (%2); ezek megmaradnak, és nem számítanak a legújabbak közé. Jól jár az óra?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>vv::ByteTrace</name>
+    <message>
+        <source>attempt %1 of %2</source>
+        <translation>%1. kísérlet (összesen %2)</translation>
+    </message>
+    <message>
+        <source>open %1</source>
+        <translation>%1 megnyitása</translation>
+    </message>
+    <message>
+        <source>opened</source>
+        <translation>megnyitva</translation>
+    </message>
+    <message>
+        <source>not opened: %1</source>
+        <translation>nincs megnyitva: %1</translation>
+    </message>
+    <message>
+        <source>line state not read: %1</source>
+        <translation>a vonal állapota nem olvasható: %1</translation>
+    </message>
+    <message>
+        <source>line set to 9600 baud, 8 data bits, no parity, one stop bit</source>
+        <translation>vonal beállítva: 9600 baud, 8 adatbit, paritás nélkül, 1 stopbit</translation>
+    </message>
+    <message>
+        <source>line not set: %1</source>
+        <translation>a vonal nincs beállítva: %1</translation>
+    </message>
+    <message>
+        <source>closed</source>
+        <translation>lezárva</translation>
+    </message>
+    <message>
+        <source>not closed</source>
+        <translation>nincs lezárva</translation>
+    </message>
+    <message>
+        <source>byte %1 not sent</source>
+        <translation>a(z) %1 bájt nem ment el</translation>
+    </message>
+    <message>
+        <source>nothing received within %1 ms</source>
+        <translation>%1 ms alatt nem érkezett semmi</translation>
+    </message>
+</context>
+<context>
+    <name>vv::Cli</name>
+    <message>
+        <source>--%1 %2 is %3, which the export reads; choose another output</source>
+        <translation>a --%1 %2 ugyanaz a fájl, mint %3, amelyet az exportálás beolvas; válasszon másik kimenetet</translation>
+    </message>
+</context>
+<context>
+    <name>vv::DevicesFile</name>
+    <message>
+        <source>cannot be read</source>
+        <translation>nem olvasható</translation>
+    </message>
+    <message>
+        <source>is larger than 1 MiB</source>
+        <translation>nagyobb 1 MiB-nál</translation>
+    </message>
+    <message>
+        <source>the device %1 has no port</source>
+        <translation>a(z) %1 eszköznek nincs portja</translation>
+    </message>
+    <message>
+        <source>the device %1 has no programs</source>
+        <translation>a(z) %1 eszköznek nincs programfájlja</translation>
+    </message>
+    <message>
+        <source>the line is too long</source>
+        <translation>túl hosszú a sor</translation>
+    </message>
+    <message>
+        <source>a section header ends with ]</source>
+        <translation>a szakaszfejléc ]-lel végződik</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot name a device: it must not be empty, &quot;.&quot; or &quot;..&quot;, nor hold / \ : or control characters</source>
+        <translation>„%1” nem lehet eszköznév: nem lehet üres, „.” vagy „..”, és nem tartalmazhat / \ : vagy vezérlőkaraktert</translation>
+    </message>
+    <message>
+        <source>the device %1 is named twice (first on line %2)</source>
+        <translation>a(z) %1 eszköz kétszer szerepel (először a(z) %2. sorban)</translation>
+    </message>
+    <message>
+        <source>expected key=value or [device]</source>
+        <translation>kulcs=érték vagy [eszköz] sort várt</translation>
+    </message>
+    <message>
+        <source>a key before the first [device]</source>
+        <translation>kulcs az első [eszköz] előtt</translation>
+    </message>
+    <message>
+        <source>%1 has no value</source>
+        <translation>a(z) %1 értéke üres</translation>
+    </message>
+    <message>
+        <source>port is given twice</source>
+        <translation>a port kétszer szerepel</translation>
+    </message>
+    <message>
+        <source>programs is given twice</source>
+        <translation>a programs kétszer szerepel</translation>
+    </message>
+    <message>
+        <source>%1: the day is written from-YYYY-MM-DD</source>
+        <translation>%1: a napot from-ÉÉÉÉ-HH-NN alakban kell írni</translation>
+    </message>
+    <message>
+        <source>%1 is given twice</source>
+        <translation>a(z) %1 kétszer szerepel</translation>
+    </message>
+    <message>
+        <source>unknown key %1 (port, programs and from-YYYY-MM-DD are known)</source>
+        <translation>ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN)</translation>
+    </message>
+    <message>
+        <source>names no device</source>
+        <translation>egy eszközt sem nevez meg</translation>
+    </message>
+</context>
+<context>
+    <name>vv::FileSave</name>
+    <message>
+        <source>%1 is not a regular file; it was not replaced and is unchanged.</source>
+        <translation>%1 nem közönséges fájl; nem lett felülírva, változatlan maradt.</translation>
+    </message>
+    <message>
+        <source>%1 was not saved: the folder allows no new file, and the old file is too large to keep while it is rewritten. The old file is unchanged.</source>
+        <translation>%1 nem lett mentve: a mappában nem hozható létre új fájl, és a régi fájl túl nagy ahhoz, hogy az újraírás idejére megőrizhető legyen. A régi fájl változatlan.</translation>
+    </message>
+    <message>
+        <source>Saving %1 failed (%2). The old file is unchanged.</source>
+        <translation>%1 mentése nem sikerült (%2). A régi fájl változatlan.</translation>
+    </message>
+    <message>
+        <source>Saving %1 failed (%2), and its old content could not be put back.</source>
+        <translation>%1 mentése nem sikerült (%2), és a régi tartalmát nem sikerült visszaállítani.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: a folder name in its path is not valid UTF-8, the encoding of file names here. Choose a folder whose name is valid UTF-8.</source>
+        <translation>%1 nem írható: az útvonalában egy mappa neve nem érvényes UTF-8, pedig itt a fájlnevek ilyen kódolásúak. Válasszon olyan mappát, amelynek a neve érvényes UTF-8.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written.</source>
+        <translation>%1 nem írható.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2.</source>
+        <translation>%1 nem írható: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>vv::Fleet</name>
+    <message>
+        <source>cannot read %1</source>
+        <translation>a(z) %1 nem olvasható</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>a(z) %1 nem nyitható meg: %2</translation>
+    </message>
+    <message>
+        <source>%1: the programs agree with %2</source>
+        <translation>%1: a programok megegyeznek ezzel: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n program(s) differ from %2</source>
+        <translation>
+            <numerusform>%1: %n program eltér ettől: %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: unreachable on %2</source>
+        <translation>%1: nem érhető el itt: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 cannot be read</source>
+        <translation>%1: a(z) %2 nem olvasható</translation>
+    </message>
+    <message>
+        <source>device programs backed up to %1</source>
+        <translation>a készülék programjai mentve ide: %1</translation>
+    </message>
+    <message>
+        <source>cannot write a backup into %1; nothing uploaded</source>
+        <translation>nem írható mentés ide: %1; nem történt feltöltés</translation>
+    </message>
+    <message>
+        <source>upload failed</source>
+        <translation>a feltöltés nem sikerült</translation>
+    </message>
+    <message>
+        <source>uploaded, but the programs could not be read back</source>
+        <translation>feltöltve, de a programok nem olvashatók vissza</translation>
+    </message>
+    <message>
+        <source>uploaded, but the device kept other programs</source>
+        <translation>feltöltve, de a készülék más programokat tárolt</translation>
+    </message>
+    <message>
+        <source>; uploaded and verified</source>
+        <translation>; feltöltve és ellenőrizve</translation>
+    </message>
+    <message>
+        <source>; would upload</source>
+        <translation>; feltöltené</translation>
+    </message>
+    <message>
+        <source>; not brought into agreement</source>
+        <translation>; nem sikerült egyeztetni</translation>
+    </message>
+    <message>
+        <source>%1: clock set</source>
+        <translation>%1: óra beállítva</translation>
+    </message>
+    <message>
+        <source>%1: the clock was not taken</source>
+        <translation>%1: a készülék nem fogadta el az időt</translation>
+    </message>
+</context>
+<context>
+    <name>vv::Interruption</name>
+    <message>
+        <source>; the port was put back as it was found; the device&apos;s programs were backed up whole to %1; the upload was not completed, and no other file was written</source>
+        <translation>; a port visszakapta az eredeti beállításait; a készülék programjai teljes egészében elmentve ide: %1; a feltöltés nem fejeződött be, más fájl nem íródott</translation>
+    </message>
+</context>
+<context>
     <name>vv::MainMenu</name>
     <message>
         <source>&amp;Print...</source>
@@ -177,6 +418,49 @@
     </message>
 </context>
 <context>
+    <name>vv::NetworkBackend</name>
+    <message>
+        <source>%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.</source>
+        <translation>%1 nem hálózati port: socket://GÉP:PORT vagy rfc2217://GÉP:PORT alakban adja meg.</translation>
+    </message>
+    <message>
+        <source>The network port %1 refused the connection.</source>
+        <translation>A(z) %1 hálózati port visszautasította a kapcsolatot.</translation>
+    </message>
+    <message>
+        <source>The host of the network port %1 is not known.</source>
+        <translation>A(z) %1 hálózati port gépe ismeretlen.</translation>
+    </message>
+    <message>
+        <source>The network port %1 did not answer within %2 seconds.</source>
+        <translation>A(z) %1 hálózati port nem válaszolt %2 másodpercen belül.</translation>
+    </message>
+    <message>
+        <source>The network port %1 could not be reached: %2.</source>
+        <translation>A(z) %1 hálózati port nem érhető el: %2.</translation>
+    </message>
+    <message>
+        <source>The network port %1 closed the connection.</source>
+        <translation>A(z) %1 hálózati port bontotta a kapcsolatot.</translation>
+    </message>
+    <message>
+        <source>The network port %1 closed the connection: %2</source>
+        <translation>A(z) %1 hálózati port bontotta a kapcsolatot: %2</translation>
+    </message>
+    <message>
+        <source>The network port %1 did not confirm the serial line settings (RFC 2217) within %2 seconds.</source>
+        <translation>A(z) %1 hálózati port %2 másodpercen belül nem erősítette meg a soros vonal beállításait (RFC 2217).</translation>
+    </message>
+    <message>
+        <source>The network port %1 does not offer serial line control (RFC 2217).</source>
+        <translation>A(z) %1 hálózati port nem kínál soros vonalvezérlést (RFC 2217).</translation>
+    </message>
+    <message>
+        <source>The network port %1 did not set 9600 baud, 8 data bits, no parity, one stop bit.</source>
+        <translation>A(z) %1 hálózati port nem állította be: 9600 baud, 8 adatbit, paritás nélkül, 1 stopbit.</translation>
+    </message>
+</context>
+<context>
     <name>vv::PortChoiceBox</name>
     <message>
         <source>present</source>
@@ -204,6 +488,13 @@
     <message>
         <source>missing</source>
         <translation>nincs jelen</translation>
+    </message>
+</context>
+<context>
+    <name>vv::Preferences</name>
+    <message>
+        <source>This choice holds until the program ends, but it could not be saved for the next start.</source>
+        <translation>Ez a beállítás a program bezárásáig érvényes, de a következő indításra nem sikerült elmenteni.</translation>
     </message>
 </context>
 <context>

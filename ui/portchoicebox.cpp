@@ -78,11 +78,11 @@ void PortChoiceBox::updateToolTip()
 {
     // What each port maps to now (one reading of the ports file), and
     // whether that device is there.
-    const std::array<QString, kComPortCount> devices = SystemPortNames();
+    const std::array<ComPortState, kComPortCount> ports = ComPortStates();
     for (int k = 0; k < m_list->count() && k < kComPortCount; ++k) {
         const QString name = m_list->itemText(k);
-        const QString &device = devices[size_t(k)];
-        const QString presence = PortDevicePresent(device) ? tr("present") : tr("missing");
+        const QString &device = ports[size_t(k)].device;
+        const QString presence = ports[size_t(k)].present ? tr("present") : tr("missing");
         m_list->setItemData(k, name + QStringLiteral(": ") + device + QStringLiteral(" (")
                                    + presence + QLatin1Char(')'),
                             Qt::ToolTipRole);

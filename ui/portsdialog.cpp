@@ -89,9 +89,8 @@ PortMapping PortsDialog::mapping() const
 
 QString PortsDialog::StatusText(int comNumber, const QString &device, const std::vector<DetectedPort> &detected)
 {
-    const QString target = device.isEmpty() ? DefaultPortDevice(comNumber) : device;
-    const bool present = PortDevicePresent(target, detected);
-    return target + QStringLiteral(": ") + (present ? tr("present") : tr("missing"));
+    const ComPortState port = ComPortStateOf(comNumber, device, detected);
+    return port.device + QStringLiteral(": ") + (port.present ? tr("present") : tr("missing"));
 }
 
 void PortsDialog::updateStatus(int k)

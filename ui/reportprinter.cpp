@@ -1,5 +1,7 @@
 #include "ui/reportprinter.h"
 
+#include "base/installpaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +15,7 @@ QStringList ReportPrinterDirs()
     if (!QCoreApplication::instance())
         return {};
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {appDir, QDir::cleanPath(appDir + QStringLiteral("/" VV_REPORT_PRINTER_FROM_BINDIR))};
+    return {appDir, QDir::cleanPath(appDir + QLatin1Char('/') + QLatin1String(kInstalledModulesFromBinDir))};
 }
 
 ReportPrinter *LoadReportPrinter(const QStringList &dirs)

@@ -207,6 +207,35 @@ TEST(PortsFile, PresenceOfTheMappedDevice)
     EXPECT_EQ(UsbId(std::nullopt), "");
 }
 
+TEST(PortsFile, EachComPortWithItsDeviceItsPresenceAndTheDetectedPortItIs)
+{
+    test::TempDir dir;
+    const QString file = dir.write("ttyFile", "");
+    const QString listed = dir.write("ttyListed", "");
+    ASSERT_TRUE(QFile::link(listed, dir.path("byId")));
+    const QString ports = dir.write("vorevudoder.ports", QStringLiteral("COM1=%1\nCOM2=%2\nCOM3=%3\n")
+                                                             .arg(file, dir.path("byId"), dir.path("ttyNone"))
+                                                             .toStdString());
+    const std::vector<DetectedPort> detected{DetectedPort{dir.path("other"), {}, {}, {}, {}, {}},
+                                             DetectedPort{listed, {}, {}, {}, {}, {}}};
+
+    const auto states = ComPortStates(detected, ports);
+    EXPECT_EQ(states[0].device, file);
+    EXPECT_TRUE(states[0].present);
+    EXPECT_EQ(states[0].detected, std::nullopt) << "an existing device file the system does not list";
+    EXPECT_EQ(states[1].device, dir.path("byId"));
+    EXPECT_TRUE(states[1].present);
+    EXPECT_EQ(states[1].detected, std::optional<size_t>(1)) << "a link names the port it points to";
+    EXPECT_EQ(states[2].device, dir.path("ttyNone"));
+    EXPECT_FALSE(states[2].present);
+    EXPECT_EQ(states[8].device, "/dev/ttyS8");
+
+    const ComPortState typed = ComPortStateOf(3, listed, detected);
+    EXPECT_TRUE(typed.present);
+    EXPECT_EQ(typed.detected, std::optional<size_t>(1));
+    EXPECT_EQ(ComPortStateOf(4, QString(), {}).device, "/dev/ttyS3");
+}
+
 #else
 
 TEST(PortMap, ComNamesStayAsTheyAre)

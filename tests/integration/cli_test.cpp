@@ -542,8 +542,8 @@ TEST_F(CommandLineWithDevice, StopAfterTheBackupNamesTheCompleteBackup)
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_EQ(process.exitCode(), 130);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("backed up whole to kept/") + backup)) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("upload was not completed"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("teljes egészében elmentve ide: kept/") + backup)) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("a feltöltés nem fejeződött be"))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("no file was written"))) << err.toStdString();
 
     AppState restored;

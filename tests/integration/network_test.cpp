@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -108,6 +109,11 @@ protected:
         std::optional<test::LanguageTexts> hungarian = test::ReadShippedLanguage("qrvllnghun.lng");
         ASSERT_TRUE(hungarian);
         texts = hungarian->texts;
+        // The notes these tests read are checked in English: the settings
+        // file names a copy of the shipped English language file (by a short
+        // name, as the settings file holds at most 79 characters).
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VV_DATA_DIR "/english.lng"), work.path("english.lng")));
+        work.write("vorevudoder.cfg", "SP:COM1\r\nenglish.lng");
         ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
         ASSERT_TRUE(WriteTextFile(work.path("other.dat"), ComposeProgramFile(OtherTable())));
     }

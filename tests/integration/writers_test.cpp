@@ -249,7 +249,7 @@ TEST(Writers, AnExportOverItsOwnInputIsRefused)
         process.start(QStringLiteral(VV_APP_PATH), arguments);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 2);
-        EXPECT_TRUE(process.readAllStandardError().contains("which the export reads"));
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("amelyet az exportálás beolvas")));
         EXPECT_EQ(work.read("in.dat"), QByteArray::fromStdString(test::WithCrLf(program)));
     }
 }

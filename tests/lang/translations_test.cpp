@@ -161,7 +161,9 @@ std::vector<TsMessage> ReadTs(const QString &path)
             messages.back().source = xml.readElementText().toStdString();
         } else if (name == QLatin1String("translation") && !messages.empty()) {
             messages.back().type = xml.attributes().value(QLatin1String("type")).toString().toStdString();
-            messages.back().translation = xml.readElementText().toStdString();
+            // A text with a count (%n) holds its forms in numerusform
+            // elements: each must be filled, and they are checked as one.
+            messages.back().translation = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();

@@ -16,7 +16,7 @@ public:
 
     QString write(const QString &name, std::string_view bytes) const
     {
-        const QString p = path(name);
+        QString p = path(name);
         QFile f(p);
         if (f.open(QIODevice::WriteOnly))
             f.write(bytes.data(), qsizetype(bytes.size()));

@@ -87,4 +87,23 @@ QString UsbId(const std::optional<quint16> &id);
 // gives them, from one reading of the ports file.
 std::array<QString, kComPortCount> SystemPortNames(const QString &portsFile = kPortsFileName);
 
+// What one of COM1..COM9 stands for and whether that device is there.
+struct ComPortState {
+    QString device;                 // the device path the name maps to
+    bool present = false;           // as PortDevicePresent tells
+    std::optional<size_t> detected; // the detected port the device is, if any
+};
+
+// COMn (1..9) mapped to mappedPath (empty: not mapped, the default device),
+// against the detected ports.
+ComPortState ComPortStateOf(int comNumber, const QString &mappedPath, const std::vector<DetectedPort> &detected);
+
+// COM1..COM9 as the ports file maps them now (one reading of it, as
+// SystemPortNames), against the detected ports.
+std::array<ComPortState, kComPortCount> ComPortStates(const std::vector<DetectedPort> &detected,
+                                                      const QString &portsFile = kPortsFileName);
+// The same, enumerating the system's ports only where a device file cannot
+// tell whether a device is there (Windows).
+std::array<ComPortState, kComPortCount> ComPortStates();
+
 } // namespace vv
