@@ -54,7 +54,7 @@ QString ResolveLanguagePath(const QString &path, const QStringList &installedDir
     if (path.isEmpty() || QFileInfo(path).isAbsolute() || QFileInfo::exists(path))
         return path;
     for (const QString &dir : installedDirs) {
-        const QString candidate = QDir(dir).filePath(path);
+        QString candidate = QDir(dir).filePath(path);
         if (QFileInfo(candidate).isFile())
             return candidate;
     }

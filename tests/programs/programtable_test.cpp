@@ -138,6 +138,7 @@ TEST_F(ProgramTableTest, SortComparesSignedNumbersHourMinuteSecond)
     }
     EXPECT_EQ(SortBank(table, 1), 6);
     std::vector<std::string> order;
+    order.reserve(6);
     for (int i = 0; i < 6; ++i)
         order.push_back(Time(i));
     EXPECT_EQ(order, (std::vector<std::string>{"-1:00:00", "07:29:59", "07:30:05", "07:30:10", "09:00:00",
