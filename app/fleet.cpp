@@ -39,7 +39,7 @@ struct Texts {
 
 void PrintError(const QString &text)
 {
-    const QByteArray bytes = ("vorevudoder: " + text + "\n").toUtf8();
+    const QByteArray bytes = (QStringLiteral("vorevudoder: ") + text + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 

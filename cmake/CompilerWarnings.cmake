@@ -1,8 +1,8 @@
 # vv_set_warnings(<target>...)
 # The project's compiler warnings for each target (GCC and Clang), errors
-# with VOREVUDODER_WERROR; and with VOREVUDODER_QT_STRICT, Qt's defines
-# that refuse implicit conversions between byte strings and QString, of
-# strings to QUrl, and narrowing conversions in connections. Every target
+# with VOREVUDODER_WERROR; and Qt's defines that refuse implicit
+# conversions between byte strings and QString, of strings to QUrl, and
+# narrowing conversions in connections. Every target
 # that compiles code calls it; the check at the end of the top-level
 # CMakeLists.txt names any that does not.
 function(vv_set_warnings)
@@ -22,13 +22,11 @@ function(vv_set_warnings)
         target_compile_options(${target} PRIVATE -Werror)
       endif()
     endif()
-    if(VOREVUDODER_QT_STRICT)
-      target_compile_definitions(${target} PRIVATE
-        QT_NO_CAST_FROM_ASCII
-        QT_NO_CAST_TO_ASCII
-        QT_NO_URL_CAST_FROM_STRING
-        QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
-    endif()
+    target_compile_definitions(${target} PRIVATE
+      QT_NO_CAST_FROM_ASCII
+      QT_NO_CAST_TO_ASCII
+      QT_NO_URL_CAST_FROM_STRING
+      QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
     set_property(TARGET ${target} PROPERTY VV_WARNINGS_SET TRUE)
   endforeach()
 endfunction()

@@ -143,7 +143,7 @@ TEST(TextWriter, FailedWriteLeavesTheOldFileIntact)
         EXPECT_FALSE(WriteTextFile(dir.path("a.txt"), std::string(100, 'x')));
     }
     EXPECT_EQ(dir.read("a.txt"), QByteArray("old contents"));
-    EXPECT_EQ(QDir(dir.path(".")).entryList(QDir::Files), QStringList{"a.txt"}) << "no temporary file left behind";
+    EXPECT_EQ(QDir(dir.path(".")).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")}) << "no temporary file left behind";
 }
 
 // A shared folder: the file may be written, but no file may be created
@@ -179,7 +179,7 @@ TEST(TextWriter, ReplacesAFileWhoseNameLeavesNoRoomForATemporaryName)
             << "a new file gets the usual permissions";
         QFile::remove(dir.path(name));
     }
-    EXPECT_EQ(QDir(dir.path(".")).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"})
+    EXPECT_EQ(QDir(dir.path(".")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plain")})
         << "no temporary file left behind";
 }
 

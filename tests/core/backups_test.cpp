@@ -43,7 +43,7 @@ TEST_F(BackupFolder, WritesTheTableAsAProgramFileNamedByTheLocalTime)
     test::StoreUsed(table, 51, 7, 30, 0, 3, 31, 10);
     const std::optional<QString> path = SaveBackup(table, folder(), kNoon);
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, QDir(folder()).filePath("backup-20290304-120509.dat"));
+    EXPECT_EQ(*path, QDir(folder()).filePath(QStringLiteral("backup-20290304-120509.dat")));
     QFile file(*path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), WithCrLf(ComposeProgramFile(table)));
@@ -55,8 +55,8 @@ TEST_F(BackupFolder, ASecondBackupInTheSameSecondKeepsTheFirst)
     test::StoreUsed(table, 0, 1, 2, 3);
     ASSERT_TRUE(SaveBackup(table, folder(), kNoon));
     ASSERT_TRUE(SaveBackup(table, folder(), kNoon));
-    EXPECT_EQ(files(), (QStringList{"backup-20290304-120509-2.dat", "backup-20290304-120509-3.dat",
-                                    "backup-20290304-120509.dat"}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("backup-20290304-120509-2.dat"), QStringLiteral("backup-20290304-120509-3.dat"),
+                                    QStringLiteral("backup-20290304-120509.dat")}));
 }
 
 TEST_F(BackupFolder, KeepsTheNewestAndNeverTouchesOtherFiles)
@@ -68,8 +68,8 @@ TEST_F(BackupFolder, KeepsTheNewestAndNeverTouchesOtherFiles)
         ASSERT_TRUE(SaveBackup(table, folder(), kNoon.addDays(i), 3));
     // Two in the last second: the numbered one is the newer.
     ASSERT_TRUE(SaveBackup(table, folder(), kNoon.addDays(4), 3));
-    EXPECT_EQ(files(), (QStringList{"backup-20290307-120509.dat", "backup-20290308-120509-2.dat",
-                                    "backup-20290308-120509.dat", "backup-old.dat", "notes.txt"}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("backup-20290307-120509.dat"), QStringLiteral("backup-20290308-120509-2.dat"),
+                                    QStringLiteral("backup-20290308-120509.dat"), QStringLiteral("backup-old.dat"), QStringLiteral("notes.txt")}));
 }
 
 TEST_F(BackupFolder, FolderThatCannotBeMadeWritesNothing)
@@ -142,10 +142,10 @@ TEST_F(BackupFolder, ConcurrentBackupsOfOneSecondAllStayWhole)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     const QStringList names = files();
-    EXPECT_EQ(names.size(), kWriters * kEach) << names.join(' ').toStdString();
+    EXPECT_EQ(names.size(), kWriters * kEach) << names.join(QLatin1Char(' ')).toStdString();
     std::map<std::string, int> perWriter;
     for (const QString &name : names) {
-        const QByteArray bytes = dir.read("backups/" + name);
+        const QByteArray bytes = dir.read(QStringLiteral("backups/") + name);
         EXPECT_EQ(bytes.size(), 3122 - 1) << name.toStdString() << " is whole";
         perWriter[bytes.mid(22, 1).toStdString()]++;
     }

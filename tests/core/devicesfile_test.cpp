@@ -34,16 +34,16 @@ TEST_F(DevicesFileTest, ReadsSectionsInTheFilesOrderWithTheirDatedFiles)
     ASSERT_TRUE(file) << error.line << ": " << error.message.toStdString();
     ASSERT_EQ(file->devices.size(), 2u);
     const FleetDevice &crossing = file->devices[0];
-    EXPECT_EQ(crossing.name, "zebra crossing");
-    EXPECT_EQ(crossing.port, "rfc2217://10.0.0.5:2001");
-    EXPECT_EQ(crossing.programs, "crossing.dat");
+    EXPECT_EQ(crossing.name, QStringLiteral("zebra crossing"));
+    EXPECT_EQ(crossing.port, QStringLiteral("rfc2217://10.0.0.5:2001"));
+    EXPECT_EQ(crossing.programs, QStringLiteral("crossing.dat"));
     EXPECT_TRUE(crossing.switches.empty());
     const FleetDevice &hall = file->devices[1];
-    EXPECT_EQ(hall.port, "COM2");
+    EXPECT_EQ(hall.port, QStringLiteral("COM2"));
     ASSERT_EQ(hall.switches.size(), 2u);
     EXPECT_EQ(hall.switches[0].from, QDate(2026, 12, 21)) << "sorted by day";
     EXPECT_EQ(ProgramFilePath(*file, hall.programs), dir.path("sub/hall-term.dat"));
-    EXPECT_EQ(ProgramFilePath(*file, QStringLiteral("/abs/x.dat")), "/abs/x.dat");
+    EXPECT_EQ(ProgramFilePath(*file, QStringLiteral("/abs/x.dat")), QStringLiteral("/abs/x.dat"));
 }
 
 TEST_F(DevicesFileTest, DueFileIsTheLatestSwitchNotAfterTheDay)

@@ -105,7 +105,7 @@ TEST_F(EditorTest, OnlyTheFirstFailedFieldIsReported)
     fields.OnMinute = QStringLiteral("99");
     fields.OffSecond = QStringLiteral("x");
     EXPECT_FALSE(StoreEditor(state, ui, fields));
-    EXPECT_EQ(ui.messages, QStringList{"text 71"});
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("text 71")});
 }
 
 TEST_F(EditorTest, StoreWritesSlotInTheEditorsForms)
@@ -150,7 +150,7 @@ TEST_F(EditorTest, RefusedDurationLeavesTheSlotHalfWritten)
         fields.Duration = QString::fromUtf8(c.duration);
 
         EXPECT_FALSE(StoreEditor(state, ui, fields));
-        EXPECT_EQ(ui.messages, QStringList{c.message});
+        EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(state.ModifiedFlag, 1);
         EXPECT_EQ(slot().Outputs, 130);
         EXPECT_EQ(slot().OutputsText, "130");
@@ -176,7 +176,7 @@ TEST_F(EditorTest, NoOutputsStoresAnEmptySlotWithAWarning)
     fields.Duration = QStringLiteral("abc");
 
     EXPECT_TRUE(StoreEditor(state, ui, fields));
-    EXPECT_EQ(ui.messages, QStringList{"text 93"});
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("text 93")});
     EXPECT_EQ(slot().Outputs, 0);
     EXPECT_EQ(slot().OutputsText, "000");
     EXPECT_EQ(slot().OnDays, 0);
@@ -198,14 +198,14 @@ TEST_F(EditorTest, LoadShowsTextsAsTheyStandAndChecksFromTheirValues)
     state.Texts.store(77, "Kimenet %s");
 
     LoadEditor(state, fields);
-    EXPECT_EQ(fields.Caption, "58");
-    EXPECT_EQ(fields.OnHour, "7");
-    EXPECT_EQ(fields.OnMinute, "00");
-    EXPECT_EQ(fields.OffMinute, "99");
-    EXPECT_EQ(fields.Duration, "65535");
+    EXPECT_EQ(fields.Caption, QStringLiteral("58"));
+    EXPECT_EQ(fields.OnHour, QStringLiteral("7"));
+    EXPECT_EQ(fields.OnMinute, QStringLiteral("00"));
+    EXPECT_EQ(fields.OffMinute, QStringLiteral("99"));
+    EXPECT_EQ(fields.Duration, QStringLiteral("65535"));
     EXPECT_EQ(fields.Days, (std::array<bool, 7>{true, false, true, false, false, false, false}));
     EXPECT_EQ(fields.Outputs, (std::array<bool, 8>{true, false, false, false, false, false, false, true}));
-    EXPECT_EQ(fields.OutputValue, "Kimenet %s: 129");
+    EXPECT_EQ(fields.OutputValue, QStringLiteral("Kimenet %s: 129"));
 }
 
 TEST_F(EditorTest, LoadOfUnusableDayOrOutputTexts)
@@ -230,7 +230,7 @@ TEST_F(EditorTest, LoadOfUnusableDayOrOutputTexts)
         LoadEditor(state, fields);
         EXPECT_EQ(std::count(fields.Days.begin(), fields.Days.end(), true), c.dayChecks);
         EXPECT_EQ(std::count(fields.Outputs.begin(), fields.Outputs.end(), true), c.outputChecks);
-        EXPECT_EQ(fields.OutputValue, c.label);
+        EXPECT_EQ(fields.OutputValue, QString::fromUtf8(c.label));
     }
 }
 
@@ -250,9 +250,9 @@ TEST_F(EditorTest, DayButtonsAndOutputValue)
 
     fields.Outputs = {false, false, true, false, false, false, false, false};
     EXPECT_EQ(OutputMask(fields), 4);
-    EXPECT_EQ(ShowOutputValue(state, OutputMask(fields)), "text 77: 004");
+    EXPECT_EQ(ShowOutputValue(state, OutputMask(fields)), QStringLiteral("text 77: 004"));
     fields.Outputs.fill(true);
-    EXPECT_EQ(ShowOutputValue(state, OutputMask(fields)), "text 77: 255");
+    EXPECT_EQ(ShowOutputValue(state, OutputMask(fields)), QStringLiteral("text 77: 255"));
 }
 
 TEST_F(EditorTest, StoredSlotLoadsBackIntoTheSameFields)
@@ -262,11 +262,11 @@ TEST_F(EditorTest, StoredSlotLoadsBackIntoTheSameFields)
     ASSERT_TRUE(StoreEditor(state, ui, fields));
     EditorFields loaded;
     LoadEditor(state, loaded);
-    EXPECT_EQ(loaded.OnHour, "07");
-    EXPECT_EQ(loaded.Duration, "010");
+    EXPECT_EQ(loaded.OnHour, QStringLiteral("07"));
+    EXPECT_EQ(loaded.Duration, QStringLiteral("010"));
     EXPECT_EQ(loaded.Days, fields.Days);
     EXPECT_EQ(loaded.Outputs, fields.Outputs);
-    EXPECT_EQ(loaded.OutputValue, "text 77: 165");
+    EXPECT_EQ(loaded.OutputValue, QStringLiteral("text 77: 165"));
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndCreatesIt)
     state.PortIndex = 5;
     ReadSettings(state, ui, cfg());
     EXPECT_EQ(state.PortIndex, 0);
-    EXPECT_EQ(state.LanguagePath, "qrvllnghun.lng");
+    EXPECT_EQ(state.LanguagePath, QStringLiteral("qrvllnghun.lng"));
     EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM1\r\nqrvllnghun.lng"));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsFirstLine, ::testing::Values(
 
 TEST_F(SettingsTest, LongPathsAreKeptWhole)
 {
-    const QString longPath = QString(300, QLatin1Char('d')) + "/lang.lng";
+    const QString longPath = QString(300, QLatin1Char('d')) + QStringLiteral("/lang.lng");
     state.PortIndex = 3;
     state.LanguagePath = longPath;
     ASSERT_TRUE(WriteSettings(state, ui, cfg()));
@@ -87,7 +87,7 @@ TEST_F(SettingsTest, HugeFileIsReadOnlyAsFarAsItsTwoLines)
     ASSERT_TRUE(QFile::resize(cfg(), qint64(3) << 30)); // sparse
     EXPECT_TRUE(test::RunWithMemoryHeadroom(64 << 20, [&] {
         ReadSettings(state, ui, cfg());
-        return state.PortIndex == 2 && state.LanguagePath == "x.lng";
+        return state.PortIndex == 2 && state.LanguagePath == QStringLiteral("x.lng");
     }));
 }
 
@@ -118,7 +118,7 @@ TEST_F(SettingsTest, FailedWriteShowsText48AndKeepsTheOldFile)
         test::FileSizeLimit limit(64);
         EXPECT_FALSE(WriteSettings(state, ui, cfg()));
     }
-    EXPECT_EQ(ui.messages, QStringList{"cannot write settings"});
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("cannot write settings")});
     EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM2\r\nold.lng"));
 }
 

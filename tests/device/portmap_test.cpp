@@ -46,7 +46,7 @@ TEST(PortMap, NamesMapThroughThePortsFile)
         {"/dev/pts/3", "/dev/pts/3"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SystemPortName(c.name, ports), c.device) << c.name;
+        EXPECT_EQ(SystemPortName(QString::fromUtf8(c.name), ports), QString::fromUtf8(c.device)) << c.name;
 }
 
 // Reading stops after a ports file's sane size, whatever follows.
@@ -56,7 +56,7 @@ TEST(PortMap, HugePortsFileIsReadOnlyAsFarAsASaneLimit)
     const QString ports = dir.write("vorevudoder.ports", "COM2=/dev/ttyUSB7\n");
     ASSERT_TRUE(QFile::resize(ports, qint64(3) << 30)); // sparse
     EXPECT_TRUE(test::RunWithMemoryHeadroom(64 << 20, [&] {
-        return SystemPortName("COM2", ports) == "/dev/ttyUSB7" && SystemPortName("COM3", ports) == "/dev/ttyS2";
+        return SystemPortName(QStringLiteral("COM2"), ports) == QStringLiteral("/dev/ttyUSB7") && SystemPortName(QStringLiteral("COM3"), ports) == QStringLiteral("/dev/ttyS2");
     }));
 }
 
@@ -67,15 +67,15 @@ TEST(PortMap, AllNamesFromOneReadingAsEachAlone)
     const auto devices = SystemPortNames(ports);
     for (int n = 1; n <= kComPortCount; ++n)
         EXPECT_EQ(devices[size_t(n - 1)], SystemPortName(QStringLiteral("COM%1").arg(n), ports)) << n;
-    EXPECT_EQ(devices[2], "/dev/ttyUSB1");
-    EXPECT_EQ(SystemPortNames(dir.path("absent.ports"))[1], "/dev/ttyS1");
+    EXPECT_EQ(devices[2], QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(SystemPortNames(dir.path(QStringLiteral("absent.ports")))[1], QStringLiteral("/dev/ttyS1"));
 }
 
 TEST(PortMap, MissingPortsFileGivesTheSerialDevices)
 {
     test::TempDir dir;
-    EXPECT_EQ(SystemPortName("COM2", dir.path("absent.ports")), "/dev/ttyS1");
-    EXPECT_EQ(SystemPortName("COM2", dir.path("")), "/dev/ttyS1") << "a folder is not a ports file";
+    EXPECT_EQ(SystemPortName(QStringLiteral("COM2"), dir.path(QStringLiteral("absent.ports"))), QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(SystemPortName(QStringLiteral("COM2"), dir.path(QStringLiteral(""))), QStringLiteral("/dev/ttyS1")) << "a folder is not a ports file";
 }
 
 PortMapping Mapping(std::initializer_list<std::pair<int, const char *>> ports)
@@ -128,7 +128,7 @@ TEST(PortsFile, WrittenSafelyWithCrLfAndReadBackAsChosen)
     ASSERT_TRUE(WritePortMapping(wanted, ports));
     EXPECT_EQ(dir.read("vorevudoder.ports"), QByteArray("# keep me\r\nCOM1=/dev/ttyUSB0\r\nCOM9=/dev/ttyACM3\r\n"));
     EXPECT_EQ(ReadPortMapping(ports), wanted);
-    EXPECT_EQ(SystemPortName("COM9", ports), "/dev/ttyACM3");
+    EXPECT_EQ(SystemPortName(QStringLiteral("COM9"), ports), QStringLiteral("/dev/ttyACM3"));
 
     // A new file is made; a path with a line break is refused.
     ASSERT_TRUE(WritePortMapping(Mapping({{2, "/dev/x"}}), dir.path("new.ports")));
@@ -203,8 +203,8 @@ TEST(PortsFile, PresenceOfTheMappedDevice)
     EXPECT_TRUE(PortDevicePresent(device, {}));
     EXPECT_FALSE(PortDevicePresent(dir.path("ttyNone"), {}));
     EXPECT_TRUE(PortDevicePresent(dir.path("ttyListed"), {DetectedPort{dir.path("ttyListed"), {}, {}, {}, {}, {}}}));
-    EXPECT_EQ(UsbId(quint16(0x403)), "0403");
-    EXPECT_EQ(UsbId(std::nullopt), "");
+    EXPECT_EQ(UsbId(quint16(0x403)), QStringLiteral("0403"));
+    EXPECT_EQ(UsbId(std::nullopt), QStringLiteral(""));
 }
 
 TEST(PortsFile, EachComPortWithItsDeviceItsPresenceAndTheDetectedPortItIs)
@@ -228,19 +228,19 @@ TEST(PortsFile, EachComPortWithItsDeviceItsPresenceAndTheDetectedPortItIs)
     EXPECT_EQ(states[1].detected, std::optional<size_t>(1)) << "a link names the port it points to";
     EXPECT_EQ(states[2].device, dir.path("ttyNone"));
     EXPECT_FALSE(states[2].present);
-    EXPECT_EQ(states[8].device, "/dev/ttyS8");
+    EXPECT_EQ(states[8].device, QStringLiteral("/dev/ttyS8"));
 
     const ComPortState typed = ComPortStateOf(3, listed, detected);
     EXPECT_TRUE(typed.present);
     EXPECT_EQ(typed.detected, std::optional<size_t>(1));
-    EXPECT_EQ(ComPortStateOf(4, QString(), {}).device, "/dev/ttyS3");
+    EXPECT_EQ(ComPortStateOf(4, QString(), {}).device, QStringLiteral("/dev/ttyS3"));
 }
 
 #else
 
 TEST(PortMap, ComNamesStayAsTheyAre)
 {
-    EXPECT_EQ(SystemPortName("COM3"), "COM3");
+    EXPECT_EQ(SystemPortName(QStringLiteral("COM3")), QStringLiteral("COM3"));
 }
 
 #endif

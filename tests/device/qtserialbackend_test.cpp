@@ -182,7 +182,7 @@ TEST_F(PtyTest, SecondUserFindsThePortBusy)
     QtSerialBackend second;
     EXPECT_FALSE(second.open(slavePath));
     EXPECT_EQ(second.lastError(), EBUSY);
-    EXPECT_TRUE(second.errorString().contains("in use")) << second.errorString().toStdString();
+    EXPECT_TRUE(second.errorString().contains(QStringLiteral("in use"))) << second.errorString().toStdString();
 
     first.close();
     EXPECT_TRUE(second.open(slavePath)) << "released at close";
@@ -220,8 +220,8 @@ TEST_F(PtyTest, PathTooLongForTheLockFileSaysSo)
     QtSerialBackend backend;
     EXPECT_FALSE(backend.open(longPath));
     EXPECT_EQ(backend.lastError(), ENAMETOOLONG);
-    EXPECT_TRUE(backend.errorString().contains("too long")) << backend.errorString().toStdString();
-    EXPECT_FALSE(backend.errorString().contains("in use"));
+    EXPECT_TRUE(backend.errorString().contains(QStringLiteral("too long"))) << backend.errorString().toStdString();
+    EXPECT_FALSE(backend.errorString().contains(QStringLiteral("in use")));
 }
 
 TEST(QtSerialBackendTest, PortsThatCannotBeOpenedSayWhy)
@@ -241,7 +241,7 @@ TEST(QtSerialBackendTest, PortsThatCannotBeOpenedSayWhy)
         QtSerialBackend backend;
         EXPECT_FALSE(backend.open(c.path));
         EXPECT_EQ(backend.lastError(), c.error);
-        EXPECT_TRUE(backend.errorString().contains(c.sentence)) << backend.errorString().toStdString();
+        EXPECT_TRUE(backend.errorString().contains(QString::fromUtf8(c.sentence))) << backend.errorString().toStdString();
         EXPECT_TRUE(backend.errorString().contains(c.path));
     }
 }

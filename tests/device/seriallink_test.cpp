@@ -11,7 +11,7 @@
 namespace vv {
 namespace {
 
-const QStringList kOpenCalls{"open:/dev/ttyS0", "save", "apply", "lines", "read:20"};
+const QStringList kOpenCalls{QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("lines"), QStringLiteral("read:20")};
 
 class SerialLinkTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ TEST_F(SerialLinkTest, OpenConfiguresThePortAndDropsOneStaleByte)
     EXPECT_EQ(backend.calls, kOpenCalls);
     EXPECT_EQ(link.ReceiveByte(), 0x41) << "the acknowledgement byte waiting at open is dropped";
     EXPECT_EQ(link.ReceiveByte(), NoByte);
-    EXPECT_EQ(backend.calls.last(), "read:4520");
+    EXPECT_EQ(backend.calls.last(), QStringLiteral("read:4520"));
     EXPECT_TRUE(ui.events.isEmpty());
 }
 
@@ -47,7 +47,7 @@ TEST_F(SerialLinkTest, RepeatedOpenAndCloseDoNothing)
 
     link.ClosePort();
     link.ClosePort();
-    EXPECT_EQ(backend.calls.mid(kOpenCalls.size()), QStringList({"restore", "close"}));
+    EXPECT_EQ(backend.calls.mid(kOpenCalls.size()), QStringList({QStringLiteral("restore"), QStringLiteral("close")}));
     EXPECT_FALSE(link.isOpen());
     EXPECT_TRUE(ui.events.isEmpty());
 }
@@ -81,8 +81,8 @@ TEST_F(SerialLinkTest, MissingPortIsSilentAndLaterOpensWork)
     link.OpenPort();
     EXPECT_FALSE(link.isOpen());
     EXPECT_TRUE(ui.events.isEmpty());
-    EXPECT_EQ(link.openErrorText(), "fake port refused");
-    EXPECT_EQ(backend.calls, QStringList({"open:/dev/ttyS0"}));
+    EXPECT_EQ(link.openErrorText(), QStringLiteral("fake port refused"));
+    EXPECT_EQ(backend.calls, QStringList({QStringLiteral("open:/dev/ttyS0")}));
 
     backend.failOpen = false;
     link.OpenPort();
@@ -99,8 +99,8 @@ TEST_F(SerialLinkTest, LineStateFailuresReleaseThePortWithTheErrorNumber)
         QStringList calls;
     };
     const Case cases[] = {
-        {true, false, "GetCommState Error! (31)", {"open:/dev/ttyS0", "save", "close"}},
-        {false, true, "SetCommState Error! (31)\n", {"open:/dev/ttyS0", "save", "apply", "close"}},
+        {true, false, "GetCommState Error! (31)", {QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("close")}},
+        {false, true, "SetCommState Error! (31)\n", {QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("close")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -111,7 +111,7 @@ TEST_F(SerialLinkTest, LineStateFailuresReleaseThePortWithTheErrorNumber)
         backend.failApply = c.failApply;
         link.OpenPort();
         EXPECT_FALSE(link.isOpen());
-        EXPECT_EQ(ui.messages, QStringList({c.message}));
+        EXPECT_EQ(ui.messages, QStringList({QString::fromUtf8(c.message)}));
         EXPECT_EQ(backend.calls, c.calls);
         EXPECT_FALSE(backend.open_) << "the port was released";
 
@@ -128,8 +128,8 @@ TEST_F(SerialLinkTest, FailedCloseKeepsTheLinkOpen)
     backend.failClose = true;
     link.ClosePort();
     EXPECT_TRUE(link.isOpen());
-    EXPECT_EQ(ui.messages, QStringList({"COM exit error !"}));
-    EXPECT_EQ(backend.calls.mid(kOpenCalls.size()), QStringList({"restore", "close"}));
+    EXPECT_EQ(ui.messages, QStringList({QStringLiteral("COM exit error !")}));
+    EXPECT_EQ(backend.calls.mid(kOpenCalls.size()), QStringList({QStringLiteral("restore"), QStringLiteral("close")}));
 
     backend.failClose = false;
     link.ClosePort();
@@ -138,15 +138,15 @@ TEST_F(SerialLinkTest, FailedCloseKeepsTheLinkOpen)
 
 TEST_F(SerialLinkTest, ChangePortReopensOnlyAnOpenLink)
 {
-    link.ChangePort("COM4");
-    EXPECT_EQ(link.portName(), "COM4");
+    link.ChangePort(QStringLiteral("COM4"));
+    EXPECT_EQ(link.portName(), QStringLiteral("COM4"));
     EXPECT_TRUE(backend.calls.isEmpty()) << "a closed link only stores the name";
 
     link.OpenPort();
     backend.calls.clear();
-    link.ChangePort("/dev/pts/7");
+    link.ChangePort(QStringLiteral("/dev/pts/7"));
     EXPECT_TRUE(link.isOpen());
-    EXPECT_EQ(backend.calls, QStringList({"restore", "close", "open:/dev/pts/7", "save", "apply", "lines", "read:20"}));
+    EXPECT_EQ(backend.calls, QStringList({QStringLiteral("restore"), QStringLiteral("close"), QStringLiteral("open:/dev/pts/7"), QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("lines"), QStringLiteral("read:20")}));
 }
 
 TEST_F(SerialLinkTest, OpenAtStartUpDoesNotWaitForAStaleByte)
@@ -159,14 +159,14 @@ TEST_F(SerialLinkTest, OpenAtStartUpDoesNotWaitForAStaleByte)
 TEST_F(SerialLinkTest, PortsFileMapsTheName)
 {
     link.setPortsFile(dir.write("map.ports", "COM2=/dev/ttyUSB7\n"));
-    link.setPortName("COM2");
+    link.setPortName(QStringLiteral("COM2"));
     link.OpenPort();
-    EXPECT_EQ(backend.calls.first(), "open:/dev/ttyUSB7");
+    EXPECT_EQ(backend.calls.first(), QStringLiteral("open:/dev/ttyUSB7"));
 }
 
 class ChoosePortTest : public SerialLinkTest {
 protected:
-    ChoosePortTest() { state.LanguagePath = "hu.lng"; }
+    ChoosePortTest() { state.LanguagePath = QStringLiteral("hu.lng"); }
     AppState state;
     QString cfg() const { return dir.path("vorevudoder.cfg"); }
 };
@@ -175,7 +175,7 @@ TEST_F(ChoosePortTest, ClosedLinkStoresTheNameAndWritesSettings)
 {
     ChoosePort(state, link, ui, 2, cfg());
     EXPECT_EQ(state.PortIndex, 2);
-    EXPECT_EQ(link.portName(), "COM3");
+    EXPECT_EQ(link.portName(), QStringLiteral("COM3"));
     EXPECT_TRUE(backend.calls.isEmpty());
     EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM3\r\nhu.lng"));
 }
@@ -186,7 +186,7 @@ TEST_F(ChoosePortTest, OpenLinkSwitchesAndSettingsAreWrittenEvenWhenTheNewPortFa
     backend.calls.clear();
     backend.failOpen = true;
     ChoosePort(state, link, ui, 8, cfg());
-    EXPECT_EQ(backend.calls, QStringList({"restore", "close", "open:/dev/ttyS8"}));
+    EXPECT_EQ(backend.calls, QStringList({QStringLiteral("restore"), QStringLiteral("close"), QStringLiteral("open:/dev/ttyS8")}));
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM9\r\nhu.lng"));
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -196,7 +196,7 @@ TEST_F(ChoosePortTest, IndexOutsideTheListChangesNothing)
 {
     ChoosePort(state, link, ui, 9, cfg());
     EXPECT_EQ(state.PortIndex, 0);
-    EXPECT_EQ(link.portName(), "COM1");
+    EXPECT_EQ(link.portName(), QStringLiteral("COM1"));
     EXPECT_FALSE(dir.exists("vorevudoder.cfg"));
 }
 

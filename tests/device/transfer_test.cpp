@@ -62,7 +62,7 @@ protected:
     }
 };
 
-const QString kUploadStart = "transfer:1:T57:T58";
+const QString kUploadStart = QStringLiteral("transfer:1:T57:T58");
 constexpr int kBlock = 402; // 400 record bytes and the checksum
 
 TEST_F(UploadTest, WireBytesOfAFullAttempt)
@@ -85,7 +85,7 @@ TEST_F(UploadTest, WireBytesOfAFullAttempt)
     EXPECT_EQ(w.mid(404, 8), Bytes({0x42, 0, 6, 0, 0, 0, 1, 0xFF})) << "slot 50 starts block 2";
     // 50 reset records of 268, slot 50 with 0x42 more and 6 hours fewer.
     EXPECT_EQ(w.mid(804, 2), Bytes({0x34, 0x94}));
-    EXPECT_EQ(ui.events, QStringList({kUploadStart, "line:T60", "line:T62", "message:T54", "end"}));
+    EXPECT_EQ(ui.events, QStringList({kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}));
 }
 
 // The device keeps one byte of an hour and two of a duration: a table with a
@@ -99,7 +99,7 @@ TEST_F(UploadTest, ValuesTheDeviceCannotStoreAreRefusedBeforeAnythingIsSent)
     backend.script = {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}};
     EXPECT_FALSE(UploadPrograms(ctx));
     EXPECT_TRUE(backend.written.isEmpty());
-    EXPECT_EQ(ui.events, QStringList{"message:A készülék nem tudja tárolni ezeket a programokat: 1-05, 2-17, 2-50"});
+    EXPECT_EQ(ui.events, QStringList{QStringLiteral("message:A készülék nem tudja tárolni ezeket a programokat: 1-05, 2-17, 2-50")});
 
     state.Programs[4].OnHour = 255;
     state.Programs[66].Duration = 65535;
@@ -129,29 +129,29 @@ const std::deque<DeviceStep> kFirstBlockAck{{2, Ack()}, {kBlock, Ack()}};
 
 INSTANTIATE_TEST_SUITE_P(Upload, UploadTable, ::testing::Values(
     TransferCase{"both halves acknowledged", {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}},
-                 {kUploadStart, "line:T60", "line:T62", "message:T54", "end"}, 1, 20 + 20 + 20, true},
-    TransferCase{"no device", {}, {"message:T56", "end"}, 1, 20 + 4520, false},
-    TransferCase{"command refused", {{2, Bytes({0x00})}}, {"message:T56", "end"}, 1, 20, false},
+                 {kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 1, 20 + 20 + 20, true},
+    TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
+    TransferCase{"command refused", {{2, Bytes({0x00})}}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20, false},
     TransferCase{"first half refused four times",
                  Join({kCommandAck, {{kBlock, Bytes({0x00})}}}, 4),
-                 Repeat({kUploadStart}, 4) << "line:T61" << "message:T53" << "end", 4,
+                 Repeat({kUploadStart}, 4) << QStringLiteral("line:T61") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
                  4 * (20 + 20) + 3 * 2000, false},
     TransferCase{"first half never answered", Join({kCommandAck, {{kBlock, Silent()}}}, 4),
-                 Repeat({kUploadStart}, 4) << "line:T61" << "message:T53" << "end", 4,
+                 Repeat({kUploadStart}, 4) << QStringLiteral("line:T61") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
                  4 * (20 + 20 + 4520) + 3 * 2000, false},
     TransferCase{"second half refused: no retry, reported",
                  {{2, Ack()}, {kBlock, Ack()}, {kBlock, Bytes({0x00})}},
-                 {kUploadStart, "line:T60", "line:T63", "message:T55", "end"}, 1, 20 + 20 + 20, false},
+                 {kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T63"), QStringLiteral("message:T55"), QStringLiteral("end")}, 1, 20 + 20 + 20, false},
     TransferCase{"second half never answered", Join({kFirstBlockAck, {{kBlock, Silent()}}}, 4),
-                 Repeat({kUploadStart, "line:T60"}, 4) << "line:T63" << "message:T55" << "end", 4,
+                 Repeat({kUploadStart, QStringLiteral("line:T60")}, 4) << QStringLiteral("line:T63") << QStringLiteral("message:T55") << QStringLiteral("end"), 4,
                  4 * (20 + 20 + 20 + 4520) + 3 * 2000, false},
     TransferCase{"silent once, then acknowledged",
                  Join({kFirstBlockAck, {{kBlock, Silent()}}, kFirstBlockAck, {{kBlock, Ack()}}}),
-                 {kUploadStart, "line:T60", kUploadStart, "line:T60", "line:T62", "message:T54", "end"}, 2,
+                 {kUploadStart, QStringLiteral("line:T60"), kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 2,
                  (20 + 20 + 20 + 4520) + 2000 + (20 + 20 + 20), true},
     TransferCase{"command refused on the last attempt",
                  Join({Join({kCommandAck, {{kBlock, Bytes({0x00})}}}, 3), {{2, Bytes({0x41})}}}),
-                 Repeat({kUploadStart}, 3) << "message:T56" << "end", 4,
+                 Repeat({kUploadStart}, 3) << QStringLiteral("message:T56") << QStringLiteral("end"), 4,
                  3 * (20 + 20) + 3 * 2000 + 20, false}));
 
 // ---- download -------------------------------------------------------------
@@ -190,7 +190,7 @@ TEST_F(DownloadTest, GoodImageReplacesAllHundredSlots)
 {
     backend.script = {{2, Ack() + Image(DeviceRecords())}};
     EXPECT_TRUE(DownloadPrograms(ctx));
-    EXPECT_EQ(ui.events, QStringList({"transfer:0:T57:T58", "end"}));
+    EXPECT_EQ(ui.events, QStringList({QStringLiteral("transfer:0:T57:T58"), QStringLiteral("end")}));
     EXPECT_EQ(backend.written, Bytes({0xAA, 0xEE}));
 
     const ProgramSlot &empty = state.Programs[3];
@@ -235,7 +235,7 @@ TEST_P(DownloadTable, FailuresLeaveTheTable)
     EXPECT_EQ(test::DifferingSlots(state.Programs, before), std::vector<int>{});
 }
 
-const QString kDownloadStart = "transfer:0:T57:T58";
+const QString kDownloadStart = QStringLiteral("transfer:0:T57:T58");
 const QByteArray kGoodImage = Image(DeviceRecords());
 
 std::array<std::array<uint8_t, 8>, kSlotCount> NoProgramsRecords()
@@ -246,17 +246,17 @@ std::array<std::array<uint8_t, 8>, kSlotCount> NoProgramsRecords()
 }
 
 INSTANTIATE_TEST_SUITE_P(Download, DownloadTable, ::testing::Values(
-    TransferCase{"no device", {}, {"message:T56", "end"}, 1, 20 + 4520, false},
+    TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
     TransferCase{"checksum differs: no retry", {{2, Ack() + Image(DeviceRecords(), 1)}},
-                 {kDownloadStart, "line:T59", "message:T53", "end"}, 1, 20, false},
+                 {kDownloadStart, QStringLiteral("line:T59"), QStringLiteral("message:T53"), QStringLiteral("end")}, 1, 20, false},
     TransferCase{"stops after 500 bytes every time", Join({{{2, Ack() + kGoodImage.left(500)}}}, 4),
-                 Repeat({kDownloadStart}, 4) << "line:T59" << "message:T53" << "end", 4,
+                 Repeat({kDownloadStart}, 4) << QStringLiteral("line:T59") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
                  4 * (20 + 4520) + 3 * 2000, false},
     TransferCase{"checksum byte missing", Join({{{2, Ack() + kGoodImage.left(801)}}}, 4),
-                 Repeat({kDownloadStart}, 4) << "line:T59" << "message:T53" << "end", 4,
+                 Repeat({kDownloadStart}, 4) << QStringLiteral("line:T59") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
                  4 * (20 + 4520) + 3 * 2000, false},
     TransferCase{"first hour 0xFF: nothing loaded, nothing said", {{2, Ack() + Image(NoProgramsRecords())}},
-                 {kDownloadStart, "end"}, 1, 20, false}));
+                 {kDownloadStart, QStringLiteral("end")}, 1, 20, false}));
 
 TEST_F(DownloadTest, RetryAfterAStoppedImageLoadsTheNextOne)
 {
@@ -313,19 +313,19 @@ TEST_P(DeviceTextsTable, DeviceBehaviour)
     EXPECT_EQ(clock.elapsedMs, c.elapsedMs);
 }
 
-const QString kTextsStart = "transfer:1:T57:T58";
+const QString kTextsStart = QStringLiteral("transfer:1:T57:T58");
 
 INSTANTIATE_TEST_SUITE_P(DeviceTexts, DeviceTextsTable, ::testing::Values(
     TransferCase{"acknowledged", {{2, Ack()}, {258, Ack()}},
-                 {kTextsStart, "line:T62", "message:T54", "end"}, 1, 20 + 10, true},
-    TransferCase{"no device", {}, {"message:T56", "end"}, 1, 20 + 4520, false},
+                 {kTextsStart, QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 1, 20 + 10, true},
+    TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
     TransferCase{"never answered", Join({{{2, Ack()}, {258, Silent()}}}, 4),
-                 Repeat({kTextsStart}, 4) << "line:T63" << "message:T55" << "end", 4,
+                 Repeat({kTextsStart}, 4) << QStringLiteral("line:T63") << QStringLiteral("message:T55") << QStringLiteral("end"), 4,
                  4 * (20 + 10 + 4520) + 3 * 2000, false},
     TransferCase{"refused: no retry, reported", {{2, Ack()}, {258, Bytes({0x00})}},
-                 {kTextsStart, "line:T63", "message:T55", "end"}, 1, 20 + 10, false},
+                 {kTextsStart, QStringLiteral("line:T63"), QStringLiteral("message:T55"), QStringLiteral("end")}, 1, 20 + 10, false},
     TransferCase{"silent once, then acknowledged", {{2, Ack()}, {258, Silent()}, {2, Ack()}, {258, Ack()}},
-                 {kTextsStart, kTextsStart, "line:T62", "message:T54", "end"}, 2,
+                 {kTextsStart, kTextsStart, QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 2,
                  (20 + 10 + 4520) + 2000 + (20 + 10), true}));
 
 } // namespace

@@ -31,7 +31,7 @@ ProgramTable AsRead(const ProgramTable &table)
     return read;
 }
 
-const QString kDownloadStart = "transfer:0:T57:T58";
+const QString kDownloadStart = QStringLiteral("transfer:0:T57:T58");
 const std::deque<test::DeviceStep> kUploadAccepted = {{2, Ack()}, {402, Ack()}, {402, Ack()}};
 
 class TrustTest : public test::CommandTest {
@@ -63,7 +63,7 @@ TEST_F(TrustTest, VerifyComparesACopyAndLeavesTheTable)
     VerifyResult result = VerifyPrograms(ctx, state.Programs);
     EXPECT_EQ(result.outcome, VerifyOutcome::Identical);
     EXPECT_EQ(backend.written, Bytes({0xAA, 0xEE}));
-    EXPECT_EQ(ui.events, QStringList({kDownloadStart, "end"}));
+    EXPECT_EQ(ui.events, QStringList({kDownloadStart, QStringLiteral("end")}));
 
     ProgramTable changed = state.Programs;
     changed[77].OnHour = 23;
@@ -93,7 +93,7 @@ TEST_F(TrustTest, VerifyThatCannotReadSaysSo)
 {
     script({{{2, BadReadAnswer(state.Programs)}}});
     EXPECT_EQ(VerifyPrograms(ctx, state.Programs).outcome, VerifyOutcome::DownloadFailed);
-    EXPECT_EQ(ui.messages, QStringList({"T53"}));
+    EXPECT_EQ(ui.messages, QStringList({QStringLiteral("T53")}));
 }
 
 TEST_F(TrustTest, BackupReadsTheDeviceFirstThenTheUploadRunsUnchanged)
@@ -110,9 +110,9 @@ TEST_F(TrustTest, BackupReadsTheDeviceFirstThenTheUploadRunsUnchanged)
     // The read's frame, then the upload's bytes exactly as alone.
     EXPECT_TRUE(backend.written.startsWith(Bytes({0xAA, 0xEE, 0xAA, 0xEF})));
     EXPECT_EQ(backend.written.size(), 2 + 806);
-    EXPECT_EQ(ui.events.mid(0, 3), QStringList({kDownloadStart, "end", "transfer:1:T57:T58"}));
+    EXPECT_EQ(ui.events.mid(0, 3), QStringList({kDownloadStart, QStringLiteral("end"), QStringLiteral("transfer:1:T57:T58")}));
 
-    EXPECT_EQ(backups(), QStringList({"backup-20290304-120509.dat"}));
+    EXPECT_EQ(backups(), QStringList({QStringLiteral("backup-20290304-120509.dat")}));
     QFile file(result.backup->path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     std::string expected;
@@ -157,7 +157,7 @@ TEST_F(TrustTest, FailedBackupStopsOrAsksAsTold)
         EXPECT_EQ(result.backup->outcome, BackupOutcome::DownloadFailed);
         EXPECT_EQ(result.stoppedForBackup, !c.uploaded);
         EXPECT_EQ(result.uploaded, c.uploaded);
-        EXPECT_EQ(ui.events.filter("question:A készülék programjairól nem készült mentés. Feltölti mégis?:T9").size(),
+        EXPECT_EQ(ui.events.filter(QStringLiteral("question:A készülék programjairól nem készült mentés. Feltölti mégis?:T9")).size(),
                   c.asked ? 1 : 0);
         EXPECT_EQ(frames(CmdWritePrograms), c.uploaded ? 1 : 0) << "no upload byte without a backup";
         EXPECT_TRUE(backups().isEmpty());
@@ -209,7 +209,7 @@ TEST_F(TrustTest, FirstHourMarkIsNeverSentAndNeverTakenForAnEmptyDevice)
     EXPECT_FALSE(CheckedUpload(ctx, {true, dir.path("backups"), BackupFailurePolicy::Stop, false}).uploaded);
     EXPECT_TRUE(backend.written.isEmpty());
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages[0].endsWith(" 1-01")) << ui.messages[0].toStdString();
+    EXPECT_TRUE(ui.messages[0].endsWith(QStringLiteral(" 1-01"))) << ui.messages[0].toStdString();
 
     // A device that holds such an image (written by another tool) holds
     // programs: verify differs from an empty table, and the backup keeps them.

@@ -33,7 +33,7 @@ TEST(DeviceStateFile, SavedMemoryLoadsBack)
     EXPECT_EQ(loaded, sampleMemory());
     EXPECT_EQ(dir.read("state.bin").size(), qsizetype(StateFileBytes));
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::Files), QStringList{"state.bin"});
+    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::Files), QStringList{QStringLiteral("state.bin")});
 }
 
 TEST(DeviceStateFile, MissingAndForeignFiles)

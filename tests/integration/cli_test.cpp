@@ -91,7 +91,7 @@ protected:
         if (!process.waitForFinished(25000)) {
             process.kill();
             process.waitForFinished();
-            ADD_FAILURE() << "did not end: " << arguments.join(' ').toStdString();
+            ADD_FAILURE() << "did not end: " << arguments.join(QLatin1Char(' ')).toStdString();
             return outcome;
         }
         outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -128,7 +128,7 @@ protected:
 TEST_F(CommandLineWithDevice, UploadSendsTheProgramFile)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    const Outcome o = run({"upload", "week.dat"});
+    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(texts.text(54))) << o.err.toStdString();
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
@@ -143,7 +143,7 @@ TEST_F(CommandLineWithDevice, UploadRefusesValuesTheDeviceCannotStore)
     table[52].OnHour = 300;
     table[52].OnHourText = "300";
     ASSERT_TRUE(WriteTextFile(work.path("wide.dat"), ComposeProgramFile(table)));
-    const Outcome o = run({"upload", "wide.dat"});
+    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("wide.dat")});
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("A készülék nem tudja tárolni ezeket a programokat: 2-03")))
         << o.err.toStdString();
@@ -153,13 +153,13 @@ TEST_F(CommandLineWithDevice, UploadRefusesValuesTheDeviceCannotStore)
 TEST_F(CommandLineWithDevice, DownloadWritesWhatSavingTheReadTableGives)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(test::WideRangeTable())));
-    const Outcome o = run({"download", "fetched"});
+    const Outcome o = run({QStringLiteral("download"), QStringLiteral("fetched")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_FALSE(work.exists(QStringLiteral("fetched")));
     const QByteArray written = work.read(QStringLiteral("fetched.dat"));
     EXPECT_EQ(written.toStdString(), WithCrLf(ComposeProgramFile(FileTable())));
 
-    EXPECT_EQ(run({"download", "no-such-folder/fetched.dat"}).exitCode, 2) << "read, but cannot be written";
+    EXPECT_EQ(run({QStringLiteral("download"), QStringLiteral("no-such-folder/fetched.dat")}).exitCode, 2) << "read, but cannot be written";
 }
 
 TEST_F(CommandLineWithDevice, FailedDownloadWritesNoFile)
@@ -178,8 +178,8 @@ TEST_F(CommandLineWithDevice, FailedDownloadWritesNoFile)
         ASSERT_NO_FATAL_FAILURE(startEmulator(
             c.emulatorOptions, c.programmed ? std::optional(test::MemoryWith(test::WideRangeTable())) : std::nullopt));
         work.write("kept.dat", "an older file");
-        EXPECT_EQ(run({"download", "fresh.dat"}).exitCode, 1);
-        EXPECT_EQ(run({"download", "kept.dat"}).exitCode, 1);
+        EXPECT_EQ(run({QStringLiteral("download"), QStringLiteral("fresh.dat")}).exitCode, 1);
+        EXPECT_EQ(run({QStringLiteral("download"), QStringLiteral("kept.dat")}).exitCode, 1);
         EXPECT_FALSE(work.exists(QStringLiteral("fresh.dat")));
         EXPECT_EQ(work.read(QStringLiteral("kept.dat")), QByteArray("an older file"));
     }
@@ -188,7 +188,7 @@ TEST_F(CommandLineWithDevice, FailedDownloadWritesNoFile)
 TEST_F(CommandLineWithDevice, SetClockSendsTheGivenLocalTime)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    const Outcome o = run({"set-clock", "--at", "2029-03-14 09:05:30"});
+    const Outcome o = run({QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-03-14 09:05:30")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(texts.text(54))) << o.err.toStdString();
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
@@ -201,7 +201,7 @@ TEST_F(CommandLineWithDevice, SendTextsSendsTheBlocksAndReportsInTheirLanguage)
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
     // An explicit port, given as a path, while COM1 leads nowhere.
     writePorts(work.path("no-such-port").toStdString());
-    const Outcome o = run({"send-texts", test::DataFile("english.lng"), "--port", emulatorLink()});
+    const Outcome o = run({QStringLiteral("send-texts"), test::DataFile("english.lng"), QStringLiteral("--port"), emulatorLink()});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     const std::optional<test::LanguageTexts> english = test::ReadShippedLanguage("english.lng");
     ASSERT_TRUE(english);
@@ -220,13 +220,13 @@ TEST_F(CommandLineWithDevice, SendTextsSendsTheBlocksAndReportsInTheirLanguage)
 TEST_F(CommandLineWithDevice, VerifyOfTheSameProgramsIsIdentical)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(test::WideRangeTable())));
-    const Outcome o = run({"verify", "week.dat"});
+    const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("A készülék programjai azonosak a PC programjaival.")))
         << o.err.toStdString();
 
-    const Outcome csv = run({"verify", "week.dat", "--csv"});
+    const Outcome csv = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(csv.exitCode, 0);
     EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\n"));
 }
@@ -235,16 +235,16 @@ TEST_F(CommandLineWithDevice, VerifyNamesTheProgramTheDeviceKeptWrongly)
 {
     // Slot 57 is program 58, bank 2 row 8: hour 57 % 24 = 9 is kept as 8.
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--corrupt-slot=57"}));
-    ASSERT_EQ(run({"upload", "week.dat"}).exitCode, 0) << "the device acknowledges all the same";
+    ASSERT_EQ(run({QStringLiteral("upload"), QStringLiteral("week.dat")}).exitCode, 0) << "the device acknowledges all the same";
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
     ASSERT_TRUE(memory);
 
-    const Outcome o = run({"verify", "week.dat"});
+    const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat")});
     EXPECT_EQ(o.exitCode, 3) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("Ezek a programok eltérnek a készüléken:"))) << o.err.toStdString();
     EXPECT_EQ(o.out, QStringLiteral("2-08: óra PC 9, Készülék 8\n"));
 
-    const Outcome csv = run({"verify", "week.dat", "--csv"});
+    const Outcome csv = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(csv.exitCode, 3);
     EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\n58,2,8,hour,9,8\n"));
     EXPECT_EQ(deviceMemory(), memory) << "a verify writes nothing to the device";
@@ -253,19 +253,19 @@ TEST_F(CommandLineWithDevice, VerifyNamesTheProgramTheDeviceKeptWrongly)
 TEST_F(CommandLineWithDevice, VerifyOfAnEmptyDeviceDiffersAndAFailedReadIsNotAComparison)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    const Outcome empty = run({"verify", "week.dat", "--csv"});
+    const Outcome empty = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(empty.exitCode, 3) << empty.err.toStdString();
     EXPECT_TRUE(empty.out.contains(QStringLiteral("\n2,1,2,outputs,53,0\n"))) << empty.out.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--bad-image-checksum"}, test::MemoryWith(test::WideRangeTable())));
-    EXPECT_EQ(run({"verify", "week.dat"}).exitCode, 1);
-    EXPECT_EQ(run({"verify", "missing.dat"}).exitCode, 2);
+    EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("week.dat")}).exitCode, 1);
+    EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("missing.dat")}).exitCode, 2);
 }
 
 TEST_F(CommandLineWithDevice, UploadWithVerifyCatchesTheCorruptedSlot)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--corrupt-slot=3"}));
-    const Outcome o = run({"upload", "week.dat", "--verify"});
+    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--verify")});
     EXPECT_EQ(o.exitCode, 3) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(texts.text(54))) << "the upload itself was acknowledged";
     EXPECT_TRUE(o.err.contains(QStringLiteral("Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött.")))
@@ -273,7 +273,7 @@ TEST_F(CommandLineWithDevice, UploadWithVerifyCatchesTheCorruptedSlot)
     EXPECT_TRUE(o.out.startsWith(QStringLiteral("1-04: "))) << o.out.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    const Outcome good = run({"upload", "week.dat", "--verify"});
+    const Outcome good = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--verify")});
     EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
     EXPECT_TRUE(good.out.isEmpty());
 }
@@ -289,15 +289,15 @@ TEST_F(CommandLineWithDevice, BackupKeepsWhatTheDeviceHeldBeforeTheUpload)
     before[60].Duration = 4000;
     ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(before)));
 
-    const Outcome o = run({"upload", "week.dat", "--backup", "kept", "--verify"});
+    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--verify")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     const QStringList files = QDir(work.path("kept")).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
-    EXPECT_TRUE(QRegularExpression("^backup-\\d{8}-\\d{6}\\.dat$").match(files[0]).hasMatch()) << files[0].toStdString();
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^backup-\\d{8}-\\d{6}\\.dat$")).match(files[0]).hasMatch()) << files[0].toStdString();
 
     AppState restored;
     test::RecordingUi ui;
-    ASSERT_EQ(LoadProgramFileFrom(restored, ui, work.path("kept/" + files[0])), LoadOutcome::Loaded);
+    ASSERT_EQ(LoadProgramFileFrom(restored, ui, work.path(QStringLiteral("kept/") + files[0])), LoadOutcome::Loaded);
     EXPECT_EQ(test::ImageOf(restored.Programs), test::ImageOf(before));
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable())) << "and the upload went on";
 }
@@ -305,7 +305,7 @@ TEST_F(CommandLineWithDevice, BackupKeepsWhatTheDeviceHeldBeforeTheUpload)
 TEST_F(CommandLineWithDevice, EmptyDeviceNeedsNoBackup)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    const Outcome o = run({"upload", "week.dat", "--backup", "kept"});
+    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(QDir(work.path("kept")).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable()));
@@ -319,12 +319,12 @@ TEST_F(CommandLineWithDevice, FailedBackupStopsTheUploadUnlessAllowed)
     held[9].Outputs = 7;
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--bad-image-checksum"}, test::MemoryWith(held)));
 
-    const Outcome stopped = run({"upload", "week.dat", "--backup", "kept"});
+    const Outcome stopped = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
     EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(held)) << "nothing was uploaded";
     EXPECT_TRUE(QDir(work.path("kept")).entryList(QDir::Files).isEmpty());
 
-    const Outcome allowed = run({"upload", "week.dat", "--backup", "kept", "--no-backup-ok"});
+    const Outcome allowed = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--no-backup-ok")});
     EXPECT_EQ(allowed.exitCode, 0) << allowed.err.toStdString();
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable()));
 }
@@ -333,15 +333,15 @@ TEST_F(CommandLine, PortsListsWhatEachComMapsToNow)
 {
     writePorts(work.path("ttyHere").toStdString());
     work.write("ttyHere", "");
-    const Outcome o = run({"ports", "--csv"});
+    const Outcome o = run({QStringLiteral("ports"), QStringLiteral("--csv")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-    const QStringList lines = o.out.split('\n');
+    const QStringList lines = o.out.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 11) << o.out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id"));
     EXPECT_EQ(lines[1], QStringLiteral("COM1,%1,yes,,,,,").arg(work.path("ttyHere")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("COM2,/dev/ttyS1,"))) << lines[2].toStdString();
 
-    const Outcome plain = run({"ports"});
+    const Outcome plain = run({QStringLiteral("ports")});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_TRUE(plain.out.contains(QStringLiteral("COM1 = %1 (jelen van)").arg(work.path("ttyHere"))))
         << plain.out.toStdString();
@@ -356,12 +356,12 @@ TEST_F(CommandLine, ListPrintsTheRowsOfABank)
     ASSERT_EQ(LoadProgramFileFrom(expected, ui, work.path("week.dat")), LoadOutcome::Loaded);
 
     for (int bank : {1, 2}) {
-        QStringList arguments{"list", "week.dat"};
+        QStringList arguments{QStringLiteral("list"), QStringLiteral("week.dat")};
         if (bank == 2)
-            arguments << "--bank" << "2";
+            arguments << QStringLiteral("--bank") << QStringLiteral("2");
         const Outcome o = run(arguments);
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-        QStringList rows = o.out.split('\n');
+        QStringList rows = o.out.split(QLatin1Char('\n'));
         ASSERT_EQ(rows.size(), kBankSize + 1) << o.out.toStdString();
         EXPECT_EQ(rows.takeLast(), QString());
         for (int k = 0; k < kBankSize; ++k) {
@@ -381,7 +381,7 @@ TEST_F(CommandLine, SettingsFileThatCannotBeReadIsLeftAlone)
     if (QFile file(settings); file.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "permissions do not keep this user from reading";
 
-    const Outcome o = run({"list", "week.dat"});
+    const Outcome o = run({QStringLiteral("list"), QStringLiteral("week.dat")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(work.read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM3\r\nenglish.lng"));
@@ -391,13 +391,13 @@ TEST_F(CommandLineWithDevice, RefusingDeviceFailsEveryDeviceCommand)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--refuse-command=0x00"}));
     const QStringList commands[] = {
-        {"upload", "week.dat"},
-        {"set-clock"},
-        {"send-texts", test::DataFile("english.lng")},
+        {QStringLiteral("upload"), QStringLiteral("week.dat")},
+        {QStringLiteral("set-clock")},
+        {QStringLiteral("send-texts"), test::DataFile("english.lng")},
     };
     for (const QStringList &arguments : commands) {
         const Outcome o = run(arguments);
-        EXPECT_EQ(o.exitCode, 1) << arguments.join(' ').toStdString() << "\n" << o.err.toStdString();
+        EXPECT_EQ(o.exitCode, 1) << arguments.join(QLatin1Char(' ')).toStdString() << "\n" << o.err.toStdString();
     }
     EXPECT_FALSE(deviceMemory()) << "nothing was stored";
 }
@@ -473,9 +473,9 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         int exitCode;
         const char *says;
     } cases[] = {
-        {SIGTERM, {"upload", "week.dat"}, 143, "SIGTERM"},
-        {SIGINT, {"download", "fetched.dat"}, 130, "SIGINT"},
-        {SIGHUP, {"set-clock"}, 129, "SIGHUP"},
+        {SIGTERM, {QStringLiteral("upload"), QStringLiteral("week.dat")}, 143, "SIGTERM"},
+        {SIGINT, {QStringLiteral("download"), QStringLiteral("fetched.dat")}, 130, "SIGINT"},
+        {SIGHUP, {QStringLiteral("set-clock")}, 129, "SIGHUP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.says);
@@ -525,9 +525,9 @@ TEST_F(CommandLineWithDevice, StopAfterTheBackupNamesTheCompleteBackup)
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--pace"}, test::MemoryWith(held)));
     QProcess process;
     process.setWorkingDirectory(work.path(QString()));
-    process.start(QStringLiteral(VV_APP_PATH), {"upload", "week.dat", "--backup", "kept"});
+    process.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
     ASSERT_TRUE(process.waitForStarted());
-    const QRegularExpression backupName("^backup-\\d{8}-\\d{6}\\.dat$");
+    const QRegularExpression backupName(QStringLiteral("^backup-\\d{8}-\\d{6}\\.dat$"));
     QString backup;
     for (int waited = 0; waited < 15000 && backup.isEmpty(); waited += 5) {
         for (const QString &name : QDir(work.path("kept")).entryList(QDir::Files))
@@ -548,7 +548,7 @@ TEST_F(CommandLineWithDevice, StopAfterTheBackupNamesTheCompleteBackup)
 
     AppState restored;
     test::RecordingUi ui;
-    ASSERT_EQ(LoadProgramFileFrom(restored, ui, work.path("kept/" + backup)), LoadOutcome::Loaded);
+    ASSERT_EQ(LoadProgramFileFrom(restored, ui, work.path(QStringLiteral("kept/") + backup)), LoadOutcome::Loaded);
     EXPECT_EQ(test::ImageOf(restored.Programs), test::ImageOf(held));
 }
 
@@ -558,7 +558,7 @@ TEST_F(CommandLine, ControlCharactersOfFilesAreShownEscaped)
 {
     std::string bad = "ZentavoraVorevudoder\r\n\x1b]0;PWNED\x07\x1b[2J08 00 00 12 00 00 0 0 0 001 n\r\n";
     work.write("bad.dat", bad);
-    const Outcome word = run({"list", "bad.dat"});
+    const Outcome word = run({QStringLiteral("list"), QStringLiteral("bad.dat")});
     EXPECT_EQ(word.exitCode, 2);
     EXPECT_FALSE(word.err.contains(QChar(0x1b)) || word.err.contains(QChar(0x07))) << word.err.toStdString();
     EXPECT_TRUE(word.err.contains(QStringLiteral("'\\x1B]0;PWNED\\x07\\x1B[2J08' is not a valid integer value")))
@@ -574,7 +574,7 @@ TEST_F(CommandLine, ControlCharactersOfFilesAreShownEscaped)
     settingsFileKept = true;
     work.write("vorevudoder.cfg", "SP:COM1\r\nescape.lng");
     work.write("noheader.dat", "nothing here\r\n");
-    const Outcome text = run({"list", "noheader.dat"});
+    const Outcome text = run({QStringLiteral("list"), QStringLiteral("noheader.dat")});
     EXPECT_EQ(text.exitCode, 2);
     EXPECT_FALSE(text.err.contains(QChar(0x1b))) << text.err.toStdString();
     EXPECT_TRUE(text.err.contains(QStringLiteral("wrong\\x1B[31mheader"))) << text.err.toStdString();
@@ -590,12 +590,12 @@ TEST_F(CommandLineWithDevice, FirstSlotWithTheEmptyMarkIsUnsendable)
     table[0].OnHour = 255;
     table[0].OnHourText = "255";
     ASSERT_TRUE(WriteTextFile(work.path("marked.dat"), ComposeProgramFile(table)));
-    const Outcome check = run({"check", "marked.dat", "--csv"});
+    const Outcome check = run({QStringLiteral("check"), QStringLiteral("marked.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(check.exitCode, 3);
     EXPECT_TRUE(check.out.contains(QStringLiteral("unsendable"))) << check.out.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    const Outcome upload = run({"upload", "marked.dat"});
+    const Outcome upload = run({QStringLiteral("upload"), QStringLiteral("marked.dat")});
     EXPECT_EQ(upload.exitCode, 2) << upload.err.toStdString();
     EXPECT_TRUE(upload.err.contains(QStringLiteral("1-01"))) << upload.err.toStdString();
     EXPECT_FALSE(deviceMemory()) << "nothing was stored";
@@ -604,26 +604,26 @@ TEST_F(CommandLineWithDevice, FirstSlotWithTheEmptyMarkIsUnsendable)
 TEST_F(CommandLine, PortThatCannotBeOpenedIsNamedWithTheReason)
 {
     const QString port = work.path(QStringLiteral("no-such-port"));
-    const Outcome o = run({"set-clock", "--port", port});
+    const Outcome o = run({QStringLiteral("set-clock"), QStringLiteral("--port"), port});
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(o.err.contains("cannot open " + port + ": ")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("cannot open ") + port + QStringLiteral(": "))) << o.err.toStdString();
 }
 
 // Arguments and files that end the run before the port is touched. COM1
 // leads nowhere here, so a run that reached the device would end with 1.
 TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 {
-    const Outcome help = run({"--help"});
+    const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     for (const char *command : {"upload", "download", "set-clock", "send-texts", "list", "verify", "ports"})
-        EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + command)) << command;
+        EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + QString::fromUtf8(command))) << command;
 
-    const Outcome commandHelp = run({"set-clock", "--help"});
+    const Outcome commandHelp = run({QStringLiteral("set-clock"), QStringLiteral("--help")});
     EXPECT_EQ(commandHelp.exitCode, 0);
-    EXPECT_TRUE(commandHelp.out.startsWith("Usage: vorevudoder set-clock")) << commandHelp.out.toStdString();
-    EXPECT_TRUE(commandHelp.out.contains("--at")) << commandHelp.out.toStdString();
+    EXPECT_TRUE(commandHelp.out.startsWith(QStringLiteral("Usage: vorevudoder set-clock"))) << commandHelp.out.toStdString();
+    EXPECT_TRUE(commandHelp.out.contains(QStringLiteral("--at"))) << commandHelp.out.toStdString();
 
-    const Outcome version = run({"--version"});
+    const Outcome version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.trimmed(), QStringLiteral("vorevudoder ") + QStringLiteral(VV_VERSION));
 }
@@ -645,13 +645,13 @@ std::string ScheduleFile()
 TEST_F(CommandLine, CheckReportsFindingsWithExitCode3)
 {
     work.write("schedule.dat", ScheduleFile());
-    const Outcome lines = run({"check", "schedule.dat"});
+    const Outcome lines = run({QStringLiteral("check"), QStringLiteral("schedule.dat")});
     EXPECT_EQ(lines.exitCode, 3) << lines.err.toStdString();
     EXPECT_EQ(lines.out, QStringLiteral("1-02: egy időben kapcsol ezzel: 1-01\n"
                                         "1-04: nem időzített (a lista vonalakat mutat), mégis kapcsol\n"
                                         "1-04: átfedésben van ezzel: 1-03\n"));
 
-    const Outcome csv = run({"check", "schedule.dat", "--csv"});
+    const Outcome csv = run({QStringLiteral("check"), QStringLiteral("schedule.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(csv.exitCode, 3);
     EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,kind,other\r\n"
                                       "2,1,2,same-time,1\r\n"
@@ -662,7 +662,7 @@ TEST_F(CommandLine, CheckReportsFindingsWithExitCode3)
     for (int k = 0; k < kSlotCount; ++k)
         quiet += "12 00 00 12 00 00 0 0 0 001 n\r\n";
     work.write("quiet.dat", quiet);
-    const Outcome clean = run({"check", "quiet.dat", "--csv"});
+    const Outcome clean = run({QStringLiteral("check"), QStringLiteral("quiet.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_EQ(clean.out, QStringLiteral("program,bank,row,kind,other\r\n"));
 }
@@ -670,12 +670,12 @@ TEST_F(CommandLine, CheckReportsFindingsWithExitCode3)
 TEST_F(CommandLine, AgendaListsADaysFiringsInTimeOrder)
 {
     work.write("schedule.dat", ScheduleFile());
-    const Outcome o = run({"agenda", "schedule.dat", "--day", "We"});
+    const Outcome o = run({QStringLiteral("agenda"), QStringLiteral("schedule.dat"), QStringLiteral("--day"), QStringLiteral("We")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, QStringLiteral("Szerda\n"
                                     "  07:30:00  12           10 mp  1-01\n"
                                     "  07:30:00   23           5 mp  1-02\n"));
-    const Outcome csv = run({"agenda", "schedule.dat", "--csv"});
+    const Outcome csv = run({QStringLiteral("agenda"), QStringLiteral("schedule.dat"), QStringLiteral("--csv")});
     EXPECT_TRUE(csv.out.startsWith(QStringLiteral("day,time,outputs,duration,program,bank,row\r\n"
                                                   "Mo,00:00:30,1,10,4,1,4\r\n")))
         << csv.out.toStdString();
@@ -684,7 +684,7 @@ TEST_F(CommandLine, AgendaListsADaysFiringsInTimeOrder)
 TEST_F(CommandLine, ExportWritesCsvPdfAndPng)
 {
     work.write("schedule.dat", ScheduleFile());
-    const Outcome out = run({"export", "schedule.dat", "--csv", "-"});
+    const Outcome out = run({QStringLiteral("export"), QStringLiteral("schedule.dat"), QStringLiteral("--csv"), QStringLiteral("-")});
     EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
     EXPECT_EQ(out.out, QStringLiteral("program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\r\n"
                                       "1,1,1,07:30:00,Mo Tu We Th Fr,1 2,10,i,31,3\r\n"
@@ -692,7 +692,7 @@ TEST_F(CommandLine, ExportWritesCsvPdfAndPng)
                                       "3,1,3,23:59:00,Su,1,120,i,64,1\r\n"
                                       "4,1,4,00:00:30,Mo,1,10,n,1,1\r\n"));
 
-    const Outcome files = run({"export", "schedule.dat", "--all", "--csv", "all.csv", "--pdf", "week.pdf", "--png=week.png"});
+    const Outcome files = run({QStringLiteral("export"), QStringLiteral("schedule.dat"), QStringLiteral("--all"), QStringLiteral("--csv"), QStringLiteral("all.csv"), QStringLiteral("--pdf"), QStringLiteral("week.pdf"), QStringLiteral("--png=week.png")});
     EXPECT_EQ(files.exitCode, 0) << files.err.toStdString();
     EXPECT_EQ(work.read(QStringLiteral("all.csv")).count("\r\n"), 101);
     EXPECT_TRUE(work.read(QStringLiteral("week.pdf")).startsWith("%PDF"));
@@ -719,49 +719,49 @@ TEST_P(CommandLineUsage, EndsWithExitCode2)
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
     QString reason = o.err;
-    reason.remove(QStringLiteral("Try 'vorevudoder --help'.")).remove('\n');
+    reason.remove(QStringLiteral("Try 'vorevudoder --help'.")).remove(QLatin1Char('\n'));
     EXPECT_FALSE(reason.isEmpty()) << "says what is wrong";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineUsage,
-    ::testing::Values(UsageCase{"UploadWithoutFile", {"upload"}},
-                      UsageCase{"DownloadWithoutFile", {"download"}},
-                      UsageCase{"SendTextsWithoutFile", {"send-texts"}},
-                      UsageCase{"UnknownOption", {"upload", "week.dat", "--speed", "9600"}},
-                      UsageCase{"SecondFile", {"upload", "week.dat", "other.dat"}},
-                      UsageCase{"SetClockTakesNoFile", {"set-clock", "week.dat"}},
-                      UsageCase{"PortWithoutValue", {"upload", "week.dat", "--port"}},
-                      UsageCase{"PortEmpty", {"set-clock", "--port="}},
-                      UsageCase{"AtWithoutValue", {"set-clock", "--at"}},
-                      UsageCase{"AtNotADate", {"set-clock", "--at", "tomorrow"}},
-                      UsageCase{"AtNoSuchDay", {"set-clock", "--at", "2029-02-30 09:05:30"}},
-                      UsageCase{"AtWithUpload", {"upload", "week.dat", "--at", "2029-03-14 09:05:30"}},
-                      UsageCase{"BankThree", {"list", "week.dat", "--bank", "3"}},
-                      UsageCase{"BankWithUpload", {"upload", "week.dat", "--bank", "2"}},
-                      UsageCase{"ListTakesNoPort", {"list", "week.dat", "--port", "COM1"}},
-                      UsageCase{"UploadMissingFile", {"upload", "missing.dat"}},
-                      UsageCase{"UploadFolder", {"upload", "folder.dat"}},
-                      UsageCase{"UploadBadWord", {"upload", "garbage.dat"}},
-                      UsageCase{"UploadShortFile", {"upload", "short.dat"}},
-                      UsageCase{"ListMissingFile", {"list", "missing.dat"}},
-                      UsageCase{"SendTextsNotALanguageFile", {"send-texts", "week.dat"}},
-                      UsageCase{"SendTextsMissingFile", {"send-texts", "missing.lng"}},
-                      UsageCase{"MisspeltCommand", {"uplod", "week.dat"}},
-                      UsageCase{"UnknownWordAlone", {"week.dat"}},
-                      UsageCase{"VerifyWithoutFile", {"verify"}},
-                      UsageCase{"VerifyBadWord", {"verify", "garbage.dat"}},
-                      UsageCase{"PortsTakesNoFile", {"ports", "week.dat"}},
-                      UsageCase{"CsvWithUpload", {"upload", "week.dat", "--csv"}},
-                      UsageCase{"BackupWithoutFolder", {"upload", "week.dat", "--backup="}},
-                      UsageCase{"NoBackupOkAlone", {"upload", "week.dat", "--no-backup-ok"}},
-                      UsageCase{"VerifyWithDownload", {"download", "x.dat", "--verify"}},
-                      UsageCase{"CheckMissingFile", {"check", "missing.dat"}},
-                      UsageCase{"CheckCsvTakesNoValue", {"check", "week.dat", "--csv=out.csv"}},
-                      UsageCase{"AgendaNoSuchDay", {"agenda", "week.dat", "--day", "Xy"}},
-                      UsageCase{"ExportWithoutOutput", {"export", "week.dat"}},
-                      UsageCase{"ExportCsvWithoutValue", {"export", "week.dat", "--csv"}},
-                      UsageCase{"ExportUnwritable", {"export", "week.dat", "--csv", "folder.dat/x/y.csv"}}),
+    ::testing::Values(UsageCase{"UploadWithoutFile", {QStringLiteral("upload")}},
+                      UsageCase{"DownloadWithoutFile", {QStringLiteral("download")}},
+                      UsageCase{"SendTextsWithoutFile", {QStringLiteral("send-texts")}},
+                      UsageCase{"UnknownOption", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--speed"), QStringLiteral("9600")}},
+                      UsageCase{"SecondFile", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("other.dat")}},
+                      UsageCase{"SetClockTakesNoFile", {QStringLiteral("set-clock"), QStringLiteral("week.dat")}},
+                      UsageCase{"PortWithoutValue", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port")}},
+                      UsageCase{"PortEmpty", {QStringLiteral("set-clock"), QStringLiteral("--port=")}},
+                      UsageCase{"AtWithoutValue", {QStringLiteral("set-clock"), QStringLiteral("--at")}},
+                      UsageCase{"AtNotADate", {QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("tomorrow")}},
+                      UsageCase{"AtNoSuchDay", {QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-02-30 09:05:30")}},
+                      UsageCase{"AtWithUpload", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--at"), QStringLiteral("2029-03-14 09:05:30")}},
+                      UsageCase{"BankThree", {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--bank"), QStringLiteral("3")}},
+                      UsageCase{"BankWithUpload", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--bank"), QStringLiteral("2")}},
+                      UsageCase{"ListTakesNoPort", {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("COM1")}},
+                      UsageCase{"UploadMissingFile", {QStringLiteral("upload"), QStringLiteral("missing.dat")}},
+                      UsageCase{"UploadFolder", {QStringLiteral("upload"), QStringLiteral("folder.dat")}},
+                      UsageCase{"UploadBadWord", {QStringLiteral("upload"), QStringLiteral("garbage.dat")}},
+                      UsageCase{"UploadShortFile", {QStringLiteral("upload"), QStringLiteral("short.dat")}},
+                      UsageCase{"ListMissingFile", {QStringLiteral("list"), QStringLiteral("missing.dat")}},
+                      UsageCase{"SendTextsNotALanguageFile", {QStringLiteral("send-texts"), QStringLiteral("week.dat")}},
+                      UsageCase{"SendTextsMissingFile", {QStringLiteral("send-texts"), QStringLiteral("missing.lng")}},
+                      UsageCase{"MisspeltCommand", {QStringLiteral("uplod"), QStringLiteral("week.dat")}},
+                      UsageCase{"UnknownWordAlone", {QStringLiteral("week.dat")}},
+                      UsageCase{"VerifyWithoutFile", {QStringLiteral("verify")}},
+                      UsageCase{"VerifyBadWord", {QStringLiteral("verify"), QStringLiteral("garbage.dat")}},
+                      UsageCase{"PortsTakesNoFile", {QStringLiteral("ports"), QStringLiteral("week.dat")}},
+                      UsageCase{"CsvWithUpload", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--csv")}},
+                      UsageCase{"BackupWithoutFolder", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup=")}},
+                      UsageCase{"NoBackupOkAlone", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--no-backup-ok")}},
+                      UsageCase{"VerifyWithDownload", {QStringLiteral("download"), QStringLiteral("x.dat"), QStringLiteral("--verify")}},
+                      UsageCase{"CheckMissingFile", {QStringLiteral("check"), QStringLiteral("missing.dat")}},
+                      UsageCase{"CheckCsvTakesNoValue", {QStringLiteral("check"), QStringLiteral("week.dat"), QStringLiteral("--csv=out.csv")}},
+                      UsageCase{"AgendaNoSuchDay", {QStringLiteral("agenda"), QStringLiteral("week.dat"), QStringLiteral("--day"), QStringLiteral("Xy")}},
+                      UsageCase{"ExportWithoutOutput", {QStringLiteral("export"), QStringLiteral("week.dat")}},
+                      UsageCase{"ExportCsvWithoutValue", {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv")}},
+                      UsageCase{"ExportUnwritable", {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"), QStringLiteral("folder.dat/x/y.csv")}}),
     [](const ::testing::TestParamInfo<UsageCase> &test) { return std::string(test.param.name); });
 
 } // namespace

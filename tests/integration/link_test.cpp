@@ -135,7 +135,7 @@ TEST_F(LinkWithEmulator, RefusedFirstHalfIsSentAgainAfterThePause)
     state.Programs = test::WideRangeTable();
     EXPECT_TRUE(UploadPrograms(ctx));
     EXPECT_EQ(ui.messages, QStringList{text(54)});
-    EXPECT_EQ(transferStarts(), 2) << ui.events.join('\n').toStdString();
+    EXPECT_EQ(transferStarts(), 2) << ui.events.join(QLatin1Char('\n')).toStdString();
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->image, test::ImageOf(state.Programs));
@@ -213,7 +213,7 @@ TEST_P(DeviceFailure, EndsWithItsMessage)
     QStringList expected;
     for (int n : c.messages)
         expected << text(n);
-    EXPECT_EQ(ui.messages, expected) << ui.events.join('\n').toStdString();
+    EXPECT_EQ(ui.messages, expected) << ui.events.join(QLatin1Char('\n')).toStdString();
     QStringList lines;
     for (const QString &event : ui.events) {
         if (event.startsWith(QStringLiteral("line:")))
@@ -223,7 +223,7 @@ TEST_P(DeviceFailure, EndsWithItsMessage)
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.last(), QStringLiteral("line:") + text(c.lastLine));
     } else {
-        EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_LE(transferStarts(), 1) << "not retried";
     if (c.command != Command::Clock) {

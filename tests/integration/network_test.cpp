@@ -181,7 +181,7 @@ protected:
         if (!process.waitForFinished(50000)) {
             process.kill();
             process.waitForFinished();
-            ADD_FAILURE() << "did not end: " << arguments.join(' ').toStdString();
+            ADD_FAILURE() << "did not end: " << arguments.join(QLatin1Char(' ')).toStdString();
             return outcome;
         }
         outcome.ms = timer.elapsed();
@@ -204,19 +204,19 @@ TEST_F(NetworkPorts, UploadDownloadAndVerifyOverBothKinds)
     for (const QString &port : {devices[0].raw(), devices[0].telnet()}) {
         SCOPED_TRACE(port.toStdString());
         QFile::remove(QString::fromStdString(devices[0].stateFile));
-        const Outcome up = run({"upload", "week.dat", "--port", port, "--verify"});
+        const Outcome up = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), port, QStringLiteral("--verify")});
         EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
         const std::optional<emu::DeviceMemory> written = memory(0);
         ASSERT_TRUE(written);
         EXPECT_EQ(written->image, test::ImageOf(test::WideRangeTable()));
 
         QFile::remove(work.path("fetched.dat"));
-        const Outcome down = run({"download", "fetched.dat", "--port", port});
+        const Outcome down = run({QStringLiteral("download"), QStringLiteral("fetched.dat"), QStringLiteral("--port"), port});
         EXPECT_EQ(down.exitCode, 0) << down.err.toStdString();
         EXPECT_EQ(work.read("fetched.dat").toStdString(), test::WithCrLf(ComposeProgramFile(FileTable())));
 
-        EXPECT_EQ(run({"verify", "week.dat", "--port", port}).exitCode, 0);
-        const Outcome differs = run({"verify", "other.dat", "--port", port, "--csv"});
+        EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), port}).exitCode, 0);
+        const Outcome differs = run({QStringLiteral("verify"), QStringLiteral("other.dat"), QStringLiteral("--port"), port, QStringLiteral("--csv")});
         EXPECT_EQ(differs.exitCode, 3) << differs.err.toStdString();
         EXPECT_EQ(differs.out.count(QLatin1Char('\n')), 1 + 3) << differs.out.toStdString();
     }
@@ -226,7 +226,7 @@ TEST_F(NetworkPorts, PortsFileMapsComToANetworkPort)
 {
     ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable())}));
     work.write("vorevudoder.ports", "COM3 = " + devices[0].telnet().toStdString() + "\n");
-    const Outcome o = run({"verify", "week.dat", "--port", "COM3"});
+    const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("COM3")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
 }
 
@@ -248,7 +248,7 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.port.toStdString());
-        const Outcome o = run({"verify", "week.dat", "--port", c.port});
+        const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), c.port});
         EXPECT_EQ(o.exitCode, 1);
         EXPECT_TRUE(o.err.contains(QStringLiteral("cannot open %1: ").arg(c.port))) << o.err.toStdString();
         EXPECT_TRUE(o.err.contains(QLatin1String(c.reason))) << o.err.toStdString();
@@ -265,7 +265,7 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     for (const QString &port : {devices[0].raw(), devices[0].telnet()}) {
         SCOPED_TRACE(port.toStdString());
         QFile::remove(work.path("trace.txt"));
-        const Outcome o = run({"set-clock", "--at", "2029-03-14 09:05:30", "--port", port, "--trace", "trace.txt"});
+        const Outcome o = run({QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-03-14 09:05:30"), QStringLiteral("--port"), port, QStringLiteral("--trace"), QStringLiteral("trace.txt")});
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
         const QString trace = QString::fromUtf8(work.read("trace.txt"));
         const QString stamp = QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  )");
@@ -283,14 +283,14 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
                                           QRegularExpression::MultilineOption);
         for (const QRegularExpressionMatch &m : sentLine.globalMatch(trace))
             sent << m.captured(1);
-        EXPECT_EQ(sent.join(' '), QStringLiteral("aa ed 03 0e 02 09 05 1e 00 3f")) << trace.toStdString();
+        EXPECT_EQ(sent.join(QLatin1Char(' ')), QStringLiteral("aa ed 03 0e 02 09 05 1e 00 3f")) << trace.toStdString();
     }
     // A retried command names its attempts; a silent device is retried.
     QFile::remove(work.path("trace.txt"));
     QTcpServer silent; // accepts, answers nothing
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    const Outcome o = run({"verify", "week.dat", "--port", QStringLiteral("socket://127.0.0.1:%1").arg(silent.serverPort()),
-                           "--trace", "trace.txt"});
+    const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("socket://127.0.0.1:%1").arg(silent.serverPort()),
+                           QStringLiteral("--trace"), QStringLiteral("trace.txt")});
     EXPECT_EQ(o.exitCode, 1);
     const QString trace = QString::fromUtf8(work.read("trace.txt"));
     EXPECT_TRUE(trace.contains(QLatin1String("attempt 1 of 4"))) << trace.toStdString();
@@ -325,21 +325,21 @@ protected:
 
 TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
 {
-    const Outcome jan = run({"fleet", "status", "--on", "2030-01-15", "--csv"});
+    const Outcome jan = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--on"), QStringLiteral("2030-01-15"), QStringLiteral("--csv")});
     EXPECT_EQ(jan.exitCode, 1) << "a device was unreachable\n" << jan.err.toStdString();
     const QStringList lines = jan.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5) << jan.out.toStdString();
-    EXPECT_EQ(lines[0], "device,port,file,state,differing");
+    EXPECT_EQ(lines[0], QStringLiteral("device,port,file,state,differing"));
     EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",week.dat,agree,0");
     EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",week.dat,differ,3");
     EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",other.dat,agree,0");
-    EXPECT_TRUE(lines[4].startsWith("shed,socket://127.0.0.1:") && lines[4].endsWith(",week.dat,unreachable,"))
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,socket://127.0.0.1:")) && lines[4].endsWith(QStringLiteral(",week.dat,unreachable,")))
         << lines[4].toStdString();
     EXPECT_TRUE(jan.err.contains(QLatin1String("shed: cannot open socket://127.0.0.1:"))) << jan.err.toStdString();
 
     // Before the first switch and after the second, yard is due week.dat.
     for (const char *day : {"2029-12-31", "2030-02-01"}) {
-        const Outcome o = run({"fleet", "status", "--on", day, "--csv"});
+        const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--on"), QString::fromUtf8(day), QStringLiteral("--csv")});
         EXPECT_TRUE(o.out.contains(QString::fromStdString("yard," + port(2, true) + ",week.dat,differ,3")))
             << day << "\n" << o.out.toStdString();
     }
@@ -348,13 +348,13 @@ TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
     // plain lines keep the file's order.
     work.write("two.devices", "[gym]\nport=" + port(0, true) + "\nprograms=week.dat\n[hall]\nport=" + port(1, false)
                                   + "\nprograms=week.dat\n");
-    const Outcome two = run({"fleet", "status", "--devices", "two.devices"});
+    const Outcome two = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"), QStringLiteral("two.devices")});
     EXPECT_EQ(two.exitCode, 3) << two.err.toStdString();
     EXPECT_EQ(two.out.toStdString(), "gym: the programs agree with week.dat\nhall: 3 program(s) differ from week.dat\n");
 
     // A program file that cannot be read is exit 2 when every device was reached.
     work.write("missing.devices", "[gym]\nport=" + port(0, true) + "\nprograms=nothing-here.dat\n");
-    const Outcome missing = run({"fleet", "status", "--devices", "missing.devices", "--csv"});
+    const Outcome missing = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"), QStringLiteral("missing.devices"), QStringLiteral("--csv")});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.out.contains(QString::fromStdString("gym," + port(0, true) + ",nothing-here.dat,error,")))
         << missing.out.toStdString();
@@ -362,24 +362,24 @@ TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
 
 TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
 {
-    const Outcome dry = run({"fleet", "sync", "--on", "2030-01-15", "--dry-run", "--csv"});
+    const Outcome dry = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--on"), QStringLiteral("2030-01-15"), QStringLiteral("--dry-run"), QStringLiteral("--csv")});
     EXPECT_EQ(dry.exitCode, 1) << dry.err.toStdString();
     EXPECT_TRUE(dry.out.contains(QString::fromStdString("hall," + port(1, false) + ",week.dat,differ,would-upload")))
         << dry.out.toStdString();
     EXPECT_EQ(memory(1)->image, test::ImageOf(OtherTable())) << "a dry run uploads nothing";
 
-    const Outcome o = run({"fleet", "sync", "--on", "2030-01-15", "--backup", "kept", "--csv"});
+    const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--on"), QStringLiteral("2030-01-15"), QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--csv")});
     EXPECT_EQ(o.exitCode, 1) << "shed was unreachable\n" << o.err.toStdString();
     const QStringList lines = o.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5) << o.out.toStdString();
-    EXPECT_EQ(lines[0], "device,port,file,state,action");
+    EXPECT_EQ(lines[0], QStringLiteral("device,port,file,state,action"));
     EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",week.dat,agree,none");
     EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",week.dat,differ,uploaded");
     EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",other.dat,agree,none");
-    EXPECT_TRUE(lines[4].endsWith(",week.dat,unreachable,skipped")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(",week.dat,unreachable,skipped"))) << lines[4].toStdString();
 
     EXPECT_EQ(memory(1)->image, test::ImageOf(test::WideRangeTable()));
-    const QStringList backups = QDir(work.path("kept/hall")).entryList({"backup-*.dat"}, QDir::Files);
+    const QStringList backups = QDir(work.path(QStringLiteral("kept/hall"))).entryList({QStringLiteral("backup-*.dat")}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
     ProgramTable kept{};
     ASSERT_EQ(ReadProgramFile(work.path("kept/hall/") + backups[0], kept).result, ProgramFileResult::Read);
@@ -389,23 +389,23 @@ TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
     // On the day of the second switch yard is due week.dat: synced, then
     // the whole reachable fleet agrees.
     work.write("reachable.devices", work.read("vorevudoder.devices").left(work.read("vorevudoder.devices").indexOf("[shed]")).toStdString());
-    const Outcome feb = run({"fleet", "sync", "--devices", "reachable.devices", "--on", "2030-02-01"});
+    const Outcome feb = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--devices"), QStringLiteral("reachable.devices"), QStringLiteral("--on"), QStringLiteral("2030-02-01")});
     EXPECT_EQ(feb.exitCode, 0) << feb.out.toStdString() << feb.err.toStdString();
     EXPECT_EQ(memory(2)->image, test::ImageOf(test::WideRangeTable()));
-    EXPECT_EQ(run({"fleet", "status", "--devices", "reachable.devices", "--on", "2030-02-01"}).exitCode, 0);
+    EXPECT_EQ(run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"), QStringLiteral("reachable.devices"), QStringLiteral("--on"), QStringLiteral("2030-02-01")}).exitCode, 0);
 }
 
 TEST_F(Fleet, SetClockSetsEveryReachableClock)
 {
-    const Outcome o = run({"fleet", "set-clock", "--csv"});
+    const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--csv")});
     EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
     const QStringList lines = o.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5) << o.out.toStdString();
-    EXPECT_EQ(lines[0], "device,port,state");
+    EXPECT_EQ(lines[0], QStringLiteral("device,port,state"));
     EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
     EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",set");
     EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
-    EXPECT_TRUE(lines[4].startsWith("shed,") && lines[4].endsWith(",unreachable")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable"))) << lines[4].toStdString();
     for (size_t n = 0; n < 3; ++n) {
         const std::optional<emu::DeviceMemory> m = memory(n);
         ASSERT_TRUE(m);

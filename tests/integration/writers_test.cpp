@@ -171,7 +171,7 @@ std::vector<Writer> AllWriters(const QString &workFolder)
         {"CSV export (command line)", [workFolder](const QString &t) {
              QProcess process;
              process.setWorkingDirectory(workFolder);
-             process.start(QStringLiteral(VV_APP_PATH), {"export", "week.dat", "--csv", t});
+             process.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"), t});
              if (!process.waitForFinished(20000)) {
                  process.kill();
                  process.waitForFinished();
@@ -240,10 +240,10 @@ TEST(Writers, AnExportOverItsOwnInputIsRefused)
     const std::string program = ComposeProgramFile(SomePrograms());
     ASSERT_TRUE(WriteTextFile(work.path("in.dat"), program));
     ASSERT_TRUE(QFile::link(work.path("in.dat"), work.path("alias.dat")));
-    for (const QStringList &arguments : {QStringList{"export", "in.dat", "--csv", "in.dat"},
-                                         QStringList{"export", "in.dat", "--csv", "./alias.dat"},
-                                         QStringList{"export", "in.dat", "--pdf", work.path("in.dat")}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
+    for (const QStringList &arguments : {QStringList{QStringLiteral("export"), QStringLiteral("in.dat"), QStringLiteral("--csv"), QStringLiteral("in.dat")},
+                                         QStringList{QStringLiteral("export"), QStringLiteral("in.dat"), QStringLiteral("--csv"), QStringLiteral("./alias.dat")},
+                                         QStringList{QStringLiteral("export"), QStringLiteral("in.dat"), QStringLiteral("--pdf"), work.path(QStringLiteral("in.dat"))}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         QProcess process;
         process.setWorkingDirectory(work.path(QString()));
         process.start(QStringLiteral(VV_APP_PATH), arguments);
@@ -260,7 +260,7 @@ TEST(Writers, TheEmulatorRefusesAStateFileThatIsNotARegularFile)
     test::TempDir dir;
     ASSERT_TRUE(MakeFifo(dir.path("state")));
     QProcess process;
-    process.start(QStringLiteral(VV_EMULATOR_PATH), {"--state", dir.path("state")});
+    process.start(QStringLiteral(VV_EMULATOR_PATH), {QStringLiteral("--state"), dir.path(QStringLiteral("state"))});
     const bool ended = process.waitForFinished(5000);
     if (!ended) {
         process.kill();

@@ -75,7 +75,7 @@ TEST_F(ProgramFileTest, ResetTableIs3122BytesAndLoadsBack)
     EXPECT_EQ(state.FilePath, dir.path("progs.dat"));
     EXPECT_EQ(state.ModifiedFlag, 0);
     EXPECT_EQ(state.CurrentSlot, 0);
-    EXPECT_EQ(ui.title, "Vorevudoder - progs.dat");
+    EXPECT_EQ(ui.title, QStringLiteral("Vorevudoder - progs.dat"));
     EXPECT_TRUE(ui.messages.isEmpty());
 
     const ProgramTable reset = state.Programs;
@@ -203,7 +203,7 @@ TEST_F(ProgramFileTest, FileEndingInsideTheTableKeepsLaterSlots)
         dir.write("cut.dat", cut.content);
 
         EXPECT_EQ(LoadProgramFileFrom(state, ui, dir.path("cut.dat")), LoadOutcome::Failed);
-        EXPECT_EQ(ui.messages, QStringList{"text 50"});
+        EXPECT_EQ(ui.messages, QStringList{QStringLiteral("text 50")});
         for (int i = 0; i < 60; ++i) {
             ASSERT_EQ(state.Programs[size_t(i)].OnHour, 7) << i;
             ASSERT_EQ(state.Programs[size_t(i)].OnDaysText, "31") << i;
@@ -211,7 +211,7 @@ TEST_F(ProgramFileTest, FileEndingInsideTheTableKeepsLaterSlots)
         ExpectTable(before, 60, kSlotCount + 1);
         EXPECT_EQ(state.CurrentSlot, 0);
         EXPECT_EQ(state.ModifiedFlag, 1);
-        EXPECT_EQ(ui.title, "before");
+        EXPECT_EQ(ui.title, QStringLiteral("before"));
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(ProgramFileTest, BadWordStopsTheLoadAndNamesTheWord)
         // The failing slot is kept whole, so its numbers and texts still agree.
         ExpectTable(before, 3, kSlotCount + 1);
         EXPECT_EQ(state.ModifiedFlag, 1);
-        EXPECT_EQ(ui.title, "before");
+        EXPECT_EQ(ui.title, QStringLiteral("before"));
     }
 }
 
@@ -278,12 +278,12 @@ TEST_F(ProgramFileTest, WrongHeaderOrMissingFileLeavesTableAlone)
             dir.write(name, c.records ? FileOf(c.header, ResetRecords(100)) : std::string(c.header));
 
         EXPECT_EQ(LoadProgramFileFrom(state, ui, dir.path(name)), LoadOutcome::Failed);
-        EXPECT_EQ(ui.messages, QStringList{c.message});
+        EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(state.FilePath, dir.path(name));
         ExpectTable(before, 0, kSlotCount + 1);
         EXPECT_EQ(state.ModifiedFlag, 1);
         EXPECT_EQ(state.CurrentSlot, 9);
-        EXPECT_EQ(ui.title, "before");
+        EXPECT_EQ(ui.title, QStringLiteral("before"));
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F(ProgramFileTest, OverlongWordIsRefusedLikeARecordCutShort)
     records[2] = std::string(300, '0') + "12 00 00 12 00 00 0 0 0 001 n";
     dir.write("long.dat", FileOf(kProgramFileHeader, records));
     EXPECT_EQ(LoadProgramFileFrom(state, ui, dir.path("long.dat")), LoadOutcome::Failed);
-    EXPECT_EQ(ui.messages, QStringList{"text 50"});
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("text 50")});
 }
 
 TEST_F(ProgramFileTest, FifoIsRefusedAtOnceLikeAFileThatCannotBeRead)
@@ -317,7 +317,7 @@ TEST_F(ProgramFileTest, FifoIsRefusedAtOnceLikeAFileThatCannotBeRead)
     const QString fifo = dir.path("fifo.dat");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_EQ(LoadProgramFileFrom(state, ui, fifo), LoadOutcome::Failed);
-    EXPECT_EQ(ui.messages, QStringList{"text 52"});
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("text 52")});
 }
 
 TEST(DatExtensionTest, ReplacesOrAddsExtensionOfTheLastElement)
@@ -345,15 +345,15 @@ TEST_F(ProgramFileTest, SaveCommandWritesTheNameAsTypedAndTitlesIt)
     ui.saveAnswers.push_back(dir.path("prog.Dat"));
     ASSERT_TRUE(SaveProgramFile(state, ui));
     EXPECT_TRUE(dir.exists("prog.Dat"));
-    EXPECT_EQ(ui.title, "Vorevudoder - prog.Dat");
+    EXPECT_EQ(ui.title, QStringLiteral("Vorevudoder - prog.Dat"));
     EXPECT_EQ(ui.events.first(), QStringLiteral("save-dialog:") + kProgramFileFilter);
 
     // A long path has no length limit.
     const QString longName = QString(120, QLatin1Char('p'));
-    ui.saveAnswers.push_back(dir.path(longName + ".txt"));
+    ui.saveAnswers.push_back(dir.path(longName + QStringLiteral(".txt")));
     ASSERT_TRUE(SaveProgramFile(state, ui));
-    EXPECT_TRUE(dir.exists(longName + ".dat"));
-    EXPECT_EQ(ui.title, "Vorevudoder - " + longName + ".dat");
+    EXPECT_TRUE(dir.exists(longName + QStringLiteral(".dat")));
+    EXPECT_EQ(ui.title, QStringLiteral("Vorevudoder - ") + longName + QStringLiteral(".dat"));
 }
 
 TEST_F(ProgramFileTest, CancelledDialogsChangeNothing)
@@ -365,7 +365,7 @@ TEST_F(ProgramFileTest, CancelledDialogsChangeNothing)
     EXPECT_EQ(LoadProgramFile(state, ui), LoadOutcome::Cancelled);
     EXPECT_EQ(ui.events, (QStringList{QStringLiteral("save-dialog:") + kProgramFileFilter,
                                       QStringLiteral("open-dialog:") + kProgramFileFilter}));
-    EXPECT_EQ(state.FilePath, "old.dat");
+    EXPECT_EQ(state.FilePath, QStringLiteral("old.dat"));
     EXPECT_EQ(state.ModifiedFlag, 1);
     EXPECT_EQ(state.CurrentSlot, 5);
 }
@@ -380,7 +380,7 @@ TEST_F(ProgramFileTest, LoadCommandReadsTheChosenFile)
     EXPECT_EQ(LoadProgramFile(state, ui), LoadOutcome::Loaded);
     EXPECT_EQ(state.Programs[0].OnHour, 6);
     EXPECT_EQ(state.ModifiedFlag, 0);
-    EXPECT_EQ(ui.title, "Vorevudoder - a.dat");
+    EXPECT_EQ(ui.title, QStringLiteral("Vorevudoder - a.dat"));
 }
 
 TEST_F(ProgramFileTest, SaveThatCannotCompleteKeepsEverything)
@@ -414,12 +414,12 @@ TEST_F(ProgramFileTest, SaveThatCannotCompleteKeepsEverything)
             saved = SaveProgramFileTo(state, ui, c.path);
         }
         EXPECT_FALSE(saved);
-        EXPECT_EQ(ui.messages, QStringList{"text 49"});
+        EXPECT_EQ(ui.messages, QStringList{QStringLiteral("text 49")});
         EXPECT_EQ(dir.read("keep.dat").toStdString(), old);
         ExpectTable(table, 0, kSlotCount + 1);
         EXPECT_EQ(state.ModifiedFlag, 1);
         EXPECT_EQ(state.CurrentSlot, 17);
-        EXPECT_EQ(ui.title, "before");
+        EXPECT_EQ(ui.title, QStringLiteral("before"));
     }
 }
 

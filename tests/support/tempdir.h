@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,10 @@ namespace vv::test {
 // A scratch folder for one test, removed afterwards.
 class TempDir {
 public:
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // Names come as literals (UTF-8) or QStrings alike.
+    QString path(QAnyStringView name) const { return m_dir.filePath(name.toString()); }
 
-    QString write(const QString &name, std::string_view bytes) const
+    QString write(QAnyStringView name, std::string_view bytes) const
     {
         QString p = path(name);
         QFile f(p);
@@ -23,13 +25,13 @@ public:
         return p;
     }
 
-    QByteArray read(const QString &name) const
+    QByteArray read(QAnyStringView name) const
     {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    bool exists(const QString &name) const { return QFile::exists(path(name)); }
+    bool exists(QAnyStringView name) const { return QFile::exists(path(name)); }
 
 private:
     QTemporaryDir m_dir;

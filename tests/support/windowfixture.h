@@ -47,7 +47,7 @@ protected:
         dir.reset();
     }
 
-    QString path(const QString &name) const { return dir->path(name); }
+    QString path(QAnyStringView name) const { return dir->path(name); }
 
     template <class T>
     T *child(const char *name) const

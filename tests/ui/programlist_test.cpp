@@ -412,8 +412,8 @@ private slots:
     void keyboardOrder()
     {
         const QStringList expected = {
-            "ListaBox1",    "ListaButton1", "ListaButton2", "ListaButton3", "Editbeora", "Editbeperc", "CLBrele",
-            "Editidozites", "Editbemp",     "CLBweekbe",    "Btnhkn",       "Btnhv",     "Btnmind",
+            QStringLiteral("ListaBox1"),    QStringLiteral("ListaButton1"), QStringLiteral("ListaButton2"), QStringLiteral("ListaButton3"), QStringLiteral("Editbeora"), QStringLiteral("Editbeperc"), QStringLiteral("CLBrele"),
+            QStringLiteral("Editidozites"), QStringLiteral("Editbemp"),     QStringLiteral("CLBweekbe"),    QStringLiteral("Btnhkn"),       QStringLiteral("Btnhv"),     QStringLiteral("Btnmind"),
         };
         QStringList seen;
         run(1, {[&] {

@@ -148,7 +148,7 @@ private slots:
 
         QCOMPARE(dialogs->shown, QStringList{QStringLiteral("VerifyDialog")});
         QCOMPARE(message, QStringLiteral("Ezek a programok eltérnek a készüléken:"));
-        QCOMPARE(cells, (QStringList{"2-11", "perc", "30", "31", "2-11", "időzítés", "10", "11"}));
+        QCOMPARE(cells, (QStringList{QStringLiteral("2-11"), QStringLiteral("perc"), QStringLiteral("30"), QStringLiteral("31"), QStringLiteral("2-11"), QStringLiteral("időzítés"), QStringLiteral("10"), QStringLiteral("11")}));
         QCOMPARE(window->state().Programs[60].OnMinute, 30);
         QCOMPARE(window->state().Programs[60].OnMinuteText, before);
         QCOMPARE(backend->written, QByteArray("\xAA\xEE", 2));
@@ -256,11 +256,11 @@ private slots:
 
         PortMapping mapping;
         mapping[0] = QStringLiteral("/dev/nowhere-at-all");
-        PortsDialog dialog(mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), "FT232R", "FTDI", "A1", 0x403, 0x6001}});
+        PortsDialog dialog(mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), QStringLiteral("FT232R"), QStringLiteral("FTDI"), QStringLiteral("A1"), 0x403, 0x6001}});
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus1"))->text(),
                  QStringLiteral("/dev/nowhere-at-all: nincs jelen"));
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus3"))->text(),
-                 DefaultPortDevice(3) + QStringLiteral(": ") + (QFile::exists(DefaultPortDevice(3)) ? "jelen van" : "nincs jelen"));
+                 DefaultPortDevice(3) + QStringLiteral(": ") + (QFile::exists(DefaultPortDevice(3)) ? QStringLiteral("jelen van") : QStringLiteral("nincs jelen")));
         auto *com4 = dialog.findChild<QComboBox *>(QStringLiteral("PortPath4"));
         com4->setCurrentIndex(1); // the detected port
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus4"))->text(), QStringLiteral("/dev/ttyUSB7: jelen van"));
