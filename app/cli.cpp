@@ -93,8 +93,8 @@ void printBytes(const std::string &bytes)
 // (a program file's mode byte) escaped.
 void printCsv(const std::string &csv)
 {
-    printBytes(WithCrLf(standardOutputIsTerminal() ? EscapedForTerminal(QString::fromStdString(csv)).toStdString()
-                                                  : csv));
+    printBytes(
+        WithCrLf(standardOutputIsTerminal() ? EscapedForTerminal(QString::fromStdString(csv)).toStdString() : csv));
 }
 
 int usageError(const QString &text);
@@ -125,16 +125,19 @@ struct OptionInfo {
 };
 
 const OptionInfo kOptions[] = {
-    {"port", "P", "COM1..COM9 (mapped through vorevudoder.ports), a device path, or a network port "
-                  "socket://HOST:PORT or rfc2217://HOST:PORT; without it the settings file's port is used."},
-    {"trace", "FILE", "Append every byte each way, with a time stamp to the millisecond, the port's opens "
-                      "and closes and the attempts to FILE, as text."},
+    {"port", "P",
+     "COM1..COM9 (mapped through vorevudoder.ports), a device path, or a network port "
+     "socket://HOST:PORT or rfc2217://HOST:PORT; without it the settings file's port is used."},
+    {"trace", "FILE",
+     "Append every byte each way, with a time stamp to the millisecond, the port's opens "
+     "and closes and the attempts to FILE, as text."},
     {"at", "\"YYYY-MM-DD hh:mm:ss\"", "The local time to set instead of the PC's."},
     {"bank", "1|2", "The bank whose rows are printed (default 1)."},
     {"csv", "", "Print comma-separated lines with a header line, for scripts."},
     {"verify", "", "Read the programs back after the upload and compare them; exit 3 when they differ."},
-    {"backup", "DIR", "Before the upload, save the device's programs as backup-YYYYMMDD-HHMMSS.dat in DIR "
-                      "(the newest 50 are kept); without a backup nothing is uploaded."},
+    {"backup", "DIR",
+     "Before the upload, save the device's programs as backup-YYYYMMDD-HHMMSS.dat in DIR "
+     "(the newest 50 are kept); without a backup nothing is uploaded."},
     {"no-backup-ok", "", "With --backup: upload even when the device's programs could not be backed up."},
     {"csv", "OUT|-", "Write the programs as comma-separated values to OUT, or to standard output with -.", "csv-out"},
     {"all", "", "Write every slot to the CSV, the empty ones too."},
@@ -245,8 +248,8 @@ int runUpload(Invocation &in)
     CheckedUploadOptions options;
     options.backup = in.isSet(QStringLiteral("backup"));
     options.backupFolder = in.value(QStringLiteral("backup"));
-    options.onBackupFailure = in.isSet(QStringLiteral("no-backup-ok")) ? BackupFailurePolicy::UploadAnyway
-                                                                      : BackupFailurePolicy::Stop;
+    options.onBackupFailure =
+        in.isSet(QStringLiteral("no-backup-ok")) ? BackupFailurePolicy::UploadAnyway : BackupFailurePolicy::Stop;
     options.verify = in.isSet(QStringLiteral("verify"));
     if (options.backup && options.backupFolder.isEmpty())
         return usageError(QStringLiteral("--backup needs a folder"));
@@ -277,8 +280,9 @@ int runUpload(Invocation &in)
         case BackupOutcome::DownloadFailed:
         case BackupOutcome::NotWritten: {
             const bool notWritten = result.backup->outcome == BackupOutcome::NotWritten;
-            const QString reason = notWritten ? QStringLiteral("cannot write a backup into %1").arg(options.backupFolder)
-                                              : QStringLiteral("the device's programs could not be read for a backup");
+            const QString reason = notWritten
+                                       ? QStringLiteral("cannot write a backup into %1").arg(options.backupFolder)
+                                       : QStringLiteral("the device's programs could not be read for a backup");
             if (!result.stoppedForBackup) {
                 printError(reason + QStringLiteral("; uploading without a backup (--no-backup-ok)"));
                 break;
@@ -369,15 +373,18 @@ int runPorts(Invocation &in)
     QString out;
     if (csv) {
         CsvWriter table;
-        for (const char *column : {"port", "path", "present", "description", "manufacturer", "serial_number",
-                                   "vendor_id", "product_id"})
+        for (const char *column :
+             {"port", "path", "present", "description", "manufacturer", "serial_number", "vendor_id", "product_id"})
             table.field(column);
         table.endLine();
         for (const Row &row : rows) {
             table.field(row.port).field(row.path).field(row.present && !*row.present ? "no" : "yes");
             if (row.info)
-                table.field(row.info->description).field(row.info->manufacturer).field(row.info->serialNumber)
-                    .field(UsbId(row.info->vendorId)).field(UsbId(row.info->productId));
+                table.field(row.info->description)
+                    .field(row.info->manufacturer)
+                    .field(row.info->serialNumber)
+                    .field(UsbId(row.info->vendorId))
+                    .field(UsbId(row.info->productId));
             else
                 table.field("").field("").field("").field("").field("");
             table.endLine();
@@ -395,7 +402,8 @@ int runPorts(Invocation &in)
         if (port.vendorId || port.productId)
             details << UsbId(port.vendorId) + QLatin1Char(':') + UsbId(port.productId);
         out += QStringLiteral("  ") + port.path
-               + (details.isEmpty() ? QString() : QStringLiteral("  ") + details.join(QStringLiteral(", "))) + QLatin1Char('\n');
+               + (details.isEmpty() ? QString() : QStringLiteral("  ") + details.join(QStringLiteral(", ")))
+               + QLatin1Char('\n');
     }
     for (int k = 0; k < kComPortCount; ++k) {
         const Row &row = rows[size_t(k)];
@@ -529,7 +537,7 @@ int runList(Invocation &in)
     const int first = kBankSize * (bank - 1);
     for (int k = 0; k < kBankSize; ++k)
         out << EscapedForTerminal(
-                   FromCp1250(ListRow(in.state.Programs[size_t(first + k)], first + k, in.state.Display, in.state.Texts)))
+            FromCp1250(ListRow(in.state.Programs[size_t(first + k)], first + k, in.state.Display, in.state.Texts)))
             << '\n';
     return ExitOk;
 }
@@ -656,51 +664,77 @@ int runExport(Invocation &in)
 }
 
 const CommandInfo kCommands[] = {
-    {"upload", "FILE.dat",
+    {"upload",
+     "FILE.dat",
      "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
      "are saved first; with --verify they are read back afterwards and compared.",
-     {"port", "verify", "backup", "no-backup-ok", "trace"}, runUpload},
-    {"download", "FILE.dat",
+     {"port", "verify", "backup", "no-backup-ok", "trace"},
+     runUpload},
+    {"download",
+     "FILE.dat",
      "Read all 100 programs from the time switch and save them to FILE.dat (a name without .dat gets it). "
      "The file is written only after a complete, checked transfer.",
-     {"port", "trace"}, runDownload},
-    {"set-clock", nullptr,
+     {"port", "trace"},
+     runDownload},
+    {"set-clock",
+     nullptr,
      "Set the time switch's clock to the PC's local time, or to the given local time, without asking.",
-     {"port", "at", "trace"}, runSetClock},
-    {"send-texts", "FILE.lng",
+     {"port", "at", "trace"},
+     runSetClock},
+    {"send-texts",
+     "FILE.lng",
      "Send the device text blocks of a language file to the time switch. The settings file is not changed.",
-     {"port", "trace"}, runSendTexts},
-    {"list", "FILE.dat", "Print the 50 rows of bank 1 (default) or 2 as the program list shows them.", {"bank"},
+     {"port", "trace"},
+     runSendTexts},
+    {"list",
+     "FILE.dat",
+     "Print the 50 rows of bank 1 (default) or 2 as the program list shows them.",
+     {"bank"},
      runList},
-    {"verify", "FILE.dat",
+    {"verify",
+     "FILE.dat",
      "Read all 100 programs from the time switch and compare them with the program file; print the programs "
      "that differ. Exit 0 when all agree, 3 when any differs.",
-     {"port", "csv", "trace"}, runVerify},
+     {"port", "csv", "trace"},
+     runVerify},
     {"ports", nullptr, "List the serial ports of this system and what COM1..COM9 map to now.", {"csv"}, runPorts},
-    {"check", "FILE.dat",
+    {"check",
+     "FILE.dat",
      "Check the programs: values the device cannot hold, programs that never fire or are not timed, and "
      "programs that switch a shared output at the same time or while another holds it on. One finding a "
      "line, the program as bank-row. Exit code 3 when anything is found.",
-     {"csv"}, runCheck},
-    {"agenda", "FILE.dat",
+     {"csv"},
+     runCheck},
+    {"agenda",
+     "FILE.dat",
      "Print each day's firings in time order: time, outputs, duration and program. A duration that runs past "
      "midnight is listed on the day it starts.",
-     {"day", "csv"}, runAgenda},
-    {"export", "FILE.dat",
+     {"day", "csv"},
+     runAgenda},
+    {"export",
+     "FILE.dat",
      "Write the programs as comma-separated values (one line per slot with outputs), and the week view and "
      "the lists as PDF pages or the week view as a PNG image.",
-     {"csv-out", "all", "pdf", "png"}, runExport},
-    {"fleet status", nullptr,
+     {"csv-out", "all", "pdf", "png"},
+     runExport},
+    {"fleet status",
+     nullptr,
      "Read every device's programs named in the devices file and compare them with the program file due on "
      "the day; one line per device. Exit 1 when a device was unreachable, else 2 when a file could not be "
      "read, else 3 when any differs.",
-     {"devices", "on", "csv", "jobs", "trace"}, runFleetStatus},
-    {"fleet sync", nullptr,
+     {"devices", "on", "csv", "jobs", "trace"},
+     runFleetStatus},
+    {"fleet sync",
+     nullptr,
      "The status, then for each device that differs a backup (with --backup), an upload and a verify. Exit 0 "
      "when every device ends agreeing, 1 when any was unreachable or failed, else 2 for a file error.",
-     {"devices", "on", "dry-run", "fleet-backup", "csv", "jobs", "trace"}, runFleetSync},
-    {"fleet set-clock", nullptr, "Set every device's clock to the PC's local time.",
-     {"devices", "csv", "jobs", "trace"}, runFleetSetClock},
+     {"devices", "on", "dry-run", "fleet-backup", "csv", "jobs", "trace"},
+     runFleetSync},
+    {"fleet set-clock",
+     nullptr,
+     "Set every device's clock to the PC's local time.",
+     {"devices", "csv", "jobs", "trace"},
+     runFleetSetClock},
 };
 
 const CommandInfo *findCommand(const QString &name)
@@ -780,31 +814,29 @@ QString synopsis(const CommandInfo &command)
 
 QString usage()
 {
-    QString text = QStringLiteral(
-        "Usage: vorevudoder [COMMAND ARGUMENTS]\n"
-        "\n"
-        "Without a command the configurator window opens. The commands below run\n"
-        "without a window, for scripts and service work. They use the settings file\n"
-        "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
-        "language texts exactly as the window does; messages go to standard error in\n"
-        "the loaded language.\n"
-        "\n");
+    QString text = QStringLiteral("Usage: vorevudoder [COMMAND ARGUMENTS]\n"
+                                  "\n"
+                                  "Without a command the configurator window opens. The commands below run\n"
+                                  "without a window, for scripts and service work. They use the settings file\n"
+                                  "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
+                                  "language texts exactly as the window does; messages go to standard error in\n"
+                                  "the loaded language.\n"
+                                  "\n");
     for (const CommandInfo &command : kCommands)
         text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
-    text += QStringLiteral(
-        "  --help, COMMAND --help\n"
-        "      Show this text, or one command's.\n"
-        "  --version\n"
-        "      Show the program's version.\n"
-        "\n"
-        "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a\n"
-        "device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.\n"
-        "Without --port the settings file's port is used. The fleet commands take\n"
-        "their devices from vorevudoder.devices (or --devices FILE).\n"
-        "\n"
-        "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
-        "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
-        "comparison found something.\n");
+    text += QStringLiteral("  --help, COMMAND --help\n"
+                           "      Show this text, or one command's.\n"
+                           "  --version\n"
+                           "      Show the program's version.\n"
+                           "\n"
+                           "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a\n"
+                           "device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.\n"
+                           "Without --port the settings file's port is used. The fleet commands take\n"
+                           "their devices from vorevudoder.devices (or --devices FILE).\n"
+                           "\n"
+                           "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
+                           "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
+                           "comparison found something.\n");
     return text;
 }
 
@@ -905,16 +937,20 @@ int RunCommandLine(const QStringList &arguments)
         }
         const QStringList takers = commandsTaking(unknown.front());
         if (!takers.isEmpty())
-            return usageError(QStringLiteral("--%1 goes with %2").arg(unknown.front(), takers.join(QStringLiteral(", "))));
-        return usageError(QStringLiteral("unknown option %1%2").arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.front()));
+            return usageError(
+                QStringLiteral("--%1 goes with %2").arg(unknown.front(), takers.join(QStringLiteral(", "))));
+        return usageError(
+            QStringLiteral("unknown option %1%2")
+                .arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.front()));
     }
     if (parser.isSet(help)) {
         QString text = QStringLiteral("Usage: vorevudoder %1\n\n").arg(synopsis(*command))
                        + wrapped(QLatin1String(command->description), 0);
         for (const char *name : command->options) {
             const OptionInfo &option = findOption(name);
-            text += QStringLiteral("\n  --%1%2\n").arg(QLatin1String(option.name),
-                                                        *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
+            text += QStringLiteral("\n  --%1%2\n")
+                        .arg(QLatin1String(option.name),
+                             *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
                     + wrapped(QLatin1String(option.description), 6);
         }
         printOut(text);
@@ -942,8 +978,8 @@ int RunCommandLine(const QStringList &arguments)
             printError(QStringLiteral("cannot write the trace %1: %2").arg(tracePath, why));
             return ExitUsage;
         }
-        trace->note(QStringLiteral("-"), QStringLiteral("vorevudoder %1: %2")
-                                             .arg(VersionText(), arguments.mid(1).join(QLatin1Char(' '))));
+        trace->note(QStringLiteral("-"),
+                    QStringLiteral("vorevudoder %1: %2").arg(VersionText(), arguments.mid(1).join(QLatin1Char(' '))));
     }
 
     AppState state;

@@ -241,7 +241,7 @@ const char *ActionWord(SyncAction action)
 // One device's part of a status or a sync.
 struct DeviceWork {
     const FleetDevice *device = nullptr;
-    QString file;  // the due program file as the devices file names it
+    QString file; // the due program file as the devices file names it
     ProgramTable programs{};
     bool fileRead = false;
     QStringList notes; // for standard error
@@ -255,8 +255,9 @@ std::optional<DevicesFile> LoadDevices(const FleetOptions &options)
     DevicesFileError error;
     std::optional<DevicesFile> file = ReadDevicesFile(options.devicesFile, &error);
     if (!file) {
-        PrintError(error.line > 0 ? QStringLiteral("%1:%2: %3").arg(options.devicesFile).arg(error.line).arg(error.message)
-                                  : QStringLiteral("%1: %2").arg(options.devicesFile, error.message));
+        PrintError(error.line > 0
+                       ? QStringLiteral("%1:%2: %3").arg(options.devicesFile).arg(error.line).arg(error.message)
+                       : QStringLiteral("%1: %2").arg(options.devicesFile, error.message));
     }
     return file;
 }
@@ -491,8 +492,9 @@ int RunFleetSetClock(const AppState &state, const FleetOptions &options)
             DeviceSession session(state, file->devices[i], options.trace);
             // Each device gets the time at which it is served.
             const bool set = SendClock(session.ctx, ReadClockValues(QDateTime::currentDateTime()));
-            work[i].state = set ? ClockState::Set
-                                : session.deviceAnswered() ? ClockState::Failed : ClockState::Unreachable;
+            work[i].state = set                        ? ClockState::Set
+                            : session.deviceAnswered() ? ClockState::Failed
+                                                       : ClockState::Unreachable;
             const QString problem = session.finish();
             work[i].notes << session.ui.messages;
             if (!problem.isEmpty())

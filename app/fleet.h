@@ -12,11 +12,11 @@ class ByteTrace;
 // program files are due, and how the work is done and shown.
 struct FleetOptions {
     QString devicesFile;
-    QDate day;              // today unless --on
+    QDate day; // today unless --on
     bool csv = false;
-    bool dryRun = false;    // sync: compare only
-    QString backupFolder;   // sync: DIR/DEVICE/ backups when not empty
-    int jobs = 8;           // devices served at once
+    bool dryRun = false;  // sync: compare only
+    QString backupFolder; // sync: DIR/DEVICE/ backups when not empty
+    int jobs = 8;         // devices served at once
     ByteTrace *trace = nullptr;
 };
 

@@ -18,7 +18,10 @@ namespace vv {
 
 #ifdef Q_OS_WIN
 
-InterruptGuard::InterruptGuard(QtSerialBackend &backend) : m_backend(backend) {}
+InterruptGuard::InterruptGuard(QtSerialBackend &backend)
+    : m_backend(backend)
+{
+}
 InterruptGuard::~InterruptGuard() = default;
 void InterruptGuard::noteBackupWritten(const QString &) {}
 
@@ -93,7 +96,8 @@ void OnStopSignal(int signal)
 
 } // namespace
 
-InterruptGuard::InterruptGuard(QtSerialBackend &backend) : m_backend(backend)
+InterruptGuard::InterruptGuard(QtSerialBackend &backend)
+    : m_backend(backend)
 {
     m_backend.setPortWatcher(WatchPort);
     struct sigaction action {};
@@ -118,13 +122,13 @@ void InterruptGuard::noteBackupWritten(const QString &path)
     const char *names[] = {"interrupted (SIGINT)", "terminated (SIGTERM)", "hung up (SIGHUP)"};
     static_assert(std::size(names) == std::size(kSignals));
     for (size_t i = 0; i < std::size(kSignals); ++i) {
-        const QString text = QStringLiteral("vorevudoder: ") + QLatin1String(names[i])
-                             + QCoreApplication::translate("vv::Interruption",
-                                                           "; the port was put back as it was found; the device's "
-                                                           "programs were backed up whole to %1; the upload was not "
-                                                           "completed, and no other file was written")
-                                   .arg(EscapedForTerminal(path))
-                             + QLatin1Char('\n');
+        const QString text =
+            QStringLiteral("vorevudoder: ") + QLatin1String(names[i])
+            + QCoreApplication::translate("vv::Interruption", "; the port was put back as it was found; the device's "
+                                                              "programs were backed up whole to %1; the upload was not "
+                                                              "completed, and no other file was written")
+                  .arg(EscapedForTerminal(path))
+            + QLatin1Char('\n');
         QByteArray bytes = text.toUtf8();
         if (bytes.size() > qsizetype(kNoteBytes)) {
             bytes.truncate(qsizetype(kNoteBytes) - 1);

@@ -36,7 +36,10 @@ struct Texts {
 class Fd {
 public:
     Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Fd() { reset(); }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
@@ -167,15 +170,15 @@ int OpenFolder(const QByteArray &folder)
 int CreateTemporary(int folderFd, const QByteArray &targetName, QByteArray *name)
 {
     constexpr qsizetype kSuffixBytes = 7;
-    const QByteArray stem = targetName.size() + kSuffixBytes <= NAME_MAX ? targetName + '.'
-                                                                         : QByteArrayLiteral(".vorevudoder-");
+    const QByteArray stem =
+        targetName.size() + kSuffixBytes <= NAME_MAX ? targetName + '.' : QByteArrayLiteral(".vorevudoder-");
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = stem;
         for (int i = 0; i < 6; ++i)
             candidate += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        const int fd = ::openat(folderFd, candidate.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::openat(folderFd, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             *name = candidate;
             return fd;
@@ -383,8 +386,8 @@ SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QStri
         for (; n <= kMaxNames; ++n) {
             const QString direct = fileNameFor(n);
             const QByteArray directName = QFile::encodeName(direct);
-            Fd fd(::openat(folder.get(), directName.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode()));
+            Fd fd(::openat(folder.get(), directName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           NewFileMode()));
             if (!fd.valid()) {
                 if (errno == EEXIST)
                     continue;
@@ -535,7 +538,7 @@ QString SaveProblemText(const SaveResult &result)
         return Texts::tr("%1 is not a regular file; it was not replaced and is unchanged.").arg(name);
     case SaveProblem::OldFileTooLarge:
         return Texts::tr("%1 was not saved: the folder allows no new file, and the old file is too large to "
-                          "keep while it is rewritten. The old file is unchanged.")
+                         "keep while it is rewritten. The old file is unchanged.")
             .arg(name);
     case SaveProblem::FailedOldKept:
         return Texts::tr("Saving %1 failed (%2). The old file is unchanged.").arg(name, reason);
@@ -543,7 +546,7 @@ QString SaveProblemText(const SaveResult &result)
         return Texts::tr("Saving %1 failed (%2), and its old content could not be put back.").arg(name, reason);
     case SaveProblem::UndecodablePath:
         return Texts::tr("%1 cannot be written: a folder name in its path is not valid UTF-8, the encoding of "
-                          "file names here. Choose a folder whose name is valid UTF-8.")
+                         "file names here. Choose a folder whose name is valid UTF-8.")
             .arg(name);
     case SaveProblem::System:
         break;

@@ -46,7 +46,8 @@ double MedianMs(std::vector<double> samples)
 class FirstPaint : public QObject {
 public:
     FirstPaint(QWidget &widget, const QElapsedTimer &since, double &ms)
-        : m_since(since), m_ms(ms)
+        : m_since(since)
+        , m_ms(ms)
     {
         widget.installEventFilter(this);
     }
@@ -86,7 +87,8 @@ int main(int argc, char **argv)
         findings = vv::CheckSchedule(state.Programs).size();
         check.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf("check of 100 programs: median %.3f ms over %d runs (%zu findings)\n", MedianMs(check), kRuns, findings);
+    std::printf("check of 100 programs: median %.3f ms over %d runs (%zu findings)\n", MedianMs(check), kRuns,
+                findings);
 
     std::vector<double> paint;
     for (int run = 0; run < 5; ++run) {

@@ -45,9 +45,9 @@ public:
 
 // The line: 9600 baud with a start and a stop bit per byte.
 constexpr double kLineBytesPerSecond = 960.0;
-constexpr int kUploadBytes = 2 + 400 + 2 + 400 + 2; // frame, two blocks with their sums
-constexpr int kUploadPausesMs = 20 + 20;           // before each block
-constexpr int kDownloadBytes = 1 + 800 + 2;        // acknowledgement, image, sum
+constexpr int kUploadBytes = 2 + 400 + 2 + 400 + 2;   // frame, two blocks with their sums
+constexpr int kUploadPausesMs = 20 + 20;              // before each block
+constexpr int kDownloadBytes = 1 + 800 + 2;           // acknowledgement, image, sum
 constexpr int kStaleReadMs = vv::kStaleReadTimeoutMs; // the read that drops a stale byte at open
 
 double median(std::vector<double> values)
@@ -98,7 +98,9 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     vv::emu::EmulatorProcess emulator;
-    if (!dir.isValid() || !emulator.start(emulatorPath, {"--pace", "--state", dir.filePath(QStringLiteral("device.state")).toStdString()})) {
+    if (!dir.isValid()
+        || !emulator.start(emulatorPath,
+                           {"--pace", "--state", dir.filePath(QStringLiteral("device.state")).toStdString()})) {
         // The emulator ends with 3 where the system has no pseudo-terminals.
         if (emulator.stop() == 3)
             std::fprintf(stderr, "no pseudo-terminal available\n");
@@ -124,7 +126,8 @@ int main(int argc, char **argv)
     const std::vector<double> upload = timeRuns(runs, [&] { return vv::UploadPrograms(ctx); });
     const std::vector<double> download = timeRuns(runs, [&] { return vv::DownloadPrograms(ctx); });
     const auto checked = [&](bool backup) {
-        const vv::CheckedUploadOptions options{backup, dir.filePath(QStringLiteral("backups")), vv::BackupFailurePolicy::Stop, true};
+        const vv::CheckedUploadOptions options{backup, dir.filePath(QStringLiteral("backups")),
+                                               vv::BackupFailurePolicy::Stop, true};
         const vv::CheckedUploadResult result = vv::CheckedUpload(ctx, options);
         return result.uploaded && result.verify && result.verify->outcome == vv::VerifyOutcome::Identical
                && (!backup || (result.backup && result.backup->outcome == vv::BackupOutcome::Saved));
@@ -137,8 +140,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("Program transfer over a pseudo-terminal, emulator paced at %.0f bytes/s each way\n", kLineBytesPerSecond);
-    report("upload", upload, kUploadBytes, kUploadPausesMs, "806 bytes / 960 B/s + 20 ms + 20 ms pauses + 20 ms stale read");
+    std::printf("Program transfer over a pseudo-terminal, emulator paced at %.0f bytes/s each way\n",
+                kLineBytesPerSecond);
+    report("upload", upload, kUploadBytes, kUploadPausesMs,
+           "806 bytes / 960 B/s + 20 ms + 20 ms pauses + 20 ms stale read");
     report("download", download, kDownloadBytes, 0, "803 bytes / 960 B/s + 20 ms stale read");
     report("+verify", verified, kUploadBytes + 2 + kDownloadBytes, kUploadPausesMs + kStaleReadMs,
            "upload + 805 bytes of read-back + its stale read");

@@ -13,7 +13,6 @@ int main(int argc, char **argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::unique_ptr<vv::bench::FirstShown> probe;
-    return vv::RunWindow(argc, argv, [&](QWidget &window) {
-        probe = std::make_unique<vv::bench::FirstShown>(window, sinceStart);
-    });
+    return vv::RunWindow(argc, argv,
+                         [&](QWidget &window) { probe = std::make_unique<vv::bench::FirstShown>(window, sinceStart); });
 }

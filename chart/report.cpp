@@ -83,8 +83,8 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input)
                              QStringLiteral("... (+%1)").arg(findings.size() - i));
             break;
         }
-        const QString line = QFontMetricsF(lineFont).elidedText(FindingLine(findings[i]), Qt::ElideRight,
-                                                                listArea.width());
+        const QString line =
+            QFontMetricsF(lineFont).elidedText(FindingLine(findings[i]), Qt::ElideRight, listArea.width());
         painter.drawText(QPointF(listArea.left(), y + lineHeight * 0.8), line);
         y += lineHeight;
     }

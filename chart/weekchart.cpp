@@ -201,7 +201,8 @@ void WeekChart::paint(QPainter &painter) const
         painter.setPen(QColor(0xD8, 0xD8, 0xD8));
         painter.drawLine(QPointF(x, m_plot.top()), QPointF(x, m_plot.bottom()));
         painter.setPen(Qt::black);
-        const QString label = QStringLiteral("%1:%2").arg(t / 3600, 2, 10, QLatin1Char('0')).arg(t / 60 % 60, 2, 10, QLatin1Char('0'));
+        const QString label =
+            QStringLiteral("%1:%2").arg(t / 3600, 2, 10, QLatin1Char('0')).arg(t / 60 % 60, 2, 10, QLatin1Char('0'));
         painter.drawText(QRectF(x - 30, m_area.top(), 60, kAxisHeight - 2), Qt::AlignHCenter | Qt::AlignBottom, label);
     }
 

@@ -26,7 +26,8 @@ bool UsableName(const QString &name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')
+            || c.category() == QChar::Other_Control)
             return false;
     }
     return true;
@@ -80,11 +81,12 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
             const QString name = line.mid(1, line.size() - 2).trimmed();
             if (!UsableName(name))
                 return fail(number, Texts::tr("\"%1\" cannot name a device: it must not be empty, \".\" or \"..\", "
-                                       "nor hold / \\ : or control characters")
+                                              "nor hold / \\ : or control characters")
                                         .arg(name));
             for (const FleetDevice &other : file.devices) {
                 if (other.name.compare(name, Qt::CaseInsensitive) == 0)
-                    return fail(number, Texts::tr("the device %1 is named twice (first on line %2)").arg(name).arg(other.line));
+                    return fail(number,
+                                Texts::tr("the device %1 is named twice (first on line %2)").arg(name).arg(other.line));
             }
             FleetDevice device;
             device.name = name;

@@ -106,4 +106,3 @@ void UseQtLanguage(const TextTable &texts)
 }
 
 } // namespace vv
-

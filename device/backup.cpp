@@ -29,13 +29,13 @@ BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder,
     if (save.futureDated > 0) {
         // Said once per backup, for the whole set: the pruning leaves them
         // alone, and the operator may want to look at the clock.
-        ctx.prompts.showMessage(QCoreApplication::translate("vv::Backup",
-                                                       "%n backup(s) in %1 are dated later than the PC clock (%2); "
-                                                       "they are kept, and not counted among the newest. Is the "
-                                                       "clock right?",
-                                                       nullptr, save.futureDated)
-                               .arg(QDir::toNativeSeparators(folder),
-                                    now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        ctx.prompts.showMessage(
+            QCoreApplication::translate("vv::Backup",
+                                        "%n backup(s) in %1 are dated later than the PC clock (%2); "
+                                        "they are kept, and not counted among the newest. Is the "
+                                        "clock right?",
+                                        nullptr, save.futureDated)
+                .arg(QDir::toNativeSeparators(folder), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
     if (save.saved.ok())
         return {BackupOutcome::Saved, save.saved.path, save.saved};

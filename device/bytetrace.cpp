@@ -38,8 +38,8 @@ void ByteTrace::note(const QString &port, const QString &text)
 
 void ByteTrace::line(const QDateTime &when, const QString &port, const QString &text)
 {
-    const QByteArray bytes = (when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("  ")
-                              + port + QStringLiteral("  ") + text + QLatin1Char('\n'))
+    const QByteArray bytes = (when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("  ") + port
+                              + QStringLiteral("  ") + text + QLatin1Char('\n'))
                                  .toUtf8();
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_file.write(bytes);

@@ -23,9 +23,9 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
             bool goOn = options.onBackupFailure == BackupFailurePolicy::UploadAnyway;
             if (options.onBackupFailure == BackupFailurePolicy::Ask)
                 goOn = ctx.prompts.askYesNo(QCoreApplication::translate("CheckedUpload",
-                                                                   "The device's programs could not be backed "
-                                                                   "up. Upload anyway?"),
-                                       ctx.state.Texts.text(txt::MenuDeviceUpload));
+                                                                        "The device's programs could not be backed "
+                                                                        "up. Upload anyway?"),
+                                            ctx.state.Texts.text(txt::MenuDeviceUpload));
             if (!goOn) {
                 result.stoppedForBackup = true;
                 return result;

@@ -36,8 +36,8 @@ std::optional<NetworkPortAddress> ParseNetworkPort(const QString &name)
     if (!IsNetworkPortName(name))
         return std::nullopt;
     const QUrl url(name.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.userInfo().isEmpty()
-        || url.hasQuery() || url.hasFragment() || (!url.path().isEmpty() && url.path() != QLatin1String("/")))
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.userInfo().isEmpty() || url.hasQuery()
+        || url.hasFragment() || (!url.path().isEmpty() && url.path() != QLatin1String("/")))
         return std::nullopt;
     NetworkPortAddress address;
     address.kind = url.scheme().compare(QLatin1String("rfc2217"), Qt::CaseInsensitive) == 0
@@ -74,8 +74,8 @@ bool NetworkBackend::open(const QString &systemName)
     m_name = systemName.trimmed();
     const std::optional<NetworkPortAddress> address = ParseNetworkPort(m_name);
     if (!address) {
-        failWith(EINVAL, Texts::tr("%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.")
-                             .arg(m_name));
+        failWith(EINVAL,
+                 Texts::tr("%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.").arg(m_name));
         return false;
     }
 
@@ -137,11 +137,12 @@ bool NetworkBackend::applyLineSettings()
         if (!receive(m_openDeadline)) {
             if (!connected()) {
                 const QString said = serverText();
-                failWith(EIO, said.isEmpty() ? Texts::tr("The network port %1 closed the connection.").arg(m_name)
-                                             : Texts::tr("The network port %1 closed the connection: %2").arg(m_name, said));
+                failWith(EIO, said.isEmpty()
+                                  ? Texts::tr("The network port %1 closed the connection.").arg(m_name)
+                                  : Texts::tr("The network port %1 closed the connection: %2").arg(m_name, said));
             } else {
                 failWith(ETIMEDOUT, Texts::tr("The network port %1 did not confirm the serial line settings (RFC 2217) "
-                                       "within %2 seconds.")
+                                              "within %2 seconds.")
                                         .arg(m_name)
                                         .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
             }
@@ -153,8 +154,9 @@ bool NetworkBackend::applyLineSettings()
         return false;
     }
     if (!m_telnet->lineAsAsked()) {
-        failWith(EINVAL, Texts::tr("The network port %1 did not set 9600 baud, 8 data bits, no parity, one stop bit.")
-                             .arg(m_name));
+        failWith(
+            EINVAL,
+            Texts::tr("The network port %1 did not set 9600 baud, 8 data bits, no parity, one stop bit.").arg(m_name));
         return false;
     }
     m_input.clear();

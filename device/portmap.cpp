@@ -220,7 +220,9 @@ std::optional<QByteArray> RewritePortsFile(const QByteArray &raw, const PortMapp
         if (const int n = ParseMappingLine(lines[i]).comNumber)
             effectiveLine[size_t(n - 1)] = i;
     }
-    auto mapping = [](size_t k, const QByteArray &path) { return "COM" + QByteArray::number(qulonglong(k + 1)) + "=" + path; };
+    auto mapping = [](size_t k, const QByteArray &path) {
+        return "COM" + QByteArray::number(qulonglong(k + 1)) + "=" + path;
+    };
 
     QByteArray out;
     out.reserve(raw.size() + 256);

@@ -16,7 +16,7 @@ namespace vv {
 
 namespace {
 
-constexpr int kBlockSlots = kBankSize;                  // slots per upload block
+constexpr int kBlockSlots = kBankSize;                    // slots per upload block
 constexpr int kImageWithChecksum = kProgramImageSize + 2; // what the download reads
 constexpr int kDownloadProgressStep = 40;
 
@@ -36,7 +36,8 @@ void SendProgramBlock(DeviceContext &ctx, int first)
 
 void ShowTransferStart(DeviceContext &ctx, bool hideList)
 {
-    ctx.display.showInfoTransfer(hideList, ctx.state.Texts.text(txt::TransferTitle), ctx.state.Texts.text(txt::TransferStarted));
+    ctx.display.showInfoTransfer(hideList, ctx.state.Texts.text(txt::TransferTitle),
+                                 ctx.state.Texts.text(txt::TransferStarted));
 }
 
 // Puts a final line into the edit box and shows the message that goes with it.

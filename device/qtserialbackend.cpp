@@ -26,8 +26,8 @@ constexpr int kWriteTimeoutMs = 251; // write per byte 1 ms + write constant 250
 // record what open applies; on an open port they take effect at once.
 bool SetLineSettings(QSerialPort &port)
 {
-    return port.setBaudRate(kBaudRate) && port.setDataBits(QSerialPort::Data8)
-           && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop);
+    return port.setBaudRate(kBaudRate) && port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity)
+           && port.setStopBits(QSerialPort::OneStop);
 }
 
 QString MissingSentence(const QString &name)

@@ -9,9 +9,8 @@ std::array<uint8_t, 8> EncodeSlotRecord(const ProgramSlot &slot)
     // the plain 16-bit value, high byte first.
     const int32_t high = slot.Duration / 256;
     const int32_t low = slot.Duration % 256;
-    return {uint8_t(slot.Outputs), uint8_t(slot.OnDays), uint8_t(slot.OnHour),
-            uint8_t(slot.OnMinute), uint8_t(slot.OnSecond), uint8_t(high),
-            uint8_t(low), 0xFF};
+    return {uint8_t(slot.Outputs),  uint8_t(slot.OnDays), uint8_t(slot.OnHour), uint8_t(slot.OnMinute),
+            uint8_t(slot.OnSecond), uint8_t(high),        uint8_t(low),         0xFF};
 }
 
 void DecodeSlotRecord(const uint8_t *record, ProgramSlot &slot)

@@ -237,7 +237,10 @@ private:
 // Bytes on their way to the PC, either at once or one per BytePeriod.
 class Output {
 public:
-    explicit Output(bool paced) : m_paced(paced) {}
+    explicit Output(bool paced)
+        : m_paced(paced)
+    {
+    }
 
     bool empty() const { return m_bytes.empty(); }
     bool waitingForRoom() const { return m_blocked; }
@@ -315,7 +318,10 @@ private:
 // could have received it.
 class Input {
 public:
-    explicit Input(bool paced) : m_paced(paced) {}
+    explicit Input(bool paced)
+        : m_paced(paced)
+    {
+    }
 
     void add(const uint8_t *bytes, std::size_t n, Clock::time_point now)
     {
@@ -447,7 +453,6 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
             // of spinning on a hang-up that poll would report at once.
             ::poll(nullptr, 0, 100);
         }
-
     }
 }
 

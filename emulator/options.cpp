@@ -140,8 +140,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string> &args, Em
                 return name + " needs N[:ATTEMPTS]";
             const auto n = parseUnsigned(parts[0], 10);
             if (!n || *n >= ImageReplyBytes)
-                return name + ": '" + parts[0] + "' is not a byte count below "
-                       + std::to_string(ImageReplyBytes);
+                return name + ": '" + parts[0] + "' is not a byte count below " + std::to_string(ImageReplyBytes);
             ImageCut cut;
             cut.bytes = *n;
             if (parts.size() == 2 && !parseAttempts(parts[1], cut.attempts))

@@ -17,10 +17,13 @@ std::string hexByte(uint8_t b)
 std::size_t blockLength(DataBlock block)
 {
     switch (block) {
-    case DataBlock::Clock: return ClockBytes;
+    case DataBlock::Clock:
+        return ClockBytes;
     case DataBlock::Upload1:
-    case DataBlock::Upload2: return ProgramBlockBytes;
-    case DataBlock::Texts: return TextBytes;
+    case DataBlock::Upload2:
+        return ProgramBlockBytes;
+    case DataBlock::Texts:
+        return TextBytes;
     }
     return 0;
 }
@@ -38,10 +41,14 @@ uint16_t BlockSum(std::span<const uint8_t> bytes)
 const char *DataBlockName(DataBlock block)
 {
     switch (block) {
-    case DataBlock::Clock: return "clock";
-    case DataBlock::Upload1: return "upload1";
-    case DataBlock::Upload2: return "upload2";
-    case DataBlock::Texts: return "texts";
+    case DataBlock::Clock:
+        return "clock";
+    case DataBlock::Upload1:
+        return "upload1";
+    case DataBlock::Upload2:
+        return "upload2";
+    case DataBlock::Texts:
+        return "texts";
     }
     return "?";
 }
@@ -113,10 +120,18 @@ void TimeSwitch::startCommand(uint8_t command, std::vector<uint8_t> &out)
     m_state = State::Idle;
     const char *name = nullptr;
     switch (command) {
-    case CmdWriteTexts: name = "write texts"; break;
-    case CmdSetClock: name = "set clock"; break;
-    case CmdReadPrograms: name = "read programs"; break;
-    case CmdWritePrograms: name = "write programs"; break;
+    case CmdWriteTexts:
+        name = "write texts";
+        break;
+    case CmdSetClock:
+        name = "set clock";
+        break;
+    case CmdReadPrograms:
+        name = "read programs";
+        break;
+    case CmdWritePrograms:
+        name = "write programs";
+        break;
     default:
         log("unknown command " + hexByte(command) + " ignored");
         return;
@@ -130,10 +145,18 @@ void TimeSwitch::startCommand(uint8_t command, std::vector<uint8_t> &out)
     out.push_back(AckByte);
     log(std::string("command ") + hexByte(command) + " (" + name + ") acknowledged");
     switch (command) {
-    case CmdWriteTexts: startBlock(DataBlock::Texts); break;
-    case CmdSetClock: startBlock(DataBlock::Clock); break;
-    case CmdWritePrograms: startBlock(DataBlock::Upload1); break;
-    case CmdReadPrograms: sendImage(out); break;
+    case CmdWriteTexts:
+        startBlock(DataBlock::Texts);
+        break;
+    case CmdSetClock:
+        startBlock(DataBlock::Clock);
+        break;
+    case CmdWritePrograms:
+        startBlock(DataBlock::Upload1);
+        break;
+    case CmdReadPrograms:
+        sendImage(out);
+        break;
     }
 }
 
@@ -215,8 +238,8 @@ void TimeSwitch::finishBlock(std::vector<uint8_t> &out)
     if (block == DataBlock::Clock) {
         const auto &c = m_memory.clock;
         char buf[96];
-        std::snprintf(buf, sizeof buf, "clock set: %02u/%02u weekday %u %02u:%02u:%02u, acknowledged",
-                      c[0], c[1], c[2], c[3], c[4], c[5]);
+        std::snprintf(buf, sizeof buf, "clock set: %02u/%02u weekday %u %02u:%02u:%02u, acknowledged", c[0], c[1], c[2],
+                      c[3], c[4], c[5]);
         log(buf);
     } else {
         log(std::string(DataBlockName(block)) + " block stored, acknowledged");
@@ -233,8 +256,7 @@ void TimeSwitch::sendImage(std::vector<uint8_t> &out)
         sum = uint16_t(sum + 1);
 
     std::size_t length = ImageReplyBytes;
-    if (const auto &cut = m_misbehaviour.cutImage;
-        cut && (cut->attempts == 0 || m_reads <= cut->attempts))
+    if (const auto &cut = m_misbehaviour.cutImage; cut && (cut->attempts == 0 || m_reads <= cut->attempts))
         length = std::min(cut->bytes, ImageReplyBytes);
 
     std::array<uint8_t, ImageReplyBytes> reply;
@@ -244,8 +266,7 @@ void TimeSwitch::sendImage(std::vector<uint8_t> &out)
     out.insert(out.end(), reply.begin(), reply.begin() + std::ptrdiff_t(length));
 
     char buf[96];
-    std::snprintf(buf, sizeof buf, "sent %zu of %zu image bytes, checksum 0x%04X", length,
-                  ImageReplyBytes, sum);
+    std::snprintf(buf, sizeof buf, "sent %zu of %zu image bytes, checksum 0x%04X", length, ImageReplyBytes, sum);
     log(buf);
 }
 

@@ -55,12 +55,11 @@ std::string ListTitle(const TextTable &texts, int bank)
 
 std::string ListHeading(const TextTable &texts)
 {
-    return "        " + texts.raw(txt::ListHeading1) + "      " + texts.raw(txt::ListHeading2) + "                " + texts.raw(txt::ListHeading3) + "   "
-           + texts.raw(txt::ListHeading4) + "  " + texts.raw(txt::OutputsWord);
+    return "        " + texts.raw(txt::ListHeading1) + "      " + texts.raw(txt::ListHeading2) + "                "
+           + texts.raw(txt::ListHeading3) + "   " + texts.raw(txt::ListHeading4) + "  " + texts.raw(txt::OutputsWord);
 }
 
-std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables &display,
-                    const TextTable &texts)
+std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables &display, const TextTable &texts)
 {
     const std::string number = PrintNumber(slotIndex % kBankSize + 1, 2);
     if (slot.Outputs == 0)

@@ -8,12 +8,18 @@ namespace vv {
 const char *SlotFieldName(SlotField field)
 {
     switch (field) {
-    case SlotField::Outputs: return "outputs";
-    case SlotField::Days: return "days";
-    case SlotField::Hour: return "hour";
-    case SlotField::Minute: return "minute";
-    case SlotField::Second: return "second";
-    case SlotField::Duration: return "duration";
+    case SlotField::Outputs:
+        return "outputs";
+    case SlotField::Days:
+        return "days";
+    case SlotField::Hour:
+        return "hour";
+    case SlotField::Minute:
+        return "minute";
+    case SlotField::Second:
+        return "second";
+    case SlotField::Duration:
+        return "duration";
     }
     return "";
 }
@@ -21,12 +27,18 @@ const char *SlotFieldName(SlotField field)
 int32_t SlotFieldValue(const ProgramSlot &slot, SlotField field)
 {
     switch (field) {
-    case SlotField::Outputs: return slot.Outputs;
-    case SlotField::Days: return slot.OnDays;
-    case SlotField::Hour: return slot.OnHour;
-    case SlotField::Minute: return slot.OnMinute;
-    case SlotField::Second: return slot.OnSecond;
-    case SlotField::Duration: return slot.Duration;
+    case SlotField::Outputs:
+        return slot.Outputs;
+    case SlotField::Days:
+        return slot.OnDays;
+    case SlotField::Hour:
+        return slot.OnHour;
+    case SlotField::Minute:
+        return slot.OnMinute;
+    case SlotField::Second:
+        return slot.OnSecond;
+    case SlotField::Duration:
+        return slot.Duration;
     }
     return 0;
 }
@@ -65,12 +77,18 @@ std::vector<SlotDifference> CompareTables(const ProgramTable &pc, const ProgramT
 QString SlotFieldCaption(SlotField field)
 {
     switch (field) {
-    case SlotField::Outputs: return QCoreApplication::translate("ProgramCompare", "outputs");
-    case SlotField::Days: return QCoreApplication::translate("ProgramCompare", "days");
-    case SlotField::Hour: return QCoreApplication::translate("ProgramCompare", "hour");
-    case SlotField::Minute: return QCoreApplication::translate("ProgramCompare", "minute");
-    case SlotField::Second: return QCoreApplication::translate("ProgramCompare", "second");
-    case SlotField::Duration: return QCoreApplication::translate("ProgramCompare", "duration");
+    case SlotField::Outputs:
+        return QCoreApplication::translate("ProgramCompare", "outputs");
+    case SlotField::Days:
+        return QCoreApplication::translate("ProgramCompare", "days");
+    case SlotField::Hour:
+        return QCoreApplication::translate("ProgramCompare", "hour");
+    case SlotField::Minute:
+        return QCoreApplication::translate("ProgramCompare", "minute");
+    case SlotField::Second:
+        return QCoreApplication::translate("ProgramCompare", "second");
+    case SlotField::Duration:
+        return QCoreApplication::translate("ProgramCompare", "duration");
     }
     return QString();
 }
@@ -86,7 +104,8 @@ QString DifferenceLine(const SlotDifference &difference)
         parts << QStringLiteral("%1 %2 %3, %4 %5")
                      .arg(SlotFieldCaption(field.field), pc, QString::number(field.pc), device,
                           QString::number(field.device));
-    return QString::fromStdString(BankRowName(difference.slot)) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+    return QString::fromStdString(BankRowName(difference.slot)) + QStringLiteral(": ")
+           + parts.join(QStringLiteral("; "));
 }
 
 } // namespace vv

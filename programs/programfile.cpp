@@ -29,10 +29,9 @@ constexpr size_t kMaxWordChars = 255;
 
 // The ten words of a record, in their order in the file; the Mode follows.
 constexpr std::string ProgramSlot::*kRecordWords[] = {
-    &ProgramSlot::OnHourText,    &ProgramSlot::OnMinuteText, &ProgramSlot::OnSecondText,
-    &ProgramSlot::OffHourText,   &ProgramSlot::OffMinuteText, &ProgramSlot::OffSecondText,
-    &ProgramSlot::OnDaysText,    &ProgramSlot::OffDaysText,  &ProgramSlot::OutputsText,
-    &ProgramSlot::DurationText,
+    &ProgramSlot::OnHourText,    &ProgramSlot::OnMinuteText,  &ProgramSlot::OnSecondText, &ProgramSlot::OffHourText,
+    &ProgramSlot::OffMinuteText, &ProgramSlot::OffSecondText, &ProgramSlot::OnDaysText,   &ProgramSlot::OffDaysText,
+    &ProgramSlot::OutputsText,   &ProgramSlot::DurationText,
 };
 
 void AppendRecord(std::string &out, const ProgramSlot &s)
@@ -65,11 +64,11 @@ ProgramFileResult ReadRecord(TextReader &reader, ProgramSlot &slot, std::string 
     next.Mode = char(mode);
 
     const std::pair<int32_t *, const std::string *> conversions[] = {
-        {&next.OnHour, &next.OnHourText},     {&next.OnMinute, &next.OnMinuteText},
-        {&next.OnSecond, &next.OnSecondText}, {&next.OffHour, &next.OffHourText},
+        {&next.OnHour, &next.OnHourText},       {&next.OnMinute, &next.OnMinuteText},
+        {&next.OnSecond, &next.OnSecondText},   {&next.OffHour, &next.OffHourText},
         {&next.OffMinute, &next.OffMinuteText}, {&next.OffSecond, &next.OffSecondText},
-        {&next.Duration, &next.DurationText}, {&next.OnDays, &next.OnDaysText},
-        {&next.OffDays, &next.OffDaysText},   {&next.Outputs, &next.OutputsText},
+        {&next.Duration, &next.DurationText},   {&next.OnDays, &next.OnDaysText},
+        {&next.OffDays, &next.OffDaysText},     {&next.Outputs, &next.OutputsText},
     };
     for (const auto &[number, text] : conversions) {
         const std::optional<int32_t> value = TextToInt(*text);

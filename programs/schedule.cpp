@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kWeekdayBits = 0x7F; // bits 0..6, Monday to Sunday
 
-bool HasDay(const ProgramSlot &slot) { return (slot.OnDays & kWeekdayBits) != 0; }
+bool HasDay(const ProgramSlot &slot)
+{
+    return (slot.OnDays & kWeekdayBits) != 0;
+}
 
 bool ValidTime(const ProgramSlot &slot)
 {
@@ -19,7 +22,10 @@ bool ValidTime(const ProgramSlot &slot)
            && slot.OnSecond <= 59;
 }
 
-bool ValidDuration(const ProgramSlot &slot) { return slot.Duration >= 1 && slot.Duration <= kMaxDuration; }
+bool ValidDuration(const ProgramSlot &slot)
+{
+    return slot.Duration >= 1 && slot.Duration <= kMaxDuration;
+}
 
 // Pairs already reported, per kind, by (later, earlier) program.
 class PairSet {

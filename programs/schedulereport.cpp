@@ -16,10 +16,13 @@ namespace {
 constexpr std::array<const char *, kDaysPerWeek> kDayAbbreviations = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
 
 // The weekday names the editor shows before a language is loaded.
-constexpr std::array<const char *, kDaysPerWeek> kBuiltInWeekdays = {"Hétfő",   "Kedd",    "Szerda",  "Csütörtök",
+constexpr std::array<const char *, kDaysPerWeek> kBuiltInWeekdays = {"Hétfő",  "Kedd",    "Szerda",  "Csütörtök",
                                                                      "Péntek", "Szombat", "Vasárnap"};
 
-std::string ProgramNumber(int slot) { return std::to_string(slot + 1); }
+std::string ProgramNumber(int slot)
+{
+    return std::to_string(slot + 1);
+}
 
 } // namespace
 
@@ -94,7 +97,8 @@ QString FindingText(FindingKind kind)
 {
     switch (kind) {
     case FindingKind::Unsendable:
-        return QCoreApplication::translate("ScheduleReport", "has a value the device cannot hold (the upload refuses it)");
+        return QCoreApplication::translate("ScheduleReport",
+                                           "has a value the device cannot hold (the upload refuses it)");
     case FindingKind::NoDays:
         return QCoreApplication::translate("ScheduleReport", "has no day set: never fires");
     case FindingKind::BadTime:
@@ -141,9 +145,8 @@ QString AgendaLine(const Firing &firing)
 {
     return QStringLiteral("%1  %2  %3 %4  %5")
         .arg(QString::fromStdString(TimeOfDayText(firing.secondOfDay())),
-             QString::fromStdString(OutputColumns(firing.outputs)),
-             QStringLiteral("%1").arg(firing.duration, 5), SecondsUnit(),
-             QString::fromStdString(BankRowName(firing.slot)));
+             QString::fromStdString(OutputColumns(firing.outputs)), QStringLiteral("%1").arg(firing.duration, 5),
+             SecondsUnit(), QString::fromStdString(BankRowName(firing.slot)));
 }
 
 std::string AgendaCsv(const std::vector<Firing> &firings)

@@ -105,7 +105,8 @@ void CommandRunner::enterBusy()
 void CommandRunner::leaveBusy()
 {
     if (--m_busyDepth == 0 && m_closePending)
-        QMetaObject::invokeMethod(&m_window, [this] { m_window.close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_window, [this] { m_window.close(); }, Qt::QueuedConnection);
 }
 
 void CommandRunner::deviceWorkStarts()

@@ -22,9 +22,8 @@ constexpr const char *kTypingLimit = "typingLimit";
 constexpr const char *kBuiltInWidth = "builtInWidth";
 
 const QString kBuiltInDays[7] = {
-    QStringLiteral("Hétfő"),  QStringLiteral("Kedd"),    QStringLiteral("Szerda"),
-    QStringLiteral("Csütörtök"), QStringLiteral("Péntek"), QStringLiteral("Szombat"),
-    QStringLiteral("Vasárnap"),
+    QStringLiteral("Hétfő"),  QStringLiteral("Kedd"),    QStringLiteral("Szerda"),   QStringLiteral("Csütörtök"),
+    QStringLiteral("Péntek"), QStringLiteral("Szombat"), QStringLiteral("Vasárnap"),
 };
 
 QLineEdit *makeEdit(QWidget *parent, const char *name, int x, int y, int width, int maxLength)
@@ -130,7 +129,9 @@ std::array<bool, N> readChecks(const QListWidget *list)
 } // namespace
 
 EditorPanel::EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *parent)
-    : FramedGroupBox(QStringLiteral("Program"), parent), m_state(state), m_prompts(prompts)
+    : FramedGroupBox(QStringLiteral("Program"), parent)
+    , m_state(state)
+    , m_prompts(prompts)
 {
     setObjectName(QStringLiteral("ProgBox"));
 
@@ -153,9 +154,8 @@ EditorPanel::EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *par
     m_weekend = makeButton(this, "Btnhv", QStringLiteral("Hétvége"), 224);
 
     m_outputs = makeCheckList(this, "CLBrele", QRect(254, 124, 35, 150));
-    fillCheckList(m_outputs, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                              QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                              QStringLiteral("7"), QStringLiteral("8")});
+    fillCheckList(m_outputs, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                              QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
     m_outputValue = makeLabel(this, "Labelkimdec", 256, 280);
 
     // The switch-off time is stored with the slot but never edited: the

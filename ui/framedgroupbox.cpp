@@ -6,7 +6,7 @@ namespace vv {
 
 namespace {
 
-constexpr int kCaptionLeft = 8;   // where the gap in the top line begins
+constexpr int kCaptionLeft = 8;    // where the gap in the top line begins
 constexpr int kCaptionPadding = 3; // blank on each side of the caption
 
 const QColor kShadow(0x00, 0x40, 0x40);

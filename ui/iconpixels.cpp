@@ -6,9 +6,8 @@
 //
 // The icon is scaled to SIZE × SIZE pixels: the window system gets every
 // pixel of it each time the window's icon is set, and the desktop takes
-// its large pictures from the installed icon instead. OUT holds the width and the height (32 bits each, little-endian), then
-// the pixels as premultiplied ARGB32 words in the machine's byte order,
-// row by row.
+// its large pictures from the installed icon instead. OUT holds the width and the height (32 bits each, little-endian),
+// then the pixels as premultiplied ARGB32 words in the machine's byte order, row by row.
 
 #include <QFile>
 #include <QImage>

@@ -393,8 +393,7 @@ void TMyForm::openSlot(int slot)
             if (m_list && m_list->isOpen())
                 m_list->showSlot(slot);
             else
-                m_commands.run(
-                    [this, slot] { programList()->OpenProgramList(BankOfSlot(slot), RowOfSlot(slot) - 1); });
+                m_commands.run([this, slot] { programList()->OpenProgramList(BankOfSlot(slot), RowOfSlot(slot) - 1); });
         },
         Qt::QueuedConnection);
 }
@@ -428,12 +427,12 @@ QString TMyForm::AboutText()
                           "            Version ")
            + ShortVersionText()
            + QStringLiteral("\n"
-                          "\n"
-                          "\n"
-                          "            Vorevudoder\n"
-                          "    Time switch configurator\n"
-                          "Programs, clock and texts of the time switch\n"
-                          "\n");
+                            "\n"
+                            "\n"
+                            "            Vorevudoder\n"
+                            "    Time switch configurator\n"
+                            "Programs, clock and texts of the time switch\n"
+                            "\n");
 }
 
 void TMyForm::About1Click()

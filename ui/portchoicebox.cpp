@@ -83,8 +83,8 @@ void PortChoiceBox::updateToolTip()
         const QString name = m_list->itemText(k);
         const QString &device = ports[size_t(k)].device;
         const QString presence = ports[size_t(k)].present ? tr("present") : tr("missing");
-        m_list->setItemData(k, name + QStringLiteral(": ") + device + QStringLiteral(" (")
-                                   + presence + QLatin1Char(')'),
+        m_list->setItemData(k,
+                            name + QStringLiteral(": ") + device + QStringLiteral(" (") + presence + QLatin1Char(')'),
                             Qt::ToolTipRole);
     }
     m_list->setToolTip(m_list->itemData(m_list->currentIndex(), Qt::ToolTipRole).toString());

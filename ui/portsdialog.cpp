@@ -1,6 +1,5 @@
 #include "ui/portsdialog.h"
 
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -24,7 +23,9 @@ QString DetectedLine(const DetectedPort &port)
     }
     if (port.vendorId || port.productId)
         details << QStringLiteral("USB %1:%2").arg(UsbId(port.vendorId), UsbId(port.productId));
-    return details.isEmpty() ? port.path : port.path + QStringLiteral("  (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return details.isEmpty()
+               ? port.path
+               : port.path + QStringLiteral("  (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace

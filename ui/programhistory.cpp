@@ -17,7 +17,9 @@ constexpr int kUndoLimit = 200;
 class ProgramTableChange : public QUndoCommand {
 public:
     ProgramTableChange(ProgramTable &table, const ProgramTable &before, const ProgramTable &after)
-        : m_table(table), m_before(before), m_after(after)
+        : m_table(table)
+        , m_before(before)
+        , m_after(after)
     {
     }
     void undo() override { m_table = m_before; }

@@ -102,7 +102,11 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 ProgramListScreen::ProgramListScreen(AppState &state, ProgramTableNotifier &notifier, OperatorPrompts &prompts,
                                      OperatorWait &wait, QWidget *parent)
-    : QWidget(parent), m_state(state), m_notifier(notifier), m_prompts(prompts), m_wait(wait)
+    : QWidget(parent)
+    , m_state(state)
+    , m_notifier(notifier)
+    , m_prompts(prompts)
+    , m_wait(wait)
 {
     setObjectName(QStringLiteral("ListaPanel"));
     setAutoFillBackground(true);
@@ -286,8 +290,7 @@ void ProgramListScreen::FillList()
     QStringList rows;
     rows.reserve(kBankSize);
     for (int k = 0; k < kBankSize; ++k)
-        rows << FromCp1250(ListRow(m_state.Programs[size_t(first + k)], first + k, m_state.Display,
-                                   m_state.Texts));
+        rows << FromCp1250(ListRow(m_state.Programs[size_t(first + k)], first + k, m_state.Display, m_state.Texts));
 
     {
         // The selection made here is not the operator's.

@@ -26,8 +26,8 @@ void PrintReport(QWidget *parent, const AppState &state, OperatorPrompts &prompt
 {
     ReportPrinter *printer = LoadReportPrinter();
     if (!printer) {
-        prompts.showMessage(QCoreApplication::translate("vv::ReportCommands",
-                                                       "The printing module is missing: no printing. Export can still write a PDF."));
+        prompts.showMessage(QCoreApplication::translate(
+            "vv::ReportCommands", "The printing module is missing: no printing. Export can still write a PDF."));
         return;
     }
     const ReportInput input{state.Programs, state.Texts, state.Display};

@@ -1,6 +1,5 @@
 #include "ui/verifydialog.h"
 
-
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>

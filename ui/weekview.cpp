@@ -34,7 +34,8 @@ constexpr int kSlotRole = Qt::UserRole;
 // ---- the chart ----
 
 WeekChartWidget::WeekChartWidget(const AppState &state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+    : QWidget(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("WeekChart"));
     setFocusPolicy(Qt::StrongFocus);
@@ -212,7 +213,8 @@ bool WeekChartWidget::event(QEvent *event)
 // ---- the window ----
 
 WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_state(state)
+    : QWidget(parent, Qt::Window)
+    , m_state(state)
 {
     if (notifier)
         connect(notifier, &ProgramTableNotifier::programsChanged, this, [this] { tableChanged(); });
@@ -333,8 +335,7 @@ void WeekView::fillFindings()
 
 void WeekView::fillAgenda()
 {
-    m_agendaLabel->setText(tr("Day agenda") + QStringLiteral(" - ")
-                           + WeekdayName(m_state.Texts, m_agendaDay));
+    m_agendaLabel->setText(tr("Day agenda") + QStringLiteral(" - ") + WeekdayName(m_state.Texts, m_agendaDay));
     m_agendaList->clear();
     const int filter = m_filter->currentIndex();
     for (const Firing &firing : DayAgenda(m_chart->chart().firings(), m_agendaDay)) {

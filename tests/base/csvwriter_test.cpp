@@ -11,7 +11,10 @@ struct FieldCase {
     std::string written;
 };
 
-void PrintTo(const FieldCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FieldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CsvFieldQuoting : public testing::TestWithParam<FieldCase> {};
 
@@ -20,13 +23,13 @@ TEST_P(CsvFieldQuoting, QuotesOnlyWhatWouldBreakTheLine)
     EXPECT_EQ(CsvField(GetParam().text), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, CsvFieldQuoting,
-    testing::Values(FieldCase{"Plain", "Mo Tu", "Mo Tu"}, FieldCase{"Empty", "", ""},
-                    FieldCase{"Comma", ",", "\",\""}, FieldCase{"Quote", "a\"b", "\"a\"\"b\""},
-                    FieldCase{"LineFeed", "a\nb", "\"a\nb\""}, FieldCase{"CarriageReturn", "a\rb", "\"a\rb\""},
-                    FieldCase{"Blanks", " a ", " a "}),
-    [](const testing::TestParamInfo<FieldCase> &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldQuoting,
+                         testing::Values(FieldCase{"Plain", "Mo Tu", "Mo Tu"}, FieldCase{"Empty", "", ""},
+                                         FieldCase{"Comma", ",", "\",\""}, FieldCase{"Quote", "a\"b", "\"a\"\"b\""},
+                                         FieldCase{"LineFeed", "a\nb", "\"a\nb\""},
+                                         FieldCase{"CarriageReturn", "a\rb", "\"a\rb\""},
+                                         FieldCase{"Blanks", " a ", " a "}),
+                         [](const testing::TestParamInfo<FieldCase> &param) { return std::string(param.param.name); });
 
 TEST(CsvWriter, SeparatesFieldsAndEndsLinesWithLineFeed)
 {

@@ -106,8 +106,8 @@ TEST(SafeSave, ANewFileTakesTheFirstFreeNameWhateverTakesTheOthers)
     dir.write("b-1", "first");
     ASSERT_TRUE(QDir(dir.path(".")).mkdir(QStringLiteral("b-2")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path("b-3")).constData(), 0600), 0);
-    const SaveResult saved =
-        SaveNewFileBytes(dir.path("."), [](int n) { return QStringLiteral("b-%1").arg(n); }, "fourth");
+    const SaveResult saved = SaveNewFileBytes(
+        dir.path("."), [](int n) { return QStringLiteral("b-%1").arg(n); }, "fourth");
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(QFileInfo(saved.path).fileName(), QStringLiteral("b-4"));
     EXPECT_EQ(dir.read("b-1"), QByteArray("first"));
@@ -132,8 +132,9 @@ TEST(SafeSave, AWorkingFolderWhoseNameIsNotUtf8)
     const SaveResult settings = SaveTextFile(QStringLiteral("vorevudoder.cfg"), "SP:COM2\n");
     const SaveResult again = SaveTextFile(QStringLiteral("vorevudoder.cfg"), "SP:COM3\n");
     const bool folderMade = ::mkdir("backups", 0755) == 0;
-    const SaveResult backup = SaveNewFileBytes(PathInWorkingFolder(QStringLiteral("backups")),
-                                               [](int n) { return QStringLiteral("backup-%1.dat").arg(n); }, "b");
+    const SaveResult backup = SaveNewFileBytes(
+        PathInWorkingFolder(QStringLiteral("backups")), [](int n) { return QStringLiteral("backup-%1.dat").arg(n); },
+        "b");
     const SaveResult absolute = SaveFileBytes(QDir::currentPath() + QStringLiteral("/x.dat"), "x");
     QFile written(QStringLiteral("vorevudoder.cfg"));
     const QByteArray content = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
@@ -158,7 +159,8 @@ TEST(TerminalText, ControlCharactersAreShownEscaped)
         {QStringLiteral("plain text, ő ű"), QStringLiteral("plain text, ő ű")},
         {QStringLiteral("line\nand\ttab"), QStringLiteral("line\nand\ttab")},
         {QString::fromLatin1("\x1b]0;PWNED\x07\x1b[2J08"), QStringLiteral("\\x1B]0;PWNED\\x07\\x1B[2J08")},
-        {QString::fromLatin1("cr\r nul") + QChar(0) + QChar(0x7F) + QChar(0x9B), QStringLiteral("cr\\x0D nul\\x00\\x7F\\x9B")},
+        {QString::fromLatin1("cr\r nul") + QChar(0) + QChar(0x7F) + QChar(0x9B),
+         QStringLiteral("cr\\x0D nul\\x00\\x7F\\x9B")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(EscapedForTerminal(c.in), c.out) << c.in.toStdString();

@@ -15,7 +15,9 @@ namespace {
 
 TEST(TextReader, DropsEveryCrAndEndsAtCtrlZ)
 {
-    TextReader r(QByteArray("ab\rc\r\nd\x1a" "ef", 9));
+    TextReader r(QByteArray("ab\rc\r\nd\x1a"
+                            "ef",
+                            9));
     EXPECT_EQ(r.readUntilNewline(100), "abc");
     EXPECT_EQ(r.readChar(), '\n');
     EXPECT_EQ(r.readChar(), 'd');
@@ -67,7 +69,8 @@ TEST(TextReader, FileReadInChunksGivesTheSameBytesAsWhole)
     std::string content;
     for (int i = 0; content.size() < 100'000; ++i)
         content += "word" + std::to_string(i) + (i % 3 ? " \r\n" : "\t");
-    content += "\x1a" "after";
+    content += "\x1a"
+               "after";
     test::TempDir dir;
     std::optional<TextReader> file = TextReader::open(dir.write("big.txt", content));
     ASSERT_TRUE(file);
@@ -143,7 +146,8 @@ TEST(TextWriter, FailedWriteLeavesTheOldFileIntact)
         EXPECT_FALSE(WriteTextFile(dir.path("a.txt"), std::string(100, 'x')));
     }
     EXPECT_EQ(dir.read("a.txt"), QByteArray("old contents"));
-    EXPECT_EQ(QDir(dir.path(".")).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")}) << "no temporary file left behind";
+    EXPECT_EQ(QDir(dir.path(".")).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")})
+        << "no temporary file left behind";
 }
 
 // A shared folder: the file may be written, but no file may be created

@@ -55,7 +55,8 @@ TEST_F(BackupFolder, ASecondBackupInTheSameSecondKeepsTheFirst)
     test::StoreUsed(table, 0, 1, 2, 3);
     ASSERT_TRUE(SaveBackup(table, folder(), kNoon));
     ASSERT_TRUE(SaveBackup(table, folder(), kNoon));
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("backup-20290304-120509-2.dat"), QStringLiteral("backup-20290304-120509-3.dat"),
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("backup-20290304-120509-2.dat"),
+                                    QStringLiteral("backup-20290304-120509-3.dat"),
                                     QStringLiteral("backup-20290304-120509.dat")}));
 }
 
@@ -68,8 +69,10 @@ TEST_F(BackupFolder, KeepsTheNewestAndNeverTouchesOtherFiles)
         ASSERT_TRUE(SaveBackup(table, folder(), kNoon.addDays(i), 3));
     // Two in the last second: the numbered one is the newer.
     ASSERT_TRUE(SaveBackup(table, folder(), kNoon.addDays(4), 3));
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("backup-20290307-120509.dat"), QStringLiteral("backup-20290308-120509-2.dat"),
-                                    QStringLiteral("backup-20290308-120509.dat"), QStringLiteral("backup-old.dat"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(files(),
+              (QStringList{QStringLiteral("backup-20290307-120509.dat"), QStringLiteral("backup-20290308-120509-2.dat"),
+                           QStringLiteral("backup-20290308-120509.dat"), QStringLiteral("backup-old.dat"),
+                           QStringLiteral("notes.txt")}));
 }
 
 TEST_F(BackupFolder, FolderThatCannotBeMadeWritesNothing)

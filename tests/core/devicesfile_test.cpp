@@ -50,14 +50,14 @@ TEST_F(DevicesFileTest, DueFileIsTheLatestSwitchNotAfterTheDay)
 {
     FleetDevice hall;
     hall.programs = QStringLiteral("term.dat");
-    hall.switches = {{QDate(2026, 12, 21), QStringLiteral("holidays.dat")}, {QDate(2027, 1, 4), QStringLiteral("term2.dat")}};
+    hall.switches = {{QDate(2026, 12, 21), QStringLiteral("holidays.dat")},
+                     {QDate(2027, 1, 4), QStringLiteral("term2.dat")}};
     const struct {
         QDate day;
         const char *file;
     } cases[] = {
-        {QDate(2026, 12, 20), "term.dat"},     {QDate(2026, 12, 21), "holidays.dat"},
-        {QDate(2027, 1, 3), "holidays.dat"},   {QDate(2027, 1, 4), "term2.dat"},
-        {QDate(2030, 6, 1), "term2.dat"},
+        {QDate(2026, 12, 20), "term.dat"}, {QDate(2026, 12, 21), "holidays.dat"}, {QDate(2027, 1, 3), "holidays.dat"},
+        {QDate(2027, 1, 4), "term2.dat"},  {QDate(2030, 6, 1), "term2.dat"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DueProgramFile(hall, c.day), QLatin1String(c.file)) << c.day.toString(Qt::ISODate).toStdString();

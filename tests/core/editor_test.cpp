@@ -11,7 +11,6 @@
 namespace vv {
 namespace {
 
-
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,7 +39,7 @@ struct FieldCase {
     const char *name;
     QString EditorFields::*field;
     const char *value;
-    const char *message; // nullptr: stored
+    const char *message;              // nullptr: stored
     const char *storedText = nullptr; // the text the field's slot copy gets
 };
 
@@ -75,29 +74,30 @@ TEST_P(StoreFieldTest, ChecksTimeFieldsInOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StoreFieldTest, ::testing::Values(
-    FieldCase{"hour", &EditorFields::OnHour, "24", "text 72"},
-    FieldCase{"hour", &EditorFields::OnHour, "-1", "text 72"},
-    FieldCase{"hour", &EditorFields::OnHour, "", "text 71"},
-    FieldCase{"hour", &EditorFields::OnHour, "7 ", "text 71"},
-    FieldCase{"hour", &EditorFields::OnHour, "ab", "text 71"},
-    FieldCase{"hour", &EditorFields::OnHour, " 7", nullptr, "07:30:00"},
-    FieldCase{"hour", &EditorFields::OnHour, "23", nullptr, "23:30:00"},
-    FieldCase{"hour", &EditorFields::OnHour, "$A", nullptr, "10:30:00"},
-    FieldCase{"minute", &EditorFields::OnMinute, "60", "text 74"},
-    FieldCase{"minute", &EditorFields::OnMinute, "x", "text 73"},
-    FieldCase{"minute", &EditorFields::OnMinute, "59", nullptr, "07:59:00"},
-    FieldCase{"second", &EditorFields::OnSecond, "60", "text 76"},
-    FieldCase{"second", &EditorFields::OnSecond, "+", "text 75"},
-    FieldCase{"second", &EditorFields::OnSecond, "59", nullptr, "07:30:59"},
-    FieldCase{"off hour", &EditorFields::OffHour, "24", "Kikapcsolási óra 0-23 !"},
-    FieldCase{"off hour", &EditorFields::OffHour, "", "Kikapcsolási óra adathiba !"},
-    FieldCase{"off minute", &EditorFields::OffMinute, "60", "Kikapcsolási perc 0-59 !"},
-    FieldCase{"off minute", &EditorFields::OffMinute, "5a", "Kikapcsolási perc adathiba !"},
-    FieldCase{"off second", &EditorFields::OffSecond, "-1", "Kikapcsolási mp 0-59 !"},
-    FieldCase{"off second", &EditorFields::OffSecond, "é", "Kikapcsolási mp adathiba !"},
-    // Only the on fields are stored; the hidden ones are checked and dropped.
-    FieldCase{"off hour", &EditorFields::OffHour, "3", nullptr, "07:30:00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoreFieldTest,
+    ::testing::Values(FieldCase{"hour", &EditorFields::OnHour, "24", "text 72"},
+                      FieldCase{"hour", &EditorFields::OnHour, "-1", "text 72"},
+                      FieldCase{"hour", &EditorFields::OnHour, "", "text 71"},
+                      FieldCase{"hour", &EditorFields::OnHour, "7 ", "text 71"},
+                      FieldCase{"hour", &EditorFields::OnHour, "ab", "text 71"},
+                      FieldCase{"hour", &EditorFields::OnHour, " 7", nullptr, "07:30:00"},
+                      FieldCase{"hour", &EditorFields::OnHour, "23", nullptr, "23:30:00"},
+                      FieldCase{"hour", &EditorFields::OnHour, "$A", nullptr, "10:30:00"},
+                      FieldCase{"minute", &EditorFields::OnMinute, "60", "text 74"},
+                      FieldCase{"minute", &EditorFields::OnMinute, "x", "text 73"},
+                      FieldCase{"minute", &EditorFields::OnMinute, "59", nullptr, "07:59:00"},
+                      FieldCase{"second", &EditorFields::OnSecond, "60", "text 76"},
+                      FieldCase{"second", &EditorFields::OnSecond, "+", "text 75"},
+                      FieldCase{"second", &EditorFields::OnSecond, "59", nullptr, "07:30:59"},
+                      FieldCase{"off hour", &EditorFields::OffHour, "24", "Kikapcsolási óra 0-23 !"},
+                      FieldCase{"off hour", &EditorFields::OffHour, "", "Kikapcsolási óra adathiba !"},
+                      FieldCase{"off minute", &EditorFields::OffMinute, "60", "Kikapcsolási perc 0-59 !"},
+                      FieldCase{"off minute", &EditorFields::OffMinute, "5a", "Kikapcsolási perc adathiba !"},
+                      FieldCase{"off second", &EditorFields::OffSecond, "-1", "Kikapcsolási mp 0-59 !"},
+                      FieldCase{"off second", &EditorFields::OffSecond, "é", "Kikapcsolási mp adathiba !"},
+                      // Only the on fields are stored; the hidden ones are checked and dropped.
+                      FieldCase{"off hour", &EditorFields::OffHour, "3", nullptr, "07:30:00"}));
 
 TEST_F(EditorTest, OnlyTheFirstFailedFieldIsReported)
 {
@@ -118,12 +118,11 @@ TEST_F(EditorTest, StoreWritesSlotInTheEditorsForms)
 
     ASSERT_TRUE(StoreEditor(state, ui, fields));
     const ProgramSlot &s = slot();
-    EXPECT_EQ(std::vector<std::string>({s.OnHourText, s.OnMinuteText, s.OnSecondText, s.OffHourText,
-                                        s.OffMinuteText, s.OffSecondText, s.OnDaysText, s.OffDaysText,
-                                        s.OutputsText, s.DurationText}),
+    EXPECT_EQ(std::vector<std::string>({s.OnHourText, s.OnMinuteText, s.OnSecondText, s.OffHourText, s.OffMinuteText,
+                                        s.OffSecondText, s.OnDaysText, s.OffDaysText, s.OutputsText, s.DurationText}),
               std::vector<std::string>({"07", "05", "03", "07", "05", "03", "5", "5", "001", "010"}));
-    EXPECT_EQ(std::vector<int32_t>({s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond,
-                                    s.OnDays, s.OffDays, s.Outputs, s.Duration}),
+    EXPECT_EQ(std::vector<int32_t>({s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond, s.OnDays,
+                                    s.OffDays, s.Outputs, s.Duration}),
               std::vector<int32_t>({7, 5, 3, 7, 5, 3, 5, 5, 1, 10}));
     EXPECT_EQ(s.Mode, 'i');
     EXPECT_EQ(state.ModifiedFlag, 1);

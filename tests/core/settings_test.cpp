@@ -53,20 +53,16 @@ TEST_P(SettingsFirstLine, ReadsPortAndPathAndLeavesFileUnchanged)
     EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray(c.file)) << "never rewritten on read";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsFirstLine, ::testing::Values(
-    FirstLineCase{"SP:COM3\r\nqrvllnghun.lng", 2, "qrvllnghun.lng"},
-    FirstLineCase{"SP:COM9\r\nx.lng", 8, "x.lng"},
-    FirstLineCase{"SP:COM1\nx.lng", 0, "x.lng"},
-    FirstLineCase{"SP:COM0\r\nx.lng", 0, "x.lng"},
-    FirstLineCase{"SP:COM10\r\nx.lng", 0, "x.lng"},
-    FirstLineCase{"sp:com3\r\nx.lng", 0, "x.lng"},
-    FirstLineCase{"COM3\r\nx.lng", 0, "x.lng"},
-    FirstLineCase{"", 0, ""},
-    FirstLineCase{"SP:COM4\r\n", 3, ""},
-    FirstLineCase{"SP:COM4", 3, ""},
-    FirstLineCase{"  \r\n SP:COM2 \r\n\r\n   lang/my file.lng\r\nignored", 1, "lang/my file.lng"},
-    FirstLineCase{"SP:COM2\r\nends at ctrl-z\x1amore", 1, "ends at ctrl-z"},
-    FirstLineCase{"SP:COM2\r\nc:\\Nyelvek\\magyar \xf5.lng", 1, "c:\\Nyelvek\\magyar \u0151.lng"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsFirstLine,
+    ::testing::Values(FirstLineCase{"SP:COM3\r\nqrvllnghun.lng", 2, "qrvllnghun.lng"},
+                      FirstLineCase{"SP:COM9\r\nx.lng", 8, "x.lng"}, FirstLineCase{"SP:COM1\nx.lng", 0, "x.lng"},
+                      FirstLineCase{"SP:COM0\r\nx.lng", 0, "x.lng"}, FirstLineCase{"SP:COM10\r\nx.lng", 0, "x.lng"},
+                      FirstLineCase{"sp:com3\r\nx.lng", 0, "x.lng"}, FirstLineCase{"COM3\r\nx.lng", 0, "x.lng"},
+                      FirstLineCase{"", 0, ""}, FirstLineCase{"SP:COM4\r\n", 3, ""}, FirstLineCase{"SP:COM4", 3, ""},
+                      FirstLineCase{"  \r\n SP:COM2 \r\n\r\n   lang/my file.lng\r\nignored", 1, "lang/my file.lng"},
+                      FirstLineCase{"SP:COM2\r\nends at ctrl-z\x1amore", 1, "ends at ctrl-z"},
+                      FirstLineCase{"SP:COM2\r\nc:\\Nyelvek\\magyar \xf5.lng", 1, "c:\\Nyelvek\\magyar \u0151.lng"}));
 
 TEST_F(SettingsTest, LongPathsAreKeptWhole)
 {

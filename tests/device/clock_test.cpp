@@ -16,8 +16,8 @@ TEST_F(ClockTest, OkSendsTheValuesOfThePrompt)
     ui.waitAnswers = {WaitEnd::Ok};
     EXPECT_TRUE(PrepareClock(ctx));
     EXPECT_EQ(state.WaitCode, WaitEnd::Ok);
-    EXPECT_EQ(ui.events, QStringList({QStringLiteral("question-panel:T99: T100 03/14    T101 09:05    T32"), QStringLiteral("wait"),
-                                      QStringLiteral("message:T54")}));
+    EXPECT_EQ(ui.events, QStringList({QStringLiteral("question-panel:T99: T100 03/14    T101 09:05    T32"),
+                                      QStringLiteral("wait"), QStringLiteral("message:T54")}));
     EXPECT_EQ(backend.written, Bytes({0xAA, 0xED, 0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E, 0x00, 0x3F}));
     EXPECT_EQ(clock.elapsedMs, 20 + 20) << "the read after opening and the pause before the data";
 }
@@ -130,8 +130,8 @@ TEST(ClockPromptTest, TextsAreInsertedAsValues)
     v.weekday = 6;
     v.hour = 8;
     v.minute = 7;
-    EXPECT_EQ(ClockPromptLine(texts, v),
-              QStringLiteral(" Date %s %1 07/05    ") + QString(79, QLatin1Char('x')) + QStringLiteral(" 08:07    Sunday %d"));
+    EXPECT_EQ(ClockPromptLine(texts, v), QStringLiteral(" Date %s %1 07/05    ") + QString(79, QLatin1Char('x'))
+                                             + QStringLiteral(" 08:07    Sunday %d"));
 
     TextTable none;
     EXPECT_EQ(ClockPromptLine(none, v), QStringLiteral("  07/05     08:07    ")) << "no language loaded";

@@ -15,35 +15,29 @@ namespace {
 TEST(PortMap, NamesMapThroughThePortsFile)
 {
     test::TempDir dir;
-    const QString ports = dir.write("vorevudoder.ports",
-                                    "# ports of the workshop PC\r\n"
-                                    "COM3=/dev/ttyUSB0\r\n"
-                                    "\r\n"
-                                    "  COM4 = /dev/ttyACM1  \n"
-                                    "no equals sign here\n"
-                                    "COM5=\n"
-                                    "=/dev/nothing\n"
-                                    "COM10=/dev/ttyUSB5\n"
-                                    "COMX=/dev/ttyUSB6\n"
-                                    "com6=/dev/lower\n"
-                                    "COM3=/dev/ttyUSB9\n"
-                                    "\x1a"
-                                    "COM7=/dev/after-end-of-file\n");
+    const QString ports = dir.write("vorevudoder.ports", "# ports of the workshop PC\r\n"
+                                                         "COM3=/dev/ttyUSB0\r\n"
+                                                         "\r\n"
+                                                         "  COM4 = /dev/ttyACM1  \n"
+                                                         "no equals sign here\n"
+                                                         "COM5=\n"
+                                                         "=/dev/nothing\n"
+                                                         "COM10=/dev/ttyUSB5\n"
+                                                         "COMX=/dev/ttyUSB6\n"
+                                                         "com6=/dev/lower\n"
+                                                         "COM3=/dev/ttyUSB9\n"
+                                                         "\x1a"
+                                                         "COM7=/dev/after-end-of-file\n");
     const struct {
         const char *name;
         const char *device;
     } cases[] = {
-        {"COM3", "/dev/ttyUSB9"}, // the later line wins
-        {"COM4", "/dev/ttyACM1"},
-        {"COM5", "/dev/ttyS4"},   // an empty path is ignored
-        {"COM6", "/dev/lower"},
-        {"com4", "/dev/ttyACM1"},
-        {"COM1", "/dev/ttyS0"},
-        {"COM7", "/dev/ttyS6"},   // Ctrl-Z ends the file
-        {"COM9", "/dev/ttyS8"},
-        {"COM10", "COM10"},       // not COM1..COM9: a path
-        {"COM0", "COM0"},
-        {"/dev/pts/3", "/dev/pts/3"},
+        {"COM3", "/dev/ttyUSB9"},                         // the later line wins
+        {"COM4", "/dev/ttyACM1"}, {"COM5", "/dev/ttyS4"}, // an empty path is ignored
+        {"COM6", "/dev/lower"},   {"com4", "/dev/ttyACM1"},
+        {"COM1", "/dev/ttyS0"},   {"COM7", "/dev/ttyS6"}, // Ctrl-Z ends the file
+        {"COM9", "/dev/ttyS8"},   {"COM10", "COM10"},     // not COM1..COM9: a path
+        {"COM0", "COM0"},         {"/dev/pts/3", "/dev/pts/3"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SystemPortName(QString::fromUtf8(c.name), ports), QString::fromUtf8(c.device)) << c.name;
@@ -56,7 +50,8 @@ TEST(PortMap, HugePortsFileIsReadOnlyAsFarAsASaneLimit)
     const QString ports = dir.write("vorevudoder.ports", "COM2=/dev/ttyUSB7\n");
     ASSERT_TRUE(QFile::resize(ports, qint64(3) << 30)); // sparse
     EXPECT_TRUE(test::RunWithMemoryHeadroom(64 << 20, [&] {
-        return SystemPortName(QStringLiteral("COM2"), ports) == QStringLiteral("/dev/ttyUSB7") && SystemPortName(QStringLiteral("COM3"), ports) == QStringLiteral("/dev/ttyS2");
+        return SystemPortName(QStringLiteral("COM2"), ports) == QStringLiteral("/dev/ttyUSB7")
+               && SystemPortName(QStringLiteral("COM3"), ports) == QStringLiteral("/dev/ttyS2");
     }));
 }
 
@@ -74,8 +69,10 @@ TEST(PortMap, AllNamesFromOneReadingAsEachAlone)
 TEST(PortMap, MissingPortsFileGivesTheSerialDevices)
 {
     test::TempDir dir;
-    EXPECT_EQ(SystemPortName(QStringLiteral("COM2"), dir.path(QStringLiteral("absent.ports"))), QStringLiteral("/dev/ttyS1"));
-    EXPECT_EQ(SystemPortName(QStringLiteral("COM2"), dir.path(QStringLiteral(""))), QStringLiteral("/dev/ttyS1")) << "a folder is not a ports file";
+    EXPECT_EQ(SystemPortName(QStringLiteral("COM2"), dir.path(QStringLiteral("absent.ports"))),
+              QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(SystemPortName(QStringLiteral("COM2"), dir.path(QStringLiteral(""))), QStringLiteral("/dev/ttyS1"))
+        << "a folder is not a ports file";
 }
 
 PortMapping Mapping(std::initializer_list<std::pair<int, const char *>> ports)
@@ -154,20 +151,13 @@ TEST(PortsFile, RewriteChangesOnlyTheLinesItMustAndKeepsEveryOtherByte)
          Mapping({{1, "/dev/ttyUSB0"}, {2, "/dev/x"}}),
          "# shop\r\nCOM1=/dev/ttyUSB0\r\nCOM2=/dev/x\r\n\x1a# after the end\r\nCOM3=/dev/ttyS9\r\n"},
         {"lone CR bytes and LF line ends kept, changed line keeps its own end",
-         "#\ra comment\rwith CRs\nCOM1=/dev/a\nodd\rline\r\n",
-         Mapping({{1, "/dev/b"}}),
+         "#\ra comment\rwith CRs\nCOM1=/dev/a\nodd\rline\r\n", Mapping({{1, "/dev/b"}}),
          "#\ra comment\rwith CRs\nCOM1=/dev/b\nodd\rline\r\n"},
-        {"last line without a line end, mapping dropped",
-         "unknown line\r\nCOM4=/dev/gone",
-         PortMapping{},
+        {"last line without a line end, mapping dropped", "unknown line\r\nCOM4=/dev/gone", PortMapping{},
          "unknown line\r\n"},
-        {"new mapping after a last line without an end, before a Ctrl-Z",
-         "# no end\x1a",
-         Mapping({{9, "/dev/ttyACM3"}}),
-         "# no end\r\nCOM9=/dev/ttyACM3\r\n\x1a"},
-        {"nothing changes: every byte as it was",
-         "\r\r\n COM1 = /dev/a \n\x1a\x1a\r",
-         Mapping({{1, "/dev/a"}}),
+        {"new mapping after a last line without an end, before a Ctrl-Z", "# no end\x1a",
+         Mapping({{9, "/dev/ttyACM3"}}), "# no end\r\nCOM9=/dev/ttyACM3\r\n\x1a"},
+        {"nothing changes: every byte as it was", "\r\r\n COM1 = /dev/a \n\x1a\x1a\r", Mapping({{1, "/dev/a"}}),
          "\r\r\n COM1 = /dev/a \n\x1a\x1a\r"},
     };
     for (const auto &c : cases) {
@@ -213,9 +203,9 @@ TEST(PortsFile, EachComPortWithItsDeviceItsPresenceAndTheDetectedPortItIs)
     const QString file = dir.write("ttyFile", "");
     const QString listed = dir.write("ttyListed", "");
     ASSERT_TRUE(QFile::link(listed, dir.path("byId")));
-    const QString ports = dir.write("vorevudoder.ports", QStringLiteral("COM1=%1\nCOM2=%2\nCOM3=%3\n")
-                                                             .arg(file, dir.path("byId"), dir.path("ttyNone"))
-                                                             .toStdString());
+    const QString ports = dir.write(
+        "vorevudoder.ports",
+        QStringLiteral("COM1=%1\nCOM2=%2\nCOM3=%3\n").arg(file, dir.path("byId"), dir.path("ttyNone")).toStdString());
     const std::vector<DetectedPort> detected{DetectedPort{dir.path("other"), {}, {}, {}, {}, {}},
                                              DetectedPort{listed, {}, {}, {}, {}, {}}};
 

@@ -93,7 +93,10 @@ protected:
         return bytes;
     }
 
-    void toPort(const QByteArray &bytes) const { ASSERT_EQ(::write(master, bytes.data(), size_t(bytes.size())), bytes.size()); }
+    void toPort(const QByteArray &bytes) const
+    {
+        ASSERT_EQ(::write(master, bytes.data(), size_t(bytes.size())), bytes.size());
+    }
 
     int master = -1;
     int holder = -1;
@@ -241,7 +244,8 @@ TEST(QtSerialBackendTest, PortsThatCannotBeOpenedSayWhy)
         QtSerialBackend backend;
         EXPECT_FALSE(backend.open(c.path));
         EXPECT_EQ(backend.lastError(), c.error);
-        EXPECT_TRUE(backend.errorString().contains(QString::fromUtf8(c.sentence))) << backend.errorString().toStdString();
+        EXPECT_TRUE(backend.errorString().contains(QString::fromUtf8(c.sentence)))
+            << backend.errorString().toStdString();
         EXPECT_TRUE(backend.errorString().contains(c.path));
     }
 }

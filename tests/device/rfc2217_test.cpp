@@ -24,8 +24,8 @@ TEST(Rfc2217Session, AnswersOnlyWhatChangesAndRefusesOtherOptions)
 {
     Rfc2217Session session;
     EXPECT_EQ(session.greeting(), Bytes({IAC, WILL, COM, IAC, WILL, 0, IAC, WILL, 3, IAC, DO, 0, IAC, DO, 3}));
-    const QByteArray server = Bytes({IAC, WILL, 3, IAC, DO, 3, IAC, WILL, 1, IAC, DONT, 1, IAC, DO, 0, IAC, WILL, 0,
-                                     IAC, DO, COM, IAC, DO, 24});
+    const QByteArray server = Bytes(
+        {IAC, WILL, 3, IAC, DO, 3, IAC, WILL, 1, IAC, DONT, 1, IAC, DO, 0, IAC, WILL, 0, IAC, DO, COM, IAC, DO, 24});
     QByteArray data, reply;
     for (char c : server)
         session.feed(&c, 1, data, reply);
@@ -46,13 +46,14 @@ TEST(Rfc2217Session, LineSettingsGoAsSubnegotiationsAndWaitForEveryAnswer)
 {
     Rfc2217Session session;
     session.greeting();
-    EXPECT_EQ(session.lineSettingsRequest(),
-              Bytes({IAC, SB, COM, 1, 0, 0, 0x25, 0x80, IAC, SE, IAC, SB, COM, 2, 8, IAC, SE, IAC, SB, COM, 3, 1, IAC, SE,
-                     IAC, SB, COM, 4, 1, IAC, SE, IAC, SB, COM, 5, 1, IAC, SE, IAC, SB, COM, 12, 3, IAC, SE}));
+    EXPECT_EQ(
+        session.lineSettingsRequest(),
+        Bytes({IAC, SB,  COM, 1,   0, 0, 0x25, 0x80, IAC, SE, IAC, SB, COM, 2,   8,  IAC, SE, IAC, SB, COM, 3,   1, IAC,
+               SE,  IAC, SB,  COM, 4, 1, IAC,  SE,   IAC, SB, COM, 5,  1,   IAC, SE, IAC, SB, COM, 12, 3,   IAC, SE}));
     EXPECT_EQ(session.modemLinesRequest(), Bytes({IAC, SB, COM, 5, 8, IAC, SE, IAC, SB, COM, 5, 12, IAC, SE}));
 
-    const QByteArray answers = Bytes({IAC, SB, COM, 112, 3, IAC, SE, IAC, SB, COM, 101, 0, 0, 0x25, 0x80, IAC, SE,
-                                      IAC, SB, COM, 102, 8, IAC, SE, IAC, SB, COM, 103, 1, IAC, SE});
+    const QByteArray answers = Bytes({IAC, SB,  COM, 112, 3,   IAC, SE,  IAC, SB,  COM, 101, 0,   0, 0x25, 0x80, IAC,
+                                      SE,  IAC, SB,  COM, 102, 8,   IAC, SE,  IAC, SB,  COM, 103, 1, IAC,  SE});
     QByteArray data, reply;
     session.feed(answers.constData(), answers.size(), data, reply);
     EXPECT_FALSE(session.lineSettled()) << "the stop size is not answered yet";

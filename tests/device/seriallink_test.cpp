@@ -11,7 +11,8 @@
 namespace vv {
 namespace {
 
-const QStringList kOpenCalls{QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("lines"), QStringLiteral("read:20")};
+const QStringList kOpenCalls{QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("apply"),
+                             QStringLiteral("lines"), QStringLiteral("read:20")};
 
 class SerialLinkTest : public ::testing::Test {
 protected:
@@ -99,8 +100,14 @@ TEST_F(SerialLinkTest, LineStateFailuresReleaseThePortWithTheErrorNumber)
         QStringList calls;
     };
     const Case cases[] = {
-        {true, false, "GetCommState Error! (31)", {QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("close")}},
-        {false, true, "SetCommState Error! (31)\n", {QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("close")}},
+        {true,
+         false,
+         "GetCommState Error! (31)",
+         {QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("close")}},
+        {false,
+         true,
+         "SetCommState Error! (31)\n",
+         {QStringLiteral("open:/dev/ttyS0"), QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("close")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -146,7 +153,10 @@ TEST_F(SerialLinkTest, ChangePortReopensOnlyAnOpenLink)
     backend.calls.clear();
     link.ChangePort(QStringLiteral("/dev/pts/7"));
     EXPECT_TRUE(link.isOpen());
-    EXPECT_EQ(backend.calls, QStringList({QStringLiteral("restore"), QStringLiteral("close"), QStringLiteral("open:/dev/pts/7"), QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("lines"), QStringLiteral("read:20")}));
+    EXPECT_EQ(backend.calls,
+              QStringList({QStringLiteral("restore"), QStringLiteral("close"), QStringLiteral("open:/dev/pts/7"),
+                           QStringLiteral("save"), QStringLiteral("apply"), QStringLiteral("lines"),
+                           QStringLiteral("read:20")}));
 }
 
 TEST_F(SerialLinkTest, OpenAtStartUpDoesNotWaitForAStaleByte)
@@ -186,7 +196,8 @@ TEST_F(ChoosePortTest, OpenLinkSwitchesAndSettingsAreWrittenEvenWhenTheNewPortFa
     backend.calls.clear();
     backend.failOpen = true;
     ChoosePort(state, link, ui, 8, cfg());
-    EXPECT_EQ(backend.calls, QStringList({QStringLiteral("restore"), QStringLiteral("close"), QStringLiteral("open:/dev/ttyS8")}));
+    EXPECT_EQ(backend.calls,
+              QStringList({QStringLiteral("restore"), QStringLiteral("close"), QStringLiteral("open:/dev/ttyS8")}));
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM9\r\nhu.lng"));
     EXPECT_TRUE(ui.messages.isEmpty());

@@ -35,16 +35,17 @@ TEST_P(SlotRecordEncoding, SendsLowBytesAndTheDurationHighByteFirst)
     EXPECT_EQ(EncodeSlotRecord(slot), c.record);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SlotRecordEncoding, ::testing::Values(
-    RecordCase{0x81, 31, 7, 30, 5, 1, {0x81, 0x1F, 7, 30, 5, 0x00, 0x01, 0xFF}},
-    RecordCase{1, 127, 23, 59, 59, 999, {1, 127, 23, 59, 59, 0x03, 0xE7, 0xFF}},
-    RecordCase{255, 0, 0, 0, 0, 65535, {255, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF}},
-    // Values wider than a byte, as a program file may bring them.
-    RecordCase{0x1FF, 256 + 3, 300, -1, 1000, 65536, {0xFF, 3, 0x2C, 0xFF, 0xE8, 0x00, 0x00, 0xFF}},
-    // Negative durations: quotient toward zero, remainder with the sign.
-    RecordCase{1, 1, 1, 1, 1, -1, {1, 1, 1, 1, 1, 0x00, 0xFF, 0xFF}},
-    RecordCase{1, 1, 1, 1, 1, -256, {1, 1, 1, 1, 1, 0xFF, 0x00, 0xFF}},
-    RecordCase{1, 1, 1, 1, 1, -257, {1, 1, 1, 1, 1, 0xFF, 0xFF, 0xFF}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlotRecordEncoding,
+    ::testing::Values(RecordCase{0x81, 31, 7, 30, 5, 1, {0x81, 0x1F, 7, 30, 5, 0x00, 0x01, 0xFF}},
+                      RecordCase{1, 127, 23, 59, 59, 999, {1, 127, 23, 59, 59, 0x03, 0xE7, 0xFF}},
+                      RecordCase{255, 0, 0, 0, 0, 65535, {255, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF}},
+                      // Values wider than a byte, as a program file may bring them.
+                      RecordCase{0x1FF, 256 + 3, 300, -1, 1000, 65536, {0xFF, 3, 0x2C, 0xFF, 0xE8, 0x00, 0x00, 0xFF}},
+                      // Negative durations: quotient toward zero, remainder with the sign.
+                      RecordCase{1, 1, 1, 1, 1, -1, {1, 1, 1, 1, 1, 0x00, 0xFF, 0xFF}},
+                      RecordCase{1, 1, 1, 1, 1, -256, {1, 1, 1, 1, 1, 0xFF, 0x00, 0xFF}},
+                      RecordCase{1, 1, 1, 1, 1, -257, {1, 1, 1, 1, 1, 0xFF, 0xFF, 0xFF}}));
 
 TEST(SlotRecordDecoding, FillsCopiesTextsAndMode)
 {

@@ -12,8 +12,8 @@ namespace {
 
 using test::Ack;
 using test::Bytes;
-using test::WithSum;
 using test::DeviceStep;
+using test::WithSum;
 
 QByteArray Silent()
 {
@@ -56,10 +56,7 @@ void PrintTo(const TransferCase &c, std::ostream *os)
 
 class UploadTest : public test::CommandTest {
 protected:
-    UploadTest()
-    {
-        test::ResetAll(state.Programs);
-    }
+    UploadTest() { test::ResetAll(state.Programs); }
 };
 
 const QString kUploadStart = QStringLiteral("transfer:1:T57:T58");
@@ -85,7 +82,8 @@ TEST_F(UploadTest, WireBytesOfAFullAttempt)
     EXPECT_EQ(w.mid(404, 8), Bytes({0x42, 0, 6, 0, 0, 0, 1, 0xFF})) << "slot 50 starts block 2";
     // 50 reset records of 268, slot 50 with 0x42 more and 6 hours fewer.
     EXPECT_EQ(w.mid(804, 2), Bytes({0x34, 0x94}));
-    EXPECT_EQ(ui.events, QStringList({kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}));
+    EXPECT_EQ(ui.events, QStringList({kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"),
+                                      QStringLiteral("message:T54"), QStringLiteral("end")}));
 }
 
 // The device keeps one byte of an hour and two of a duration: a table with a
@@ -99,7 +97,8 @@ TEST_F(UploadTest, ValuesTheDeviceCannotStoreAreRefusedBeforeAnythingIsSent)
     backend.script = {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}};
     EXPECT_FALSE(UploadPrograms(ctx));
     EXPECT_TRUE(backend.written.isEmpty());
-    EXPECT_EQ(ui.events, QStringList{QStringLiteral("message:A készülék nem tudja tárolni ezeket a programokat: 1-05, 2-17, 2-50")});
+    EXPECT_EQ(ui.events, QStringList{QStringLiteral(
+                             "message:A készülék nem tudja tárolni ezeket a programokat: 1-05, 2-17, 2-50")});
 
     state.Programs[4].OnHour = 255;
     state.Programs[66].Duration = 65535;
@@ -127,32 +126,53 @@ TEST_P(UploadTable, DeviceBehaviour)
 const std::deque<DeviceStep> kCommandAck{{2, Ack()}};
 const std::deque<DeviceStep> kFirstBlockAck{{2, Ack()}, {kBlock, Ack()}};
 
-INSTANTIATE_TEST_SUITE_P(Upload, UploadTable, ::testing::Values(
-    TransferCase{"both halves acknowledged", {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}},
-                 {kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 1, 20 + 20 + 20, true},
-    TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
-    TransferCase{"command refused", {{2, Bytes({0x00})}}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20, false},
-    TransferCase{"first half refused four times",
-                 Join({kCommandAck, {{kBlock, Bytes({0x00})}}}, 4),
-                 Repeat({kUploadStart}, 4) << QStringLiteral("line:T61") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
-                 4 * (20 + 20) + 3 * 2000, false},
-    TransferCase{"first half never answered", Join({kCommandAck, {{kBlock, Silent()}}}, 4),
-                 Repeat({kUploadStart}, 4) << QStringLiteral("line:T61") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
-                 4 * (20 + 20 + 4520) + 3 * 2000, false},
-    TransferCase{"second half refused: no retry, reported",
-                 {{2, Ack()}, {kBlock, Ack()}, {kBlock, Bytes({0x00})}},
-                 {kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T63"), QStringLiteral("message:T55"), QStringLiteral("end")}, 1, 20 + 20 + 20, false},
-    TransferCase{"second half never answered", Join({kFirstBlockAck, {{kBlock, Silent()}}}, 4),
-                 Repeat({kUploadStart, QStringLiteral("line:T60")}, 4) << QStringLiteral("line:T63") << QStringLiteral("message:T55") << QStringLiteral("end"), 4,
-                 4 * (20 + 20 + 20 + 4520) + 3 * 2000, false},
-    TransferCase{"silent once, then acknowledged",
-                 Join({kFirstBlockAck, {{kBlock, Silent()}}, kFirstBlockAck, {{kBlock, Ack()}}}),
-                 {kUploadStart, QStringLiteral("line:T60"), kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 2,
-                 (20 + 20 + 20 + 4520) + 2000 + (20 + 20 + 20), true},
-    TransferCase{"command refused on the last attempt",
-                 Join({Join({kCommandAck, {{kBlock, Bytes({0x00})}}}, 3), {{2, Bytes({0x41})}}}),
-                 Repeat({kUploadStart}, 3) << QStringLiteral("message:T56") << QStringLiteral("end"), 4,
-                 3 * (20 + 20) + 3 * 2000 + 20, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Upload, UploadTable,
+    ::testing::Values(
+        TransferCase{"both halves acknowledged",
+                     {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}},
+                     {kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T62"),
+                      QStringLiteral("message:T54"), QStringLiteral("end")},
+                     1,
+                     20 + 20 + 20,
+                     true},
+        TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
+        TransferCase{"command refused",
+                     {{2, Bytes({0x00})}},
+                     {QStringLiteral("message:T56"), QStringLiteral("end")},
+                     1,
+                     20,
+                     false},
+        TransferCase{"first half refused four times", Join({kCommandAck, {{kBlock, Bytes({0x00})}}}, 4),
+                     Repeat({kUploadStart}, 4)
+                         << QStringLiteral("line:T61") << QStringLiteral("message:T53") << QStringLiteral("end"),
+                     4, 4 * (20 + 20) + 3 * 2000, false},
+        TransferCase{"first half never answered", Join({kCommandAck, {{kBlock, Silent()}}}, 4),
+                     Repeat({kUploadStart}, 4)
+                         << QStringLiteral("line:T61") << QStringLiteral("message:T53") << QStringLiteral("end"),
+                     4, 4 * (20 + 20 + 4520) + 3 * 2000, false},
+        TransferCase{"second half refused: no retry, reported",
+                     {{2, Ack()}, {kBlock, Ack()}, {kBlock, Bytes({0x00})}},
+                     {kUploadStart, QStringLiteral("line:T60"), QStringLiteral("line:T63"),
+                      QStringLiteral("message:T55"), QStringLiteral("end")},
+                     1,
+                     20 + 20 + 20,
+                     false},
+        TransferCase{"second half never answered", Join({kFirstBlockAck, {{kBlock, Silent()}}}, 4),
+                     Repeat({kUploadStart, QStringLiteral("line:T60")}, 4)
+                         << QStringLiteral("line:T63") << QStringLiteral("message:T55") << QStringLiteral("end"),
+                     4, 4 * (20 + 20 + 20 + 4520) + 3 * 2000, false},
+        TransferCase{"silent once, then acknowledged",
+                     Join({kFirstBlockAck, {{kBlock, Silent()}}, kFirstBlockAck, {{kBlock, Ack()}}}),
+                     {kUploadStart, QStringLiteral("line:T60"), kUploadStart, QStringLiteral("line:T60"),
+                      QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")},
+                     2,
+                     (20 + 20 + 20 + 4520) + 2000 + (20 + 20 + 20),
+                     true},
+        TransferCase{"command refused on the last attempt",
+                     Join({Join({kCommandAck, {{kBlock, Bytes({0x00})}}}, 3), {{2, Bytes({0x41})}}}),
+                     Repeat({kUploadStart}, 3) << QStringLiteral("message:T56") << QStringLiteral("end"), 4,
+                     3 * (20 + 20) + 3 * 2000 + 20, false}));
 
 // ---- download -------------------------------------------------------------
 
@@ -169,7 +189,8 @@ std::array<std::array<uint8_t, 8>, kSlotCount> DeviceRecords()
 {
     std::array<std::array<uint8_t, 8>, kSlotCount> records{};
     for (int p = 0; p < kSlotCount; ++p)
-        records[size_t(p)] = {uint8_t(p % 3 == 0 ? 0 : p), 5, uint8_t(p % 24), 30, 15, uint8_t(p / 10), uint8_t(p), 0xFF};
+        records[size_t(p)] = {
+            uint8_t(p % 3 == 0 ? 0 : p), 5, uint8_t(p % 24), 30, 15, uint8_t(p / 10), uint8_t(p), 0xFF};
     return records;
 }
 
@@ -245,18 +266,30 @@ std::array<std::array<uint8_t, 8>, kSlotCount> NoProgramsRecords()
     return records;
 }
 
-INSTANTIATE_TEST_SUITE_P(Download, DownloadTable, ::testing::Values(
-    TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
-    TransferCase{"checksum differs: no retry", {{2, Ack() + Image(DeviceRecords(), 1)}},
-                 {kDownloadStart, QStringLiteral("line:T59"), QStringLiteral("message:T53"), QStringLiteral("end")}, 1, 20, false},
-    TransferCase{"stops after 500 bytes every time", Join({{{2, Ack() + kGoodImage.left(500)}}}, 4),
-                 Repeat({kDownloadStart}, 4) << QStringLiteral("line:T59") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
-                 4 * (20 + 4520) + 3 * 2000, false},
-    TransferCase{"checksum byte missing", Join({{{2, Ack() + kGoodImage.left(801)}}}, 4),
-                 Repeat({kDownloadStart}, 4) << QStringLiteral("line:T59") << QStringLiteral("message:T53") << QStringLiteral("end"), 4,
-                 4 * (20 + 4520) + 3 * 2000, false},
-    TransferCase{"first hour 0xFF: nothing loaded, nothing said", {{2, Ack() + Image(NoProgramsRecords())}},
-                 {kDownloadStart, QStringLiteral("end")}, 1, 20, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Download, DownloadTable,
+    ::testing::Values(
+        TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
+        TransferCase{"checksum differs: no retry",
+                     {{2, Ack() + Image(DeviceRecords(), 1)}},
+                     {kDownloadStart, QStringLiteral("line:T59"), QStringLiteral("message:T53"), QStringLiteral("end")},
+                     1,
+                     20,
+                     false},
+        TransferCase{"stops after 500 bytes every time", Join({{{2, Ack() + kGoodImage.left(500)}}}, 4),
+                     Repeat({kDownloadStart}, 4)
+                         << QStringLiteral("line:T59") << QStringLiteral("message:T53") << QStringLiteral("end"),
+                     4, 4 * (20 + 4520) + 3 * 2000, false},
+        TransferCase{"checksum byte missing", Join({{{2, Ack() + kGoodImage.left(801)}}}, 4),
+                     Repeat({kDownloadStart}, 4)
+                         << QStringLiteral("line:T59") << QStringLiteral("message:T53") << QStringLiteral("end"),
+                     4, 4 * (20 + 4520) + 3 * 2000, false},
+        TransferCase{"first hour 0xFF: nothing loaded, nothing said",
+                     {{2, Ack() + Image(NoProgramsRecords())}},
+                     {kDownloadStart, QStringLiteral("end")},
+                     1,
+                     20,
+                     false}));
 
 TEST_F(DownloadTest, RetryAfterAStoppedImageLoadsTheNextOne)
 {
@@ -315,18 +348,33 @@ TEST_P(DeviceTextsTable, DeviceBehaviour)
 
 const QString kTextsStart = QStringLiteral("transfer:1:T57:T58");
 
-INSTANTIATE_TEST_SUITE_P(DeviceTexts, DeviceTextsTable, ::testing::Values(
-    TransferCase{"acknowledged", {{2, Ack()}, {258, Ack()}},
-                 {kTextsStart, QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 1, 20 + 10, true},
-    TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
-    TransferCase{"never answered", Join({{{2, Ack()}, {258, Silent()}}}, 4),
-                 Repeat({kTextsStart}, 4) << QStringLiteral("line:T63") << QStringLiteral("message:T55") << QStringLiteral("end"), 4,
-                 4 * (20 + 10 + 4520) + 3 * 2000, false},
-    TransferCase{"refused: no retry, reported", {{2, Ack()}, {258, Bytes({0x00})}},
-                 {kTextsStart, QStringLiteral("line:T63"), QStringLiteral("message:T55"), QStringLiteral("end")}, 1, 20 + 10, false},
-    TransferCase{"silent once, then acknowledged", {{2, Ack()}, {258, Silent()}, {2, Ack()}, {258, Ack()}},
-                 {kTextsStart, kTextsStart, QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")}, 2,
-                 (20 + 10 + 4520) + 2000 + (20 + 10), true}));
+INSTANTIATE_TEST_SUITE_P(
+    DeviceTexts, DeviceTextsTable,
+    ::testing::Values(
+        TransferCase{"acknowledged",
+                     {{2, Ack()}, {258, Ack()}},
+                     {kTextsStart, QStringLiteral("line:T62"), QStringLiteral("message:T54"), QStringLiteral("end")},
+                     1,
+                     20 + 10,
+                     true},
+        TransferCase{"no device", {}, {QStringLiteral("message:T56"), QStringLiteral("end")}, 1, 20 + 4520, false},
+        TransferCase{"never answered", Join({{{2, Ack()}, {258, Silent()}}}, 4),
+                     Repeat({kTextsStart}, 4)
+                         << QStringLiteral("line:T63") << QStringLiteral("message:T55") << QStringLiteral("end"),
+                     4, 4 * (20 + 10 + 4520) + 3 * 2000, false},
+        TransferCase{"refused: no retry, reported",
+                     {{2, Ack()}, {258, Bytes({0x00})}},
+                     {kTextsStart, QStringLiteral("line:T63"), QStringLiteral("message:T55"), QStringLiteral("end")},
+                     1,
+                     20 + 10,
+                     false},
+        TransferCase{"silent once, then acknowledged",
+                     {{2, Ack()}, {258, Silent()}, {2, Ack()}, {258, Ack()}},
+                     {kTextsStart, kTextsStart, QStringLiteral("line:T62"), QStringLiteral("message:T54"),
+                      QStringLiteral("end")},
+                     2,
+                     (20 + 10 + 4520) + 2000 + (20 + 10),
+                     true}));
 
 } // namespace
 } // namespace vv

@@ -110,7 +110,8 @@ TEST_F(TrustTest, BackupReadsTheDeviceFirstThenTheUploadRunsUnchanged)
     // The read's frame, then the upload's bytes exactly as alone.
     EXPECT_TRUE(backend.written.startsWith(Bytes({0xAA, 0xEE, 0xAA, 0xEF})));
     EXPECT_EQ(backend.written.size(), 2 + 806);
-    EXPECT_EQ(ui.events.mid(0, 3), QStringList({kDownloadStart, QStringLiteral("end"), QStringLiteral("transfer:1:T57:T58")}));
+    EXPECT_EQ(ui.events.mid(0, 3),
+              QStringList({kDownloadStart, QStringLiteral("end"), QStringLiteral("transfer:1:T57:T58")}));
 
     EXPECT_EQ(backups(), QStringList({QStringLiteral("backup-20290304-120509.dat")}));
     QFile file(result.backup->path);
@@ -157,8 +158,10 @@ TEST_F(TrustTest, FailedBackupStopsOrAsksAsTold)
         EXPECT_EQ(result.backup->outcome, BackupOutcome::DownloadFailed);
         EXPECT_EQ(result.stoppedForBackup, !c.uploaded);
         EXPECT_EQ(result.uploaded, c.uploaded);
-        EXPECT_EQ(ui.events.filter(QStringLiteral("question:A készülék programjairól nem készült mentés. Feltölti mégis?:T9")).size(),
-                  c.asked ? 1 : 0);
+        EXPECT_EQ(
+            ui.events.filter(QStringLiteral("question:A készülék programjairól nem készült mentés. Feltölti mégis?:T9"))
+                .size(),
+            c.asked ? 1 : 0);
         EXPECT_EQ(frames(CmdWritePrograms), c.uploaded ? 1 : 0) << "no upload byte without a backup";
         EXPECT_TRUE(backups().isEmpty());
     }

@@ -39,7 +39,8 @@ int remainingMs(Clock::time_point deadline)
 // The PC's end of the line, opened afresh for each command.
 class Port {
 public:
-    explicit Port(const std::string &path) : m_fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
+    explicit Port(const std::string &path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC))
     {
         termios tio{};
         if (m_fd >= 0 && ::tcgetattr(m_fd, &tio) == 0) {

@@ -30,9 +30,9 @@ TEST(EmulatorOptions, FlagsAndPathsInBothForms)
 
 TEST(EmulatorOptions, Misbehaviour)
 {
-    const EmulatorOptions o = parseOk({"--silent", "--refuse-command=0x00", "--block-answer=upload1:0x00:2",
-                                       "--block-answer", "upload2:none", "--block-answer=texts:255:1",
-                                       "--cut-image=500:3", "--bad-image-checksum", "--corrupt-slot", "99"});
+    const EmulatorOptions o =
+        parseOk({"--silent", "--refuse-command=0x00", "--block-answer=upload1:0x00:2", "--block-answer", "upload2:none",
+                 "--block-answer=texts:255:1", "--cut-image=500:3", "--bad-image-checksum", "--corrupt-slot", "99"});
     const Misbehaviour &m = o.misbehaviour;
     EXPECT_TRUE(m.silent);
     EXPECT_EQ(m.refuseCommand, uint8_t(0));

@@ -133,9 +133,9 @@ TEST_F(TimeSwitchTest, FramingDoesNotDependOnHowBytesAreChunked)
 {
     // A whole upload, junk before it included, first in one piece and then
     // byte by byte, must give the same answers.
-    const Bytes stream = concat(concat(Bytes{0x00, 0x37, FrameStart, CmdWritePrograms},
-                                       WithSum(pattern(ProgramBlockBytes, 5))),
-                                WithSum(pattern(ProgramBlockBytes, 9)));
+    const Bytes stream =
+        concat(concat(Bytes{0x00, 0x37, FrameStart, CmdWritePrograms}, WithSum(pattern(ProgramBlockBytes, 5))),
+               WithSum(pattern(ProgramBlockBytes, 9)));
     const Bytes whole = send(stream);
 
     TimeSwitch other;
@@ -164,7 +164,10 @@ struct BadSumCase {
     std::size_t length;
 };
 
-void PrintTo(const BadSumCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const BadSumCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BadChecksumTest : public TimeSwitchTest, public ::testing::WithParamInterface<BadSumCase> {};
 
@@ -298,8 +301,8 @@ struct ForcedCase {
 
 void PrintTo(const ForcedCase &c, std::ostream *os)
 {
-    *os << DataBlockName(c.block) << " answered "
-        << (c.answer ? std::to_string(*c.answer) : std::string("nothing")) << " x" << c.attempts;
+    *os << DataBlockName(c.block) << " answered " << (c.answer ? std::to_string(*c.answer) : std::string("nothing"))
+        << " x" << c.attempts;
 }
 
 class ForcedBlockAnswerTest : public TimeSwitchTest, public ::testing::WithParamInterface<ForcedCase> {
@@ -356,19 +359,17 @@ TEST_P(ForcedBlockAnswerTest, AppliesForTheGivenAttemptsOnly)
     EXPECT_EQ(attempt(), forced);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, ForcedBlockAnswerTest,
-                         ::testing::Values(ForcedCase{DataBlock::Clock, 0x00, 1},
-                                           ForcedCase{DataBlock::Upload1, 0x00, 3},
-                                           ForcedCase{DataBlock::Upload1, std::nullopt, 2},
-                                           ForcedCase{DataBlock::Upload2, 0x55, 1},
-                                           ForcedCase{DataBlock::Upload2, std::nullopt, 2},
-                                           ForcedCase{DataBlock::Texts, std::nullopt, 1}),
-                         [](const auto &test) {
-                             const ForcedCase &c = test.param;
-                             return std::string(DataBlockName(c.block)) + "_"
-                                    + (c.answer ? "byte" + std::to_string(*c.answer) : std::string("none"))
-                                    + "_x" + std::to_string(c.attempts);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ForcedBlockAnswerTest,
+    ::testing::Values(ForcedCase{DataBlock::Clock, 0x00, 1}, ForcedCase{DataBlock::Upload1, 0x00, 3},
+                      ForcedCase{DataBlock::Upload1, std::nullopt, 2}, ForcedCase{DataBlock::Upload2, 0x55, 1},
+                      ForcedCase{DataBlock::Upload2, std::nullopt, 2}, ForcedCase{DataBlock::Texts, std::nullopt, 1}),
+    [](const auto &test) {
+        const ForcedCase &c = test.param;
+        return std::string(DataBlockName(c.block)) + "_"
+               + (c.answer ? "byte" + std::to_string(*c.answer) : std::string("none")) + "_x"
+               + std::to_string(c.attempts);
+    });
 
 TEST_F(TimeSwitchTest, ForcedAnswerWithoutAttemptsIsPermanent)
 {

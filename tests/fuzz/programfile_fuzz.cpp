@@ -13,12 +13,11 @@ namespace {
 bool SameSlot(const vv::ProgramSlot &a, const vv::ProgramSlot &b)
 {
     return a.OnHour == b.OnHour && a.OnMinute == b.OnMinute && a.OnSecond == b.OnSecond && a.OffHour == b.OffHour
-           && a.OffMinute == b.OffMinute && a.OffSecond == b.OffSecond && a.OnDays == b.OnDays
-           && a.OffDays == b.OffDays && a.Outputs == b.Outputs && a.Duration == b.Duration && a.Mode == b.Mode
-           && a.OnHourText == b.OnHourText && a.OnMinuteText == b.OnMinuteText && a.OnSecondText == b.OnSecondText
-           && a.OffHourText == b.OffHourText && a.OffMinuteText == b.OffMinuteText
-           && a.OffSecondText == b.OffSecondText && a.OnDaysText == b.OnDaysText && a.OffDaysText == b.OffDaysText
-           && a.OutputsText == b.OutputsText && a.DurationText == b.DurationText;
+           && a.OffMinute == b.OffMinute && a.OffSecond == b.OffSecond && a.OnDays == b.OnDays && a.OffDays == b.OffDays
+           && a.Outputs == b.Outputs && a.Duration == b.Duration && a.Mode == b.Mode && a.OnHourText == b.OnHourText
+           && a.OnMinuteText == b.OnMinuteText && a.OnSecondText == b.OnSecondText && a.OffHourText == b.OffHourText
+           && a.OffMinuteText == b.OffMinuteText && a.OffSecondText == b.OffSecondText && a.OnDaysText == b.OnDaysText
+           && a.OffDaysText == b.OffDaysText && a.OutputsText == b.OutputsText && a.DurationText == b.DurationText;
 }
 
 } // namespace

@@ -110,7 +110,7 @@ protected:
     test::TempDir work;
     test::TempDir state; // the emulator's files, apart from the working folder
     std::unique_ptr<EmulatorProcess> emulator;
-    TextTable texts; // the language the program loads when no settings file names one
+    TextTable texts;               // the language the program loads when no settings file names one
     bool settingsFileKept = false; // the folder holds a settings file of its own
 };
 
@@ -159,7 +159,8 @@ TEST_F(CommandLineWithDevice, DownloadWritesWhatSavingTheReadTableGives)
     const QByteArray written = work.read(QStringLiteral("fetched.dat"));
     EXPECT_EQ(written.toStdString(), WithCrLf(ComposeProgramFile(FileTable())));
 
-    EXPECT_EQ(run({QStringLiteral("download"), QStringLiteral("no-such-folder/fetched.dat")}).exitCode, 2) << "read, but cannot be written";
+    EXPECT_EQ(run({QStringLiteral("download"), QStringLiteral("no-such-folder/fetched.dat")}).exitCode, 2)
+        << "read, but cannot be written";
 }
 
 TEST_F(CommandLineWithDevice, FailedDownloadWritesNoFile)
@@ -201,7 +202,8 @@ TEST_F(CommandLineWithDevice, SendTextsSendsTheBlocksAndReportsInTheirLanguage)
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
     // An explicit port, given as a path, while COM1 leads nowhere.
     writePorts(work.path("no-such-port").toStdString());
-    const Outcome o = run({QStringLiteral("send-texts"), test::DataFile("english.lng"), QStringLiteral("--port"), emulatorLink()});
+    const Outcome o =
+        run({QStringLiteral("send-texts"), test::DataFile("english.lng"), QStringLiteral("--port"), emulatorLink()});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     const std::optional<test::LanguageTexts> english = test::ReadShippedLanguage("english.lng");
     ASSERT_TRUE(english);
@@ -235,7 +237,8 @@ TEST_F(CommandLineWithDevice, VerifyNamesTheProgramTheDeviceKeptWrongly)
 {
     // Slot 57 is program 58, bank 2 row 8: hour 57 % 24 = 9 is kept as 8.
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--corrupt-slot=57"}));
-    ASSERT_EQ(run({QStringLiteral("upload"), QStringLiteral("week.dat")}).exitCode, 0) << "the device acknowledges all the same";
+    ASSERT_EQ(run({QStringLiteral("upload"), QStringLiteral("week.dat")}).exitCode, 0)
+        << "the device acknowledges all the same";
     const std::optional<emu::DeviceMemory> memory = deviceMemory();
     ASSERT_TRUE(memory);
 
@@ -289,11 +292,13 @@ TEST_F(CommandLineWithDevice, BackupKeepsWhatTheDeviceHeldBeforeTheUpload)
     before[60].Duration = 4000;
     ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(before)));
 
-    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--verify")});
+    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"),
+                           QStringLiteral("kept"), QStringLiteral("--verify")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     const QStringList files = QDir(work.path("kept")).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^backup-\\d{8}-\\d{6}\\.dat$")).match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^backup-\\d{8}-\\d{6}\\.dat$")).match(files[0]).hasMatch())
+        << files[0].toStdString();
 
     AppState restored;
     test::RecordingUi ui;
@@ -305,7 +310,8 @@ TEST_F(CommandLineWithDevice, BackupKeepsWhatTheDeviceHeldBeforeTheUpload)
 TEST_F(CommandLineWithDevice, EmptyDeviceNeedsNoBackup)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
-    const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
+    const Outcome o =
+        run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_TRUE(QDir(work.path("kept")).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable()));
@@ -319,12 +325,14 @@ TEST_F(CommandLineWithDevice, FailedBackupStopsTheUploadUnlessAllowed)
     held[9].Outputs = 7;
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--bad-image-checksum"}, test::MemoryWith(held)));
 
-    const Outcome stopped = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
+    const Outcome stopped =
+        run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
     EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(held)) << "nothing was uploaded";
     EXPECT_TRUE(QDir(work.path("kept")).entryList(QDir::Files).isEmpty());
 
-    const Outcome allowed = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--no-backup-ok")});
+    const Outcome allowed = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"),
+                                 QStringLiteral("kept"), QStringLiteral("--no-backup-ok")});
     EXPECT_EQ(allowed.exitCode, 0) << allowed.err.toStdString();
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable()));
 }
@@ -337,7 +345,8 @@ TEST_F(CommandLine, PortsListsWhatEachComMapsToNow)
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     const QStringList lines = o.out.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 11) << o.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id"));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id"));
     EXPECT_EQ(lines[1], QStringLiteral("COM1,%1,yes,,,,,").arg(work.path("ttyHere")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("COM2,/dev/ttyS1,"))) << lines[2].toStdString();
 
@@ -366,7 +375,8 @@ TEST_F(CommandLine, ListPrintsTheRowsOfABank)
         EXPECT_EQ(rows.takeLast(), QString());
         for (int k = 0; k < kBankSize; ++k) {
             const int slot = (bank - 1) * kBankSize + k;
-            EXPECT_EQ(rows[k], FromCp1250(ListRow(expected.Programs[size_t(slot)], slot, expected.Display, expected.Texts)))
+            EXPECT_EQ(rows[k],
+                      FromCp1250(ListRow(expected.Programs[size_t(slot)], slot, expected.Display, expected.Texts)))
                 << "slot " << slot;
         }
     }
@@ -525,7 +535,8 @@ TEST_F(CommandLineWithDevice, StopAfterTheBackupNamesTheCompleteBackup)
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--pace"}, test::MemoryWith(held)));
     QProcess process;
     process.setWorkingDirectory(work.path(QString()));
-    process.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
+    process.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("upload"), QStringLiteral("week.dat"),
+                                                QStringLiteral("--backup"), QStringLiteral("kept")});
     ASSERT_TRUE(process.waitForStarted());
     const QRegularExpression backupName(QStringLiteral("^backup-\\d{8}-\\d{6}\\.dat$"));
     QString backup;
@@ -567,7 +578,8 @@ TEST_F(CommandLine, ControlCharactersOfFilesAreShownEscaped)
     // A language whose text 51 (a wrong header) carries an escape sequence.
     std::string language = "ZentavoraQuorvelmplng\r\n";
     for (int n = 0; n < 160; ++n)
-        language += "K" + std::to_string(n) + " " + (n == 51 ? std::string("wrong\x1b[31mheader") : "x" + std::to_string(n)) + "\r\n";
+        language += "K" + std::to_string(n) + " "
+                    + (n == 51 ? std::string("wrong\x1b[31mheader") : "x" + std::to_string(n)) + "\r\n";
     for (int block = 0; block < 4; ++block)
         language += std::string(65, char('A' + block)) + "\r\n";
     work.write("escape.lng", language);
@@ -620,7 +632,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 
     const Outcome commandHelp = run({QStringLiteral("set-clock"), QStringLiteral("--help")});
     EXPECT_EQ(commandHelp.exitCode, 0);
-    EXPECT_TRUE(commandHelp.out.startsWith(QStringLiteral("Usage: vorevudoder set-clock"))) << commandHelp.out.toStdString();
+    EXPECT_TRUE(commandHelp.out.startsWith(QStringLiteral("Usage: vorevudoder set-clock")))
+        << commandHelp.out.toStdString();
     EXPECT_TRUE(commandHelp.out.contains(QStringLiteral("--at"))) << commandHelp.out.toStdString();
 
     const Outcome version = run({QStringLiteral("--version")});
@@ -670,7 +683,8 @@ TEST_F(CommandLine, CheckReportsFindingsWithExitCode3)
 TEST_F(CommandLine, AgendaListsADaysFiringsInTimeOrder)
 {
     work.write("schedule.dat", ScheduleFile());
-    const Outcome o = run({QStringLiteral("agenda"), QStringLiteral("schedule.dat"), QStringLiteral("--day"), QStringLiteral("We")});
+    const Outcome o =
+        run({QStringLiteral("agenda"), QStringLiteral("schedule.dat"), QStringLiteral("--day"), QStringLiteral("We")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, QStringLiteral("Szerda\n"
                                     "  07:30:00  12           10 mp  1-01\n"
@@ -684,7 +698,8 @@ TEST_F(CommandLine, AgendaListsADaysFiringsInTimeOrder)
 TEST_F(CommandLine, ExportWritesCsvPdfAndPng)
 {
     work.write("schedule.dat", ScheduleFile());
-    const Outcome out = run({QStringLiteral("export"), QStringLiteral("schedule.dat"), QStringLiteral("--csv"), QStringLiteral("-")});
+    const Outcome out =
+        run({QStringLiteral("export"), QStringLiteral("schedule.dat"), QStringLiteral("--csv"), QStringLiteral("-")});
     EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
     EXPECT_EQ(out.out, QStringLiteral("program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\r\n"
                                       "1,1,1,07:30:00,Mo Tu We Th Fr,1 2,10,i,31,3\r\n"
@@ -692,11 +707,15 @@ TEST_F(CommandLine, ExportWritesCsvPdfAndPng)
                                       "3,1,3,23:59:00,Su,1,120,i,64,1\r\n"
                                       "4,1,4,00:00:30,Mo,1,10,n,1,1\r\n"));
 
-    const Outcome files = run({QStringLiteral("export"), QStringLiteral("schedule.dat"), QStringLiteral("--all"), QStringLiteral("--csv"), QStringLiteral("all.csv"), QStringLiteral("--pdf"), QStringLiteral("week.pdf"), QStringLiteral("--png=week.png")});
+    const Outcome files = run({QStringLiteral("export"), QStringLiteral("schedule.dat"), QStringLiteral("--all"),
+                               QStringLiteral("--csv"), QStringLiteral("all.csv"), QStringLiteral("--pdf"),
+                               QStringLiteral("week.pdf"), QStringLiteral("--png=week.png")});
     EXPECT_EQ(files.exitCode, 0) << files.err.toStdString();
     EXPECT_EQ(work.read(QStringLiteral("all.csv")).count("\r\n"), 101);
     EXPECT_TRUE(work.read(QStringLiteral("week.pdf")).startsWith("%PDF"));
-    EXPECT_EQ(work.read(QStringLiteral("week.pdf")).count("/Type /Page\n") + work.read(QStringLiteral("week.pdf")).count("/Type /Page\r"), 3);
+    EXPECT_EQ(work.read(QStringLiteral("week.pdf")).count("/Type /Page\n")
+                  + work.read(QStringLiteral("week.pdf")).count("/Type /Page\r"),
+              3);
     EXPECT_TRUE(work.read(QStringLiteral("week.png")).startsWith("\x89PNG"));
 }
 
@@ -705,7 +724,10 @@ struct UsageCase {
     QStringList arguments;
 };
 
-void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CommandLineUsage : public CommandLine, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -725,43 +747,63 @@ TEST_P(CommandLineUsage, EndsWithExitCode2)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineUsage,
-    ::testing::Values(UsageCase{"UploadWithoutFile", {QStringLiteral("upload")}},
-                      UsageCase{"DownloadWithoutFile", {QStringLiteral("download")}},
-                      UsageCase{"SendTextsWithoutFile", {QStringLiteral("send-texts")}},
-                      UsageCase{"UnknownOption", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--speed"), QStringLiteral("9600")}},
-                      UsageCase{"SecondFile", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("other.dat")}},
-                      UsageCase{"SetClockTakesNoFile", {QStringLiteral("set-clock"), QStringLiteral("week.dat")}},
-                      UsageCase{"PortWithoutValue", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port")}},
-                      UsageCase{"PortEmpty", {QStringLiteral("set-clock"), QStringLiteral("--port=")}},
-                      UsageCase{"AtWithoutValue", {QStringLiteral("set-clock"), QStringLiteral("--at")}},
-                      UsageCase{"AtNotADate", {QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("tomorrow")}},
-                      UsageCase{"AtNoSuchDay", {QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-02-30 09:05:30")}},
-                      UsageCase{"AtWithUpload", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--at"), QStringLiteral("2029-03-14 09:05:30")}},
-                      UsageCase{"BankThree", {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--bank"), QStringLiteral("3")}},
-                      UsageCase{"BankWithUpload", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--bank"), QStringLiteral("2")}},
-                      UsageCase{"ListTakesNoPort", {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("COM1")}},
-                      UsageCase{"UploadMissingFile", {QStringLiteral("upload"), QStringLiteral("missing.dat")}},
-                      UsageCase{"UploadFolder", {QStringLiteral("upload"), QStringLiteral("folder.dat")}},
-                      UsageCase{"UploadBadWord", {QStringLiteral("upload"), QStringLiteral("garbage.dat")}},
-                      UsageCase{"UploadShortFile", {QStringLiteral("upload"), QStringLiteral("short.dat")}},
-                      UsageCase{"ListMissingFile", {QStringLiteral("list"), QStringLiteral("missing.dat")}},
-                      UsageCase{"SendTextsNotALanguageFile", {QStringLiteral("send-texts"), QStringLiteral("week.dat")}},
-                      UsageCase{"SendTextsMissingFile", {QStringLiteral("send-texts"), QStringLiteral("missing.lng")}},
-                      UsageCase{"MisspeltCommand", {QStringLiteral("uplod"), QStringLiteral("week.dat")}},
-                      UsageCase{"UnknownWordAlone", {QStringLiteral("week.dat")}},
-                      UsageCase{"VerifyWithoutFile", {QStringLiteral("verify")}},
-                      UsageCase{"VerifyBadWord", {QStringLiteral("verify"), QStringLiteral("garbage.dat")}},
-                      UsageCase{"PortsTakesNoFile", {QStringLiteral("ports"), QStringLiteral("week.dat")}},
-                      UsageCase{"CsvWithUpload", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--csv")}},
-                      UsageCase{"BackupWithoutFolder", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup=")}},
-                      UsageCase{"NoBackupOkAlone", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--no-backup-ok")}},
-                      UsageCase{"VerifyWithDownload", {QStringLiteral("download"), QStringLiteral("x.dat"), QStringLiteral("--verify")}},
-                      UsageCase{"CheckMissingFile", {QStringLiteral("check"), QStringLiteral("missing.dat")}},
-                      UsageCase{"CheckCsvTakesNoValue", {QStringLiteral("check"), QStringLiteral("week.dat"), QStringLiteral("--csv=out.csv")}},
-                      UsageCase{"AgendaNoSuchDay", {QStringLiteral("agenda"), QStringLiteral("week.dat"), QStringLiteral("--day"), QStringLiteral("Xy")}},
-                      UsageCase{"ExportWithoutOutput", {QStringLiteral("export"), QStringLiteral("week.dat")}},
-                      UsageCase{"ExportCsvWithoutValue", {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv")}},
-                      UsageCase{"ExportUnwritable", {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"), QStringLiteral("folder.dat/x/y.csv")}}),
+    ::testing::Values(
+        UsageCase{"UploadWithoutFile", {QStringLiteral("upload")}},
+        UsageCase{"DownloadWithoutFile", {QStringLiteral("download")}},
+        UsageCase{"SendTextsWithoutFile", {QStringLiteral("send-texts")}},
+        UsageCase{
+            "UnknownOption",
+            {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--speed"), QStringLiteral("9600")}},
+        UsageCase{"SecondFile", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("other.dat")}},
+        UsageCase{"SetClockTakesNoFile", {QStringLiteral("set-clock"), QStringLiteral("week.dat")}},
+        UsageCase{"PortWithoutValue", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port")}},
+        UsageCase{"PortEmpty", {QStringLiteral("set-clock"), QStringLiteral("--port=")}},
+        UsageCase{"AtWithoutValue", {QStringLiteral("set-clock"), QStringLiteral("--at")}},
+        UsageCase{"AtNotADate", {QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("tomorrow")}},
+        UsageCase{"AtNoSuchDay",
+                  {QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-02-30 09:05:30")}},
+        UsageCase{"AtWithUpload",
+                  {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--at"),
+                   QStringLiteral("2029-03-14 09:05:30")}},
+        UsageCase{"BankThree",
+                  {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--bank"), QStringLiteral("3")}},
+        UsageCase{
+            "BankWithUpload",
+            {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--bank"), QStringLiteral("2")}},
+        UsageCase{
+            "ListTakesNoPort",
+            {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("COM1")}},
+        UsageCase{"UploadMissingFile", {QStringLiteral("upload"), QStringLiteral("missing.dat")}},
+        UsageCase{"UploadFolder", {QStringLiteral("upload"), QStringLiteral("folder.dat")}},
+        UsageCase{"UploadBadWord", {QStringLiteral("upload"), QStringLiteral("garbage.dat")}},
+        UsageCase{"UploadShortFile", {QStringLiteral("upload"), QStringLiteral("short.dat")}},
+        UsageCase{"ListMissingFile", {QStringLiteral("list"), QStringLiteral("missing.dat")}},
+        UsageCase{"SendTextsNotALanguageFile", {QStringLiteral("send-texts"), QStringLiteral("week.dat")}},
+        UsageCase{"SendTextsMissingFile", {QStringLiteral("send-texts"), QStringLiteral("missing.lng")}},
+        UsageCase{"MisspeltCommand", {QStringLiteral("uplod"), QStringLiteral("week.dat")}},
+        UsageCase{"UnknownWordAlone", {QStringLiteral("week.dat")}},
+        UsageCase{"VerifyWithoutFile", {QStringLiteral("verify")}},
+        UsageCase{"VerifyBadWord", {QStringLiteral("verify"), QStringLiteral("garbage.dat")}},
+        UsageCase{"PortsTakesNoFile", {QStringLiteral("ports"), QStringLiteral("week.dat")}},
+        UsageCase{"CsvWithUpload", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--csv")}},
+        UsageCase{"BackupWithoutFolder",
+                  {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup=")}},
+        UsageCase{"NoBackupOkAlone",
+                  {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--no-backup-ok")}},
+        UsageCase{"VerifyWithDownload",
+                  {QStringLiteral("download"), QStringLiteral("x.dat"), QStringLiteral("--verify")}},
+        UsageCase{"CheckMissingFile", {QStringLiteral("check"), QStringLiteral("missing.dat")}},
+        UsageCase{"CheckCsvTakesNoValue",
+                  {QStringLiteral("check"), QStringLiteral("week.dat"), QStringLiteral("--csv=out.csv")}},
+        UsageCase{
+            "AgendaNoSuchDay",
+            {QStringLiteral("agenda"), QStringLiteral("week.dat"), QStringLiteral("--day"), QStringLiteral("Xy")}},
+        UsageCase{"ExportWithoutOutput", {QStringLiteral("export"), QStringLiteral("week.dat")}},
+        UsageCase{"ExportCsvWithoutValue",
+                  {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv")}},
+        UsageCase{"ExportUnwritable",
+                  {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"),
+                   QStringLiteral("folder.dat/x/y.csv")}}),
     [](const ::testing::TestParamInfo<UsageCase> &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -84,9 +84,9 @@ inline std::array<uint8_t, emu::ImageBytes> ImageOf(const ProgramTable &table)
     std::array<uint8_t, emu::ImageBytes> image{};
     for (int s = 0; s < kSlotCount; ++s) {
         const ProgramSlot &slot = table[size_t(s)];
-        const uint8_t record[8] = {uint8_t(slot.Outputs), uint8_t(slot.OnDays), uint8_t(slot.OnHour),
-                                   uint8_t(slot.OnMinute), uint8_t(slot.OnSecond),
-                                   uint8_t(slot.Duration / 256), uint8_t(slot.Duration % 256), 0xFF};
+        const uint8_t record[8] = {
+            uint8_t(slot.Outputs),  uint8_t(slot.OnDays),         uint8_t(slot.OnHour),         uint8_t(slot.OnMinute),
+            uint8_t(slot.OnSecond), uint8_t(slot.Duration / 256), uint8_t(slot.Duration % 256), 0xFF};
         std::copy(record, record + 8, image.begin() + s * 8);
     }
     return image;

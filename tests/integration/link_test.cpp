@@ -125,7 +125,8 @@ TEST_F(LinkWithEmulator, DeviceTextsSendTheFirst64BytesOfEachBlock)
     ASSERT_TRUE(memory);
     for (int b = 0; b < kDeviceBlockCount; ++b) {
         for (int i = 0; i < 64; ++i)
-            EXPECT_EQ(memory->texts[size_t(b * 64 + i)], state.Blocks[size_t(b)][size_t(i)]) << "block " << b << " byte " << i;
+            EXPECT_EQ(memory->texts[size_t(b * 64 + i)], state.Blocks[size_t(b)][size_t(i)])
+                << "block " << b << " byte " << i;
     }
 }
 
@@ -167,7 +168,8 @@ TEST_F(LinkWithEmulator, PortNamedCom1IsFoundThroughThePortsFileInTheWorkingFold
         ASSERT_TRUE(here.entered());
         here.write("vorevudoder.ports", "# the emulator stands in for the time switch\n"
                                         "COM2=/dev/ttyUSB7\n"
-                                        "COM1 = " + linkPath().toStdString() + "\n");
+                                        "COM1 = "
+                                            + linkPath().toStdString() + "\n");
         link.setPortName(QStringLiteral("COM1"));
         sent = SendClock(ctx, ReadClockValues(QDateTime(QDate(2029, 3, 14), QTime(9, 5, 30))));
     }
@@ -190,7 +192,10 @@ struct FailureCase {
     bool programmed = true;    // the device holds programs; else as never written
 };
 
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DeviceFailure : public LinkWithEmulator, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -203,10 +208,18 @@ TEST_P(DeviceFailure, EndsWithItsMessage)
 
     bool ok = true;
     switch (c.command) {
-    case Command::Upload: ok = UploadPrograms(ctx); break;
-    case Command::Download: ok = DownloadPrograms(ctx); break;
-    case Command::Clock: ok = SendClock(ctx, ReadClockValues(QDateTime(QDate(2029, 3, 14), QTime(9, 5, 30)))); break;
-    case Command::Texts: ok = UploadDeviceTexts(ctx); break;
+    case Command::Upload:
+        ok = UploadPrograms(ctx);
+        break;
+    case Command::Download:
+        ok = DownloadPrograms(ctx);
+        break;
+    case Command::Clock:
+        ok = SendClock(ctx, ReadClockValues(QDateTime(QDate(2029, 3, 14), QTime(9, 5, 30))));
+        break;
+    case Command::Texts:
+        ok = UploadDeviceTexts(ctx);
+        break;
     }
 
     EXPECT_FALSE(ok);
@@ -234,16 +247,16 @@ TEST_P(DeviceFailure, EndsWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     RealTime, DeviceFailure,
-    ::testing::Values(
-        FailureCase{"UploadRefused", {"--refuse-command=0x00"}, Command::Upload, {56}, 0},
-        FailureCase{"DownloadRefused", {"--refuse-command=0x00"}, Command::Download, {56}, 0},
-        FailureCase{"ClockRefused", {"--refuse-command=0x00"}, Command::Clock, {53}, 0},
-        FailureCase{"TextsRefused", {"--refuse-command=0x00"}, Command::Texts, {56}, 0},
-        FailureCase{"SecondHalfAnsweredWrongly", {"--block-answer=upload2:0x00"}, Command::Upload, {55}, 63},
-        FailureCase{"ClockDataAnsweredWrongly", {"--block-answer=clock:0x00"}, Command::Clock, {55}, 0},
-        FailureCase{"TextsAnsweredWrongly", {"--block-answer=texts:0x00"}, Command::Texts, {55}, 63},
-        FailureCase{"ImageChecksumWrong", {"--bad-image-checksum"}, Command::Download, {53}, 59},
-        FailureCase{"EmptyDevice", {}, Command::Download, {}, 0, false}),
+    ::testing::Values(FailureCase{"UploadRefused", {"--refuse-command=0x00"}, Command::Upload, {56}, 0},
+                      FailureCase{"DownloadRefused", {"--refuse-command=0x00"}, Command::Download, {56}, 0},
+                      FailureCase{"ClockRefused", {"--refuse-command=0x00"}, Command::Clock, {53}, 0},
+                      FailureCase{"TextsRefused", {"--refuse-command=0x00"}, Command::Texts, {56}, 0},
+                      FailureCase{
+                          "SecondHalfAnsweredWrongly", {"--block-answer=upload2:0x00"}, Command::Upload, {55}, 63},
+                      FailureCase{"ClockDataAnsweredWrongly", {"--block-answer=clock:0x00"}, Command::Clock, {55}, 0},
+                      FailureCase{"TextsAnsweredWrongly", {"--block-answer=texts:0x00"}, Command::Texts, {55}, 63},
+                      FailureCase{"ImageChecksumWrong", {"--bad-image-checksum"}, Command::Download, {53}, 59},
+                      FailureCase{"EmptyDevice", {}, Command::Download, {}, 0, false}),
     [](const ::testing::TestParamInfo<FailureCase> &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -57,7 +57,8 @@ QString Ser2netProgram()
 {
     QString found = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
     if (found.isEmpty())
-        found = QStandardPaths::findExecutable(QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        found = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
+                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     return found;
 }
 
@@ -204,19 +205,23 @@ TEST_F(NetworkPorts, UploadDownloadAndVerifyOverBothKinds)
     for (const QString &port : {devices[0].raw(), devices[0].telnet()}) {
         SCOPED_TRACE(port.toStdString());
         QFile::remove(QString::fromStdString(devices[0].stateFile));
-        const Outcome up = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), port, QStringLiteral("--verify")});
+        const Outcome up = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), port,
+                                QStringLiteral("--verify")});
         EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
         const std::optional<emu::DeviceMemory> written = memory(0);
         ASSERT_TRUE(written);
         EXPECT_EQ(written->image, test::ImageOf(test::WideRangeTable()));
 
         QFile::remove(work.path("fetched.dat"));
-        const Outcome down = run({QStringLiteral("download"), QStringLiteral("fetched.dat"), QStringLiteral("--port"), port});
+        const Outcome down =
+            run({QStringLiteral("download"), QStringLiteral("fetched.dat"), QStringLiteral("--port"), port});
         EXPECT_EQ(down.exitCode, 0) << down.err.toStdString();
         EXPECT_EQ(work.read("fetched.dat").toStdString(), test::WithCrLf(ComposeProgramFile(FileTable())));
 
-        EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), port}).exitCode, 0);
-        const Outcome differs = run({QStringLiteral("verify"), QStringLiteral("other.dat"), QStringLiteral("--port"), port, QStringLiteral("--csv")});
+        EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), port}).exitCode,
+                  0);
+        const Outcome differs = run({QStringLiteral("verify"), QStringLiteral("other.dat"), QStringLiteral("--port"),
+                                     port, QStringLiteral("--csv")});
         EXPECT_EQ(differs.exitCode, 3) << differs.err.toStdString();
         EXPECT_EQ(differs.out.count(QLatin1Char('\n')), 1 + 3) << differs.out.toStdString();
     }
@@ -226,7 +231,8 @@ TEST_F(NetworkPorts, PortsFileMapsComToANetworkPort)
 {
     ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable())}));
     work.write("vorevudoder.ports", "COM3 = " + devices[0].telnet().toStdString() + "\n");
-    const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("COM3")});
+    const Outcome o =
+        run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("COM3")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
 }
 
@@ -265,14 +271,16 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     for (const QString &port : {devices[0].raw(), devices[0].telnet()}) {
         SCOPED_TRACE(port.toStdString());
         QFile::remove(work.path("trace.txt"));
-        const Outcome o = run({QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-03-14 09:05:30"), QStringLiteral("--port"), port, QStringLiteral("--trace"), QStringLiteral("trace.txt")});
+        const Outcome o =
+            run({QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-03-14 09:05:30"),
+                 QStringLiteral("--port"), port, QStringLiteral("--trace"), QStringLiteral("trace.txt")});
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
         const QString trace = QString::fromUtf8(work.read("trace.txt"));
         const QString stamp = QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  )");
         const QString who = QRegularExpression::escape(port) + QStringLiteral("  ");
-        for (const QString &line : {QStringLiteral("open ") + QRegularExpression::escape(port), QStringLiteral("opened"),
-                                    QStringLiteral("received  37"),
-                                    QStringLiteral("closed")}) {
+        for (const QString &line :
+             {QStringLiteral("open ") + QRegularExpression::escape(port), QStringLiteral("opened"),
+              QStringLiteral("received  37"), QStringLiteral("closed")}) {
             const QRegularExpression wanted(QStringLiteral("^") + stamp + who + line + QStringLiteral("$"),
                                             QRegularExpression::MultilineOption);
             EXPECT_TRUE(wanted.match(trace).hasMatch()) << line.toStdString() << "\n" << trace.toStdString();
@@ -289,8 +297,9 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     QFile::remove(work.path("trace.txt"));
     QTcpServer silent; // accepts, answers nothing
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), QStringLiteral("socket://127.0.0.1:%1").arg(silent.serverPort()),
-                           QStringLiteral("--trace"), QStringLiteral("trace.txt")});
+    const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"),
+                           QStringLiteral("socket://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral("--trace"),
+                           QStringLiteral("trace.txt")});
     EXPECT_EQ(o.exitCode, 1);
     const QString trace = QString::fromUtf8(work.read("trace.txt"));
     EXPECT_TRUE(trace.contains(QLatin1String("attempt 1 of 4"))) << trace.toStdString();
@@ -306,16 +315,21 @@ protected:
         NetworkPorts::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable()),
-                                              test::MemoryWith(OtherTable()),
+        ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable()), test::MemoryWith(OtherTable()),
                                               test::MemoryWith(OtherTable())}));
-        work.write("vorevudoder.devices",
-                   "# three time switches behind ser2net and one that is off\n"
-                   "[gym]\nport=" + devices[0].telnet().toStdString() + "\nprograms=week.dat\n\n"
-                   "[hall]\nport = " + devices[1].raw().toStdString() + "\nprograms = week.dat\n\n"
-                   "[yard]\nport=" + devices[2].telnet().toStdString() + "\nprograms=week.dat\n"
-                   "from-2030-01-01=other.dat\nfrom-2030-02-01=week.dat\n\n"
-                   "[shed]\nport=socket://127.0.0.1:" + std::to_string(FreePort()) + "\nprograms=week.dat\n");
+        work.write("vorevudoder.devices", "# three time switches behind ser2net and one that is off\n"
+                                          "[gym]\nport="
+                                              + devices[0].telnet().toStdString()
+                                              + "\nprograms=week.dat\n\n"
+                                                "[hall]\nport = "
+                                              + devices[1].raw().toStdString()
+                                              + "\nprograms = week.dat\n\n"
+                                                "[yard]\nport="
+                                              + devices[2].telnet().toStdString()
+                                              + "\nprograms=week.dat\n"
+                                                "from-2030-01-01=other.dat\nfrom-2030-02-01=week.dat\n\n"
+                                                "[shed]\nport=socket://127.0.0.1:"
+                                              + std::to_string(FreePort()) + "\nprograms=week.dat\n");
     }
     std::string port(size_t n, bool telnet) const
     {
@@ -325,7 +339,8 @@ protected:
 
 TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
 {
-    const Outcome jan = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--on"), QStringLiteral("2030-01-15"), QStringLiteral("--csv")});
+    const Outcome jan = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--on"),
+                             QStringLiteral("2030-01-15"), QStringLiteral("--csv")});
     EXPECT_EQ(jan.exitCode, 1) << "a device was unreachable\n" << jan.err.toStdString();
     const QStringList lines = jan.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5) << jan.out.toStdString();
@@ -333,28 +348,34 @@ TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
     EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",week.dat,agree,0");
     EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",week.dat,differ,3");
     EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",other.dat,agree,0");
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,socket://127.0.0.1:")) && lines[4].endsWith(QStringLiteral(",week.dat,unreachable,")))
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,socket://127.0.0.1:"))
+                && lines[4].endsWith(QStringLiteral(",week.dat,unreachable,")))
         << lines[4].toStdString();
     EXPECT_TRUE(jan.err.contains(QLatin1String("shed: cannot open socket://127.0.0.1:"))) << jan.err.toStdString();
 
     // Before the first switch and after the second, yard is due week.dat.
     for (const char *day : {"2029-12-31", "2030-02-01"}) {
-        const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--on"), QString::fromUtf8(day), QStringLiteral("--csv")});
+        const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--on"),
+                               QString::fromUtf8(day), QStringLiteral("--csv")});
         EXPECT_TRUE(o.out.contains(QString::fromStdString("yard," + port(2, true) + ",week.dat,differ,3")))
-            << day << "\n" << o.out.toStdString();
+            << day << "\n"
+            << o.out.toStdString();
     }
 
     // Without the unreachable device the differences decide: exit 3; the
     // plain lines keep the file's order.
     work.write("two.devices", "[gym]\nport=" + port(0, true) + "\nprograms=week.dat\n[hall]\nport=" + port(1, false)
                                   + "\nprograms=week.dat\n");
-    const Outcome two = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"), QStringLiteral("two.devices")});
+    const Outcome two = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"),
+                             QStringLiteral("two.devices")});
     EXPECT_EQ(two.exitCode, 3) << two.err.toStdString();
-    EXPECT_EQ(two.out.toStdString(), "gym: the programs agree with week.dat\nhall: 3 program(s) differ from week.dat\n");
+    EXPECT_EQ(two.out.toStdString(),
+              "gym: the programs agree with week.dat\nhall: 3 program(s) differ from week.dat\n");
 
     // A program file that cannot be read is exit 2 when every device was reached.
     work.write("missing.devices", "[gym]\nport=" + port(0, true) + "\nprograms=nothing-here.dat\n");
-    const Outcome missing = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"), QStringLiteral("missing.devices"), QStringLiteral("--csv")});
+    const Outcome missing = run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"),
+                                 QStringLiteral("missing.devices"), QStringLiteral("--csv")});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.out.contains(QString::fromStdString("gym," + port(0, true) + ",nothing-here.dat,error,")))
         << missing.out.toStdString();
@@ -362,13 +383,16 @@ TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
 
 TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
 {
-    const Outcome dry = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--on"), QStringLiteral("2030-01-15"), QStringLiteral("--dry-run"), QStringLiteral("--csv")});
+    const Outcome dry = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--on"),
+                             QStringLiteral("2030-01-15"), QStringLiteral("--dry-run"), QStringLiteral("--csv")});
     EXPECT_EQ(dry.exitCode, 1) << dry.err.toStdString();
     EXPECT_TRUE(dry.out.contains(QString::fromStdString("hall," + port(1, false) + ",week.dat,differ,would-upload")))
         << dry.out.toStdString();
     EXPECT_EQ(memory(1)->image, test::ImageOf(OtherTable())) << "a dry run uploads nothing";
 
-    const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--on"), QStringLiteral("2030-01-15"), QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--csv")});
+    const Outcome o =
+        run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--on"), QStringLiteral("2030-01-15"),
+             QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--csv")});
     EXPECT_EQ(o.exitCode, 1) << "shed was unreachable\n" << o.err.toStdString();
     const QStringList lines = o.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5) << o.out.toStdString();
@@ -379,7 +403,8 @@ TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
     EXPECT_TRUE(lines[4].endsWith(QStringLiteral(",week.dat,unreachable,skipped"))) << lines[4].toStdString();
 
     EXPECT_EQ(memory(1)->image, test::ImageOf(test::WideRangeTable()));
-    const QStringList backups = QDir(work.path(QStringLiteral("kept/hall"))).entryList({QStringLiteral("backup-*.dat")}, QDir::Files);
+    const QStringList backups =
+        QDir(work.path(QStringLiteral("kept/hall"))).entryList({QStringLiteral("backup-*.dat")}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
     ProgramTable kept{};
     ASSERT_EQ(ReadProgramFile(work.path("kept/hall/") + backups[0], kept).result, ProgramFileResult::Read);
@@ -388,11 +413,17 @@ TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
 
     // On the day of the second switch yard is due week.dat: synced, then
     // the whole reachable fleet agrees.
-    work.write("reachable.devices", work.read("vorevudoder.devices").left(work.read("vorevudoder.devices").indexOf("[shed]")).toStdString());
-    const Outcome feb = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--devices"), QStringLiteral("reachable.devices"), QStringLiteral("--on"), QStringLiteral("2030-02-01")});
+    work.write("reachable.devices",
+               work.read("vorevudoder.devices").left(work.read("vorevudoder.devices").indexOf("[shed]")).toStdString());
+    const Outcome feb =
+        run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--devices"),
+             QStringLiteral("reachable.devices"), QStringLiteral("--on"), QStringLiteral("2030-02-01")});
     EXPECT_EQ(feb.exitCode, 0) << feb.out.toStdString() << feb.err.toStdString();
     EXPECT_EQ(memory(2)->image, test::ImageOf(test::WideRangeTable()));
-    EXPECT_EQ(run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"), QStringLiteral("reachable.devices"), QStringLiteral("--on"), QStringLiteral("2030-02-01")}).exitCode, 0);
+    EXPECT_EQ(run({QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--devices"),
+                   QStringLiteral("reachable.devices"), QStringLiteral("--on"), QStringLiteral("2030-02-01")})
+                  .exitCode,
+              0);
 }
 
 TEST_F(Fleet, SetClockSetsEveryReachableClock)
@@ -405,7 +436,8 @@ TEST_F(Fleet, SetClockSetsEveryReachableClock)
     EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
     EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",set");
     EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable")))
+        << lines[4].toStdString();
     for (size_t n = 0; n < 3; ++n) {
         const std::optional<emu::DeviceMemory> m = memory(n);
         ASSERT_TRUE(m);

@@ -79,7 +79,8 @@ Identity IdentityOf(const QString &path)
         }
     }
     if (QFileInfo(path).isDir())
-        id.folderEntries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
+        id.folderEntries =
+            QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
     return id;
 }
 
@@ -91,8 +92,14 @@ struct TargetKind {
     std::function<bool(const test::TempDir &dir, const QString &path)> make;
 };
 
-bool MakeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
-bool MakeFolder(const QString &path) { return QDir().mkdir(path); }
+bool MakeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+bool MakeFolder(const QString &path)
+{
+    return QDir().mkdir(path);
+}
 // A character device like the system's /dev/null, made in the scratch
 // folder, so that a writer that replaced it would harm nothing else.
 bool MakeDeviceNode(const QString &path)
@@ -101,23 +108,28 @@ bool MakeDeviceNode(const QString &path)
 }
 
 const TargetKind kTargetKinds[] = {
-    {"regular file", true, [](const test::TempDir &dir, const QString &path) {
+    {"regular file", true,
+     [](const test::TempDir &dir, const QString &path) {
          return !dir.write(QFileInfo(path).fileName(), kOld).isEmpty();
      }},
-    {"link to a regular file", true, [](const test::TempDir &dir, const QString &path) {
+    {"link to a regular file", true,
+     [](const test::TempDir &dir, const QString &path) {
          dir.write("real-file", kOld);
          return QFile::link(QStringLiteral("real-file"), path);
      }},
     {"FIFO", false, [](const test::TempDir &, const QString &path) { return MakeFifo(path); }},
-    {"link to a FIFO", false, [](const test::TempDir &dir, const QString &path) {
+    {"link to a FIFO", false,
+     [](const test::TempDir &dir, const QString &path) {
          return MakeFifo(dir.path("real-fifo")) && QFile::link(dir.path("real-fifo"), path);
      }},
     {"folder", false, [](const test::TempDir &, const QString &path) { return MakeFolder(path); }},
-    {"link to a folder", false, [](const test::TempDir &dir, const QString &path) {
+    {"link to a folder", false,
+     [](const test::TempDir &dir, const QString &path) {
          return MakeFolder(dir.path("real-folder")) && QFile::link(dir.path("real-folder"), path);
      }},
     {"device node", false, [](const test::TempDir &, const QString &path) { return MakeDeviceNode(path); }},
-    {"link to a device node", false, [](const test::TempDir &dir, const QString &path) {
+    {"link to a device node", false,
+     [](const test::TempDir &dir, const QString &path) {
          // Without root the system's /dev/null is safe from any writer.
          if (::geteuid() != 0)
              return QFile::link(QStringLiteral("/dev/null"), path);
@@ -152,26 +164,32 @@ std::vector<Writer> AllWriters(const QString &workFolder)
         {"program file", [](const QString &t) { return SaveProgramFileTo(state, ui, t); }},
         {"settings file", [](const QString &t) { return WriteSettings(state, ui, t); }},
         {"preferences", [](const QString &t) { return Preferences(t).setVerifyAfterUpload(false).ok(); }},
-        {"ports file", [](const QString &t) {
+        {"ports file",
+         [](const QString &t) {
              PortMapping mapping;
              mapping[0] = QStringLiteral("/dev/ttyUSB0");
              return WritePortMapping(mapping, t);
          }},
-        {"PDF export", [](const QString &t) {
+        {"PDF export",
+         [](const QString &t) {
              return SaveReportPdf(t, ReportInput{state.Programs, state.Texts, state.Display}).ok();
          }},
-        {"PNG export", [](const QString &t) {
+        {"PNG export",
+         [](const QString &t) {
              return SaveWeekPng(t, ReportInput{state.Programs, state.Texts, state.Display}).ok();
          }},
-        {"emulator state", [](const QString &t) {
+        {"emulator state",
+         [](const QString &t) {
              emu::DeviceMemory memory{};
              std::string error;
              return emu::SaveDeviceMemory(t.toStdString(), memory, error);
          }},
-        {"CSV export (command line)", [workFolder](const QString &t) {
+        {"CSV export (command line)",
+         [workFolder](const QString &t) {
              QProcess process;
              process.setWorkingDirectory(workFolder);
-             process.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"), t});
+             process.start(QStringLiteral(VV_APP_PATH),
+                           {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"), t});
              if (!process.waitForFinished(20000)) {
                  process.kill();
                  process.waitForFinished();
@@ -182,11 +200,13 @@ std::vector<Writer> AllWriters(const QString &workFolder)
                  << process.readAllStandardError().toStdString();
              return process.exitCode() == 0;
          }},
-        {"backup", [](const QString &t) {
+        {"backup",
+         [](const QString &t) {
              // The target stands at the name the backup would take first.
              const BackupSave save = SaveBackupFile(SomePrograms(), QFileInfo(t).path(), kBackupTime);
              return save.saved.ok() && save.saved.path != t && QFileInfo(save.saved.path).isFile();
-         }, true},
+         },
+         true},
     };
 }
 
@@ -199,7 +219,8 @@ TEST(Writers, NothingButARegularFileIsEverReplaced)
             SCOPED_TRACE(std::string(writer.name) + " over a " + kind.name);
             test::TempDir dir;
             // The backup's target is the name it takes first.
-            const QString target = dir.path(writer.movesOn ? BackupFileName(kBackupTime) : QStringLiteral("target.dat"));
+            const QString target =
+                dir.path(writer.movesOn ? BackupFileName(kBackupTime) : QStringLiteral("target.dat"));
             if (!kind.make(dir, target)) {
                 if (std::string(kind.name).find("device") != std::string::npos)
                     continue; // a device node needs root
@@ -240,16 +261,20 @@ TEST(Writers, AnExportOverItsOwnInputIsRefused)
     const std::string program = ComposeProgramFile(SomePrograms());
     ASSERT_TRUE(WriteTextFile(work.path("in.dat"), program));
     ASSERT_TRUE(QFile::link(work.path("in.dat"), work.path("alias.dat")));
-    for (const QStringList &arguments : {QStringList{QStringLiteral("export"), QStringLiteral("in.dat"), QStringLiteral("--csv"), QStringLiteral("in.dat")},
-                                         QStringList{QStringLiteral("export"), QStringLiteral("in.dat"), QStringLiteral("--csv"), QStringLiteral("./alias.dat")},
-                                         QStringList{QStringLiteral("export"), QStringLiteral("in.dat"), QStringLiteral("--pdf"), work.path(QStringLiteral("in.dat"))}}) {
+    for (const QStringList &arguments : {QStringList{QStringLiteral("export"), QStringLiteral("in.dat"),
+                                                     QStringLiteral("--csv"), QStringLiteral("in.dat")},
+                                         QStringList{QStringLiteral("export"), QStringLiteral("in.dat"),
+                                                     QStringLiteral("--csv"), QStringLiteral("./alias.dat")},
+                                         QStringList{QStringLiteral("export"), QStringLiteral("in.dat"),
+                                                     QStringLiteral("--pdf"), work.path(QStringLiteral("in.dat"))}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         QProcess process;
         process.setWorkingDirectory(work.path(QString()));
         process.start(QStringLiteral(VV_APP_PATH), arguments);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 2);
-        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("amelyet az exportálás beolvas")));
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                        .contains(QStringLiteral("amelyet az exportálás beolvas")));
         EXPECT_EQ(work.read("in.dat"), QByteArray::fromStdString(test::WithCrLf(program)));
     }
 }

@@ -170,7 +170,8 @@ TEST(LanguageFileRead, FileEndingAfterTheEntriesGivesBlocksOfByte255)
 TEST(LanguageFileRead, CtrlZInsideAnEntryEndsTheFile)
 {
     test::LangLines file = StandardLines();
-    file.entry(100) = "K100 Before\x1a" "After";
+    file.entry(100) = "K100 Before\x1a"
+                      "After";
     const test::ReadResult r = ReadAll(file.join());
     ASSERT_TRUE(r.accepted);
     EXPECT_EQ(r.texts.raw(99), EntryText(99));

@@ -154,11 +154,11 @@ TEST_P(LanguageLoadRefused, StartupShowsAnEmptyMessageAndKeepsTheBuiltInTables)
     EXPECT_EQ(state.Display.LateDayTexts, builtIn.LateDayTexts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LanguageLoadRefused,
-    ::testing::Values(RefusedCase{"MissingFile", nullptr, 52},
-                      RefusedCase{"HeaderWithOneMoreCharacter", "ZentavoraQuorvelmplngX\r\nK000 Zero\r\n", 51},
-                      RefusedCase{"EmptyFile", "", 51}));
+INSTANTIATE_TEST_SUITE_P(Cases, LanguageLoadRefused,
+                         ::testing::Values(RefusedCase{"MissingFile", nullptr, 52},
+                                           RefusedCase{"HeaderWithOneMoreCharacter",
+                                                       "ZentavoraQuorvelmplngX\r\nK000 Zero\r\n", 51},
+                                           RefusedCase{"EmptyFile", "", 51}));
 
 TEST_F(LanguageLoadTest, StartupWithoutALanguagePathShowsAnEmptyMessage)
 {

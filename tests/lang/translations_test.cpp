@@ -163,7 +163,8 @@ std::vector<TsMessage> ReadTs(const QString &path)
             messages.back().type = xml.attributes().value(QLatin1String("type")).toString().toStdString();
             // A text with a count (%n) holds its forms in numerusform
             // elements: each must be filled, and they are checked as one.
-            messages.back().translation = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
+            messages.back().translation =
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -193,8 +194,7 @@ void ExpectComplete(const std::vector<TsMessage> &messages)
         EXPECT_EQ(m.type, "") << Describe(m);
         EXPECT_FALSE(m.translation.empty()) << Describe(m);
         EXPECT_EQ(Placeholders(m.translation), Placeholders(m.source)) << Describe(m);
-        EXPECT_EQ(m.source.find('&') != std::string::npos, m.translation.find('&') != std::string::npos)
-            << Describe(m);
+        EXPECT_EQ(m.source.find('&') != std::string::npos, m.translation.find('&') != std::string::npos) << Describe(m);
     }
 }
 

@@ -28,7 +28,7 @@ struct AgreeCase {
     const char *name;
     std::function<void(ProgramSlot &)> change; // applied to the device's copy
     bool agree;
-    std::vector<SlotField> fields;             // the fields reported when they do not
+    std::vector<SlotField> fields; // the fields reported when they do not
 };
 
 void PrintTo(const AgreeCase &c, std::ostream *os)
@@ -65,40 +65,41 @@ TEST_P(SlotComparison, AgreesOnlyWhenBothEmptyOrAllSixValuesAreEqual)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SlotComparison,
-    ::testing::Values(
-        AgreeCase{"Same", [](ProgramSlot &) {}, true, {}},
-        // The device keeps no switch-off values, text copies or mode.
-        AgreeCase{"OnlyWhatTheDeviceDoesNotKeep",
-                  [](ProgramSlot &s) {
-                      s.OffHour = 1;
-                      s.OffDays = 2;
-                      s.OnHourText = "7";
-                      s.Mode = 'n';
-                  },
-                  true, {}},
-        AgreeCase{"Hour", [](ProgramSlot &s) { s.OnHour = 6; }, false, {SlotField::Hour}},
-        AgreeCase{"Duration", [](ProgramSlot &s) { s.Duration = 998; }, false, {SlotField::Duration}},
-        AgreeCase{"EveryFieldInReportOrder",
-                  [](ProgramSlot &s) {
-                      s.Duration = 1;
-                      s.OnSecond = 0;
-                      s.OnMinute = 0;
-                      s.OnHour = 0;
-                      s.OnDays = 0;
-                      s.Outputs = 1;
-                  },
-                  false,
-                  {SlotField::Outputs, SlotField::Days, SlotField::Hour, SlotField::Minute, SlotField::Second,
-                   SlotField::Duration}},
-        // Emptied on the device: the output mask, and whatever else differs.
-        AgreeCase{"EmptyOnTheDevice",
-                  [](ProgramSlot &s) {
-                      s.Outputs = 0;
-                      s.Duration = 1;
-                  },
-                  false, {SlotField::Outputs, SlotField::Duration}},
-        // A value wider than its byte is compared as the number it is.
-        AgreeCase{"WiderThanAByte", [](ProgramSlot &s) { s.OnHour += 256; }, false, {SlotField::Hour}}),
+    ::testing::Values(AgreeCase{"Same", [](ProgramSlot &) {}, true, {}},
+                      // The device keeps no switch-off values, text copies or mode.
+                      AgreeCase{"OnlyWhatTheDeviceDoesNotKeep",
+                                [](ProgramSlot &s) {
+                                    s.OffHour = 1;
+                                    s.OffDays = 2;
+                                    s.OnHourText = "7";
+                                    s.Mode = 'n';
+                                },
+                                true,
+                                {}},
+                      AgreeCase{"Hour", [](ProgramSlot &s) { s.OnHour = 6; }, false, {SlotField::Hour}},
+                      AgreeCase{"Duration", [](ProgramSlot &s) { s.Duration = 998; }, false, {SlotField::Duration}},
+                      AgreeCase{"EveryFieldInReportOrder",
+                                [](ProgramSlot &s) {
+                                    s.Duration = 1;
+                                    s.OnSecond = 0;
+                                    s.OnMinute = 0;
+                                    s.OnHour = 0;
+                                    s.OnDays = 0;
+                                    s.Outputs = 1;
+                                },
+                                false,
+                                {SlotField::Outputs, SlotField::Days, SlotField::Hour, SlotField::Minute,
+                                 SlotField::Second, SlotField::Duration}},
+                      // Emptied on the device: the output mask, and whatever else differs.
+                      AgreeCase{"EmptyOnTheDevice",
+                                [](ProgramSlot &s) {
+                                    s.Outputs = 0;
+                                    s.Duration = 1;
+                                },
+                                false,
+                                {SlotField::Outputs, SlotField::Duration}},
+                      // A value wider than its byte is compared as the number it is.
+                      AgreeCase{"WiderThanAByte", [](ProgramSlot &s) { s.OnHour += 256; }, false, {SlotField::Hour}}),
     [](const ::testing::TestParamInfo<AgreeCase> &test) { return std::string(test.param.name); });
 
 TEST(TableComparison, EmptySlotsAgreeWhateverTheirOtherValues)

@@ -163,7 +163,8 @@ TEST_F(ProgramFileTest, RecordsMayBeBrokenOverLinesAnyway)
     } layouts[] = {
         {"one line, trailing words", oneLine + " 1 2 3 junk"},
         {"one word per line", wordPerLine},
-        {"mode glued to the next record", [&] {
+        {"mode glued to the next record",
+         [&] {
              std::string s = "ZentavoraVorevudoder\n";
              for (const std::string &r : records)
                  s += r; // "... 010 i07 30 ..."

@@ -32,12 +32,11 @@ TEST_F(ProgramTableTest, ResetSlotGivesEmptyNoonSlot)
     ResetSlot(table, 3);
     const ProgramSlot &s = table[3];
     EXPECT_EQ(s.Outputs, 0) << "a reset slot is empty";
-    EXPECT_EQ(std::vector<int32_t>({s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond,
-                                    s.OnDays, s.OffDays, s.Duration}),
+    EXPECT_EQ(std::vector<int32_t>({s.OnHour, s.OnMinute, s.OnSecond, s.OffHour, s.OffMinute, s.OffSecond, s.OnDays,
+                                    s.OffDays, s.Duration}),
               std::vector<int32_t>({12, 0, 0, 12, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(std::vector<std::string>({s.OnHourText, s.OnMinuteText, s.OnSecondText, s.OffHourText,
-                                        s.OffMinuteText, s.OffSecondText, s.OnDaysText, s.OffDaysText,
-                                        s.OutputsText, s.DurationText}),
+    EXPECT_EQ(std::vector<std::string>({s.OnHourText, s.OnMinuteText, s.OnSecondText, s.OffHourText, s.OffMinuteText,
+                                        s.OffSecondText, s.OnDaysText, s.OffDaysText, s.OutputsText, s.DurationText}),
               std::vector<std::string>({"12", "00", "00", "12", "00", "00", "0", "0", "0", "001"}));
     EXPECT_EQ(s.Mode, 'n');
 }
@@ -45,7 +44,7 @@ TEST_F(ProgramTableTest, ResetSlotGivesEmptyNoonSlot)
 TEST_F(ProgramTableTest, SwapExchangesNumbersAndReprintsBothSlots)
 {
     StoreUsed(table, 4, 7, 5, 3, 1, 5, 10); // editor form: day text "5"
-    table[4].Mode = 'n';                      // not what the mode rule would give
+    table[4].Mode = 'n';                    // not what the mode rule would give
     SwapSlots(table, 4, 9);
 
     const ProgramSlot &moved = table[9];
@@ -77,8 +76,12 @@ TEST_F(ProgramTableTest, PrintedTextsHoldValuesOfAnyWidth)
         const char *three; // "%03d"
     };
     const Case cases[] = {
-        {0, "00", "000"},     {7, "07", "007"},         {99, "99", "099"},
-        {255, "255", "255"},  {65535, "65535", "65535"}, {-1, "-1", "-01"},
+        {0, "00", "000"},
+        {7, "07", "007"},
+        {99, "99", "099"},
+        {255, "255", "255"},
+        {65535, "65535", "65535"},
+        {-1, "-1", "-01"},
         {INT32_MIN, "-2147483648", "-2147483648"},
     };
     for (const Case &c : cases) {
@@ -130,7 +133,7 @@ TEST_F(ProgramTableTest, SortComparesSignedNumbersHourMinuteSecond)
     const struct {
         int hour, minute, second;
         const char *hourText;
-    } slots[] = {{10, 0, 0, "10"}, {9, 0, 0, "9"},  {7, 30, 10, "07"},
+    } slots[] = {{10, 0, 0, "10"}, {9, 0, 0, "9"},    {7, 30, 10, "07"},
                  {7, 30, 5, "07"}, {7, 29, 59, "07"}, {-1, 0, 0, "-1"}};
     for (int i = 0; i < 6; ++i) {
         StoreUsed(table, i, slots[i].hour, slots[i].minute, slots[i].second);
@@ -141,8 +144,8 @@ TEST_F(ProgramTableTest, SortComparesSignedNumbersHourMinuteSecond)
     order.reserve(6);
     for (int i = 0; i < 6; ++i)
         order.push_back(Time(i));
-    EXPECT_EQ(order, (std::vector<std::string>{"-1:00:00", "07:29:59", "07:30:05", "07:30:10", "09:00:00",
-                                               "10:00:00"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"-1:00:00", "07:29:59", "07:30:05", "07:30:10", "09:00:00", "10:00:00"}));
 }
 
 TEST_F(ProgramTableTest, SortReprintsOnlyExchangedSlots)
@@ -177,8 +180,8 @@ TEST(ModeRuleTest, TimedOnlyWhenSwitchOffEqualsSwitchOnAndOutputsSet)
     ProgramTable table{};
     StoreUsed(table, 0, 7, 30, 0);
     EXPECT_EQ(ModeRule(table[0]), 'i');
-    for (int32_t ProgramSlot::*field : {&ProgramSlot::OffHour, &ProgramSlot::OffMinute, &ProgramSlot::OffSecond,
-                                        &ProgramSlot::OffDays}) {
+    for (int32_t ProgramSlot::*field :
+         {&ProgramSlot::OffHour, &ProgramSlot::OffMinute, &ProgramSlot::OffSecond, &ProgramSlot::OffDays}) {
         ProgramSlot s = table[0];
         s.*field += 1;
         EXPECT_EQ(ModeRule(s), 'n');
@@ -195,7 +198,7 @@ TEST(FitsDeviceTest, EachOfTheSixDeviceValuesAtAndPastItsEdges)
         int32_t largest;
     };
     const Case cases[] = {
-        {&ProgramSlot::Outputs, 255}, {&ProgramSlot::OnDays, 255},  {&ProgramSlot::OnHour, 255},
+        {&ProgramSlot::Outputs, 255},  {&ProgramSlot::OnDays, 255},   {&ProgramSlot::OnHour, 255},
         {&ProgramSlot::OnMinute, 255}, {&ProgramSlot::OnSecond, 255}, {&ProgramSlot::Duration, 65535},
     };
     for (const Case &c : cases) {

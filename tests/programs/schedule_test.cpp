@@ -45,25 +45,25 @@ const CheckCase kCheckCases[] = {
     {"reset_table", [](ProgramTable &) {}, {}},
     {"empty_slots_with_values_the_device_cannot_hold",
      [](ProgramTable &t) {
-         t[4].OnHour = 300;      // a byte too wide, in a slot without outputs
-         t[5].Duration = 70000;  // wider than 16 bits
+         t[4].OnHour = 300;     // a byte too wide, in a slot without outputs
+         t[5].Duration = 70000; // wider than 16 bits
          t[6].OnDays = -1;
-         t[7].OnMinute = 99;     // fits a byte: an empty slot's time is not checked
+         t[7].OnMinute = 99; // fits a byte: an empty slot's time is not checked
      },
      {{K::Unsendable, 4, -1}, {K::Unsendable, 5, -1}, {K::Unsendable, 6, -1}}},
     {"first_slot_sending_the_devices_empty_mark",
      [](ProgramTable &t) {
-         t[0].OnHour = 255; // the hour byte 0xFF of the first record marks an empty device
+         t[0].OnHour = 255;  // the hour byte 0xFF of the first record marks an empty device
          t[50].OnHour = 255; // fits a byte anywhere else
      },
      {{K::Unsendable, 0, -1}}},
     {"slots_that_never_fire",
      [](ProgramTable &t) {
-         StoreUsed(t, 0, 8, 0, 0, 1, 0);        // no day at all
-         StoreUsed(t, 1, 8, 0, 0, 1, 128);      // bit 7 names no day
-         StoreUsed(t, 2, 24, 0, 0, 1, Mo);      // hour out of range
-         StoreUsed(t, 3, 8, 60, 0, 1, Mo);      // minute out of range
-         StoreUsed(t, 4, 8, 0, -1, 1, Mo);      // second below 0: does not fit a byte either
+         StoreUsed(t, 0, 8, 0, 0, 1, 0);   // no day at all
+         StoreUsed(t, 1, 8, 0, 0, 1, 128); // bit 7 names no day
+         StoreUsed(t, 2, 24, 0, 0, 1, Mo); // hour out of range
+         StoreUsed(t, 3, 8, 60, 0, 1, Mo); // minute out of range
+         StoreUsed(t, 4, 8, 0, -1, 1, Mo); // second below 0: does not fit a byte either
      },
      {{K::NoDays, 0, -1},
       {K::NoDays, 1, -1},
@@ -101,7 +101,7 @@ const CheckCase kCheckCases[] = {
      {{K::Overlap, 53, 1}}},
     {"overlap_of_a_later_start_is_reported_on_the_later_program",
      [](ProgramTable &t) {
-         StoreUsed(t, 0, 8, 1, 0, 0b0100, Mo | Tu, 10);  // starts while slot 9 holds output 3
+         StoreUsed(t, 0, 8, 1, 0, 0b0100, Mo | Tu, 10); // starts while slot 9 holds output 3
          StoreUsed(t, 9, 8, 0, 0, 0b0110, Mo | Tu, 120);
      },
      {{K::Overlap, 9, 0}}},
@@ -116,8 +116,8 @@ const CheckCase kCheckCases[] = {
     {"programs_that_never_fire_do_not_pair",
      [](ProgramTable &t) {
          StoreUsed(t, 0, 8, 0, 0, 1, Mo, 600);
-         StoreUsed(t, 1, 8, 0, 0, 1, 0);        // no day
-         StoreUsed(t, 2, 8, 1, 0, 1, Mo, 0);    // no duration
+         StoreUsed(t, 1, 8, 0, 0, 1, 0);     // no day
+         StoreUsed(t, 2, 8, 1, 0, 1, Mo, 0); // no duration
      },
      {{K::NoDays, 1, -1}, {K::BadDuration, 2, -1}}},
     {"findings_ordered_by_program_kind_and_other",
@@ -128,11 +128,7 @@ const CheckCase kCheckCases[] = {
          StoreUsed(t, 3, 6, 0, 0, 1, Mo, 10);
          t[3].Mode = 'n';
      },
-     {{K::SameTime, 1, 0},
-      {K::Overlap, 2, 0},
-      {K::NotTimed, 3, -1},
-      {K::SameTime, 3, 0},
-      {K::SameTime, 3, 1}}},
+     {{K::SameTime, 1, 0}, {K::Overlap, 2, 0}, {K::NotTimed, 3, -1}, {K::SameTime, 3, 0}, {K::SameTime, 3, 1}}},
 };
 
 class ScheduleCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -175,9 +171,9 @@ TEST(WeekFirings, DayAgendaListsADaysFiringsInTimeThenProgramOrder)
     const std::vector<Firing> wednesday = DayAgenda(week, 2);
     const int day = 2 * kSecondsPerDay;
     EXPECT_EQ(wednesday, (std::vector<Firing>{{2, day + 7 * 3600 + 1800, 10, 1},
-                                             {1, day + 9 * 3600, 5, 2},
-                                             {60, day + 9 * 3600, 30, 0b101},
-                                             {0, day + 23 * 3600, 7200, 1}}));
+                                              {1, day + 9 * 3600, 5, 2},
+                                              {60, day + 9 * 3600, 30, 0b101},
+                                              {0, day + 23 * 3600, 7200, 1}}));
     EXPECT_TRUE(DayAgenda(week, 3).empty());
 
     test::UseTextLanguageNamed(""); // no language file: Hungarian
@@ -210,14 +206,13 @@ TEST(ScheduleReport, ExportCsvColumns)
     ResetAll(table);
     StoreUsed(table, 0, 7, 30, 0, 0b10000101, 0b1111, 10);
     StoreUsed(table, 51, 18, 5, 9, 2, Su | Fr, 65535);
-    table[51].Mode = ',';                // any byte a program file held
-    table[52].OnHour = 9;                // empty: only with all
+    table[51].Mode = ','; // any byte a program file held
+    table[52].OnHour = 9; // empty: only with all
     table[52].OnHourText = "9";
 
-    EXPECT_EQ(ExportCsv(table, false),
-              "program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\n"
-              "1,1,1,07:30:00,Mo Tu We Th,1 3 8,10,i,15,133\n"
-              "52,2,2,18:05:09,Fr Su,2,65535,\",\",80,2\n");
+    EXPECT_EQ(ExportCsv(table, false), "program,bank,row,time,days,outputs,duration,mode,day_code,output_mask\n"
+                                       "1,1,1,07:30:00,Mo Tu We Th,1 3 8,10,i,15,133\n"
+                                       "52,2,2,18:05:09,Fr Su,2,65535,\",\",80,2\n");
 
     const std::string all = ExportCsv(table, true);
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 101);

@@ -18,8 +18,8 @@ inline std::string LanguageFileWith(const std::map<int, QString> &entries)
     std::string file = "ZentavoraQuorvelmplng\r\n";
     for (int n = 0; n < 160; ++n) {
         const auto it = entries.find(n);
-        file += "K" + std::to_string(n) + " "
-                + (it != entries.end() ? ToCp1250(it->second) : "x" + std::to_string(n)) + "\r\n";
+        file += "K" + std::to_string(n) + " " + (it != entries.end() ? ToCp1250(it->second) : "x" + std::to_string(n))
+                + "\r\n";
     }
     for (int block = 0; block < 4; ++block)
         file += std::string(65, char('A' + block)) + "\r\n";

@@ -15,12 +15,12 @@ namespace vv::test {
 // event list, and answers dialogs and waits from queues the test fills.
 class RecordingUi : public OperatorUi {
 public:
-    QStringList events;        // in order, e.g. "message:...", "title:...", "transfer:1:label:line"
-    QStringList messages;      // the texts of showMessage alone
-    std::deque<std::optional<QString>> saveAnswers;  // empty queue answers "cancel"
+    QStringList events;   // in order, e.g. "message:...", "title:...", "transfer:1:label:line"
+    QStringList messages; // the texts of showMessage alone
+    std::deque<std::optional<QString>> saveAnswers; // empty queue answers "cancel"
     std::deque<std::optional<QString>> openAnswers;
     std::deque<bool> yesNoAnswers;
-    std::deque<WaitEnd> waitAnswers;                  // empty queue answers Exit
+    std::deque<WaitEnd> waitAnswers; // empty queue answers Exit
     QString title;
 
     // OperatorPrompts

@@ -27,8 +27,8 @@ inline void ResetAll(ProgramTable &table)
 
 // A used slot as the editor stores it: days as "%d", the rest zero-padded,
 // timed.
-inline void StoreUsed(ProgramTable &table, int slot, int hour, int minute, int second, int outputs = 1,
-                      int days = 5, int duration = 10)
+inline void StoreUsed(ProgramTable &table, int slot, int hour, int minute, int second, int outputs = 1, int days = 5,
+                      int duration = 10)
 {
     ProgramSlot &s = table[size_t(slot)];
     s.OnHour = s.OffHour = hour;
@@ -56,8 +56,8 @@ inline std::ostream &operator<<(std::ostream &os, const ProgramSlot &s)
 {
     return os << s.OnHourText << ' ' << s.OnMinuteText << ' ' << s.OnSecondText << ' ' << s.OffHourText << ' '
               << s.OffMinuteText << ' ' << s.OffSecondText << ' ' << s.OnDaysText << ' ' << s.OffDaysText << ' '
-              << s.OutputsText << ' ' << s.DurationText << ' ' << s.Mode << " [" << s.OnHour << ':' << s.OnMinute
-              << ':' << s.OnSecond << " days " << s.OnDays << " out " << s.Outputs << " dur " << s.Duration << ']';
+              << s.OutputsText << ' ' << s.DurationText << ' ' << s.Mode << " [" << s.OnHour << ':' << s.OnMinute << ':'
+              << s.OnSecond << " days " << s.OnDays << " out " << s.Outputs << " dur " << s.Duration << ']';
 }
 
 } // namespace vv

@@ -107,7 +107,11 @@ QByteArray ProgramImage()
 // window's coordinates.
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    explicit PaintRecorder(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
     ~PaintRecorder() override { qApp->removeEventFilter(this); }
     QRegion painted;
 
@@ -138,8 +142,6 @@ class DeviceWorkTest : public QObject, protected test::WindowFixture<ScriptedDia
     Q_OBJECT
 
 private:
-
-
     void createWindow()
     {
         window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
@@ -168,10 +170,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(setUpFixture());
-    }
+    void init() { QVERIFY(setUpFixture()); }
 
     void cleanup() { tearDownFixture(); }
 
@@ -223,7 +222,7 @@ private slots:
     void newCaptionsPaintedBeforeTheDeviceTexts()
     {
         test::WriteBytes(path(QStringLiteral("english.lng")),
-                  test::LanguageFileWith({{7, QStringLiteral("&Device")}, {14, QStringLiteral("&Language")}}));
+                         test::LanguageFileWith({{7, QStringLiteral("&Device")}, {14, QStringLiteral("&Language")}}));
         createWindow();
         dialogs->openAnswers.append(path(QStringLiteral("english.lng")));
 
@@ -260,17 +259,16 @@ private slots:
         QTest::newRow("upload at once") << "upload" << QList<QByteArray>{kAck, kAck, kAck} << QList<int>{2, 402, 402}
                                         << 0 << 0 << 800 << "";
         QTest::newRow("upload, first half refused once")
-            << "upload" << QList<QByteArray>{kAck, Bytes({0x00}), kAck, kAck, kAck}
-            << QList<int>{2, 402, 2, 402, 402} << 404 << 400 << 800 << "2/4";
+            << "upload" << QList<QByteArray>{kAck, Bytes({0x00}), kAck, kAck, kAck} << QList<int>{2, 402, 2, 402, 402}
+            << 404 << 400 << 800 << "2/4";
         // Its end is seen in the list that opens, with the panel back in its
         // end state.
         QTest::newRow("download, image cut once")
             << "download" << QList<QByteArray>{kAck + ProgramImage().left(500), kAck + ProgramImage()}
             << QList<int>{2, 2} << 2 << 480 << 802 << "";
         // Device texts: the frame, then 256 bytes and a sum.
-        QTest::newRow("device texts, silent once")
-            << "texts" << QList<QByteArray>{kAck, QByteArray(), kAck, kAck} << QList<int>{2, 258, 2, 258} << 260 << 256
-            << 256 << "2/4";
+        QTest::newRow("device texts, silent once") << "texts" << QList<QByteArray>{kAck, QByteArray(), kAck, kAck}
+                                                   << QList<int>{2, 258, 2, 258} << 260 << 256 << 256 << "2/4";
     }
 
     void progressAndAttempt()

@@ -210,7 +210,8 @@ private slots:
                                        << "Data files (*.dat);;All files (*)";
         QTest::newRow("language files") << "LNG files (*.lng)|*.lng|All files (*.*)|*.*"
                                         << "LNG files (*.lng);;All files (*)";
-        QTest::newRow("description without patterns") << "Texts|*.txt;*.lng" << "Texts (*.txt *.lng)";
+        QTest::newRow("description without patterns") << "Texts|*.txt;*.lng"
+                                                      << "Texts (*.txt *.lng)";
     }
 
     // "All files" must also show names without a dot, as the platform's
@@ -324,7 +325,10 @@ private slots:
         int paints = 0;
         struct PaintCounter : QObject {
             int &count;
-            explicit PaintCounter(int &c) : count(c) {}
+            explicit PaintCounter(int &c)
+                : count(c)
+            {
+            }
             bool eventFilter(QObject *, QEvent *e) override
             {
                 if (e->type() == QEvent::Paint)
@@ -489,11 +493,16 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("opensList");
-        QTest::newRow("load, dialog cancelled") << "FileBeolvass1" << "cancel" << true;
-        QTest::newRow("load, not a number") << "FileBeolvass1" << "bad-word" << false;
-        QTest::newRow("load, wrong header") << "FileBeolvass1" << "bad-header" << true;
-        QTest::newRow("download, no device") << "ProgramokBeolvassa1" << "silent" << false;
-        QTest::newRow("download, image accepted") << "ProgramokBeolvassa1" << "image" << true;
+        QTest::newRow("load, dialog cancelled") << "FileBeolvass1"
+                                                << "cancel" << true;
+        QTest::newRow("load, not a number") << "FileBeolvass1"
+                                            << "bad-word" << false;
+        QTest::newRow("load, wrong header") << "FileBeolvass1"
+                                            << "bad-header" << true;
+        QTest::newRow("download, no device") << "ProgramokBeolvassa1"
+                                             << "silent" << false;
+        QTest::newRow("download, image accepted") << "ProgramokBeolvassa1"
+                                                  << "image" << true;
     }
 
     void commandsThatOpenTheList()
@@ -676,7 +685,7 @@ private slots:
         QCOMPARE(dialogs->questions.size(), 1);
         QVERIFY(!listShownAtQuestion);
         QCOMPARE(codeAtQuestion, WaitEnd::Exit); // the wait was ended as by the exit button
-        QVERIFY(backend->written.isEmpty()); // the clock was not sent
+        QVERIFY(backend->written.isEmpty());     // the clock was not sent
         QVERIFY(!window->link().isOpen());
         // Nothing more runs after the close.
         action("Program11")->trigger();

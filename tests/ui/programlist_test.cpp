@@ -412,8 +412,11 @@ private slots:
     void keyboardOrder()
     {
         const QStringList expected = {
-            QStringLiteral("ListaBox1"),    QStringLiteral("ListaButton1"), QStringLiteral("ListaButton2"), QStringLiteral("ListaButton3"), QStringLiteral("Editbeora"), QStringLiteral("Editbeperc"), QStringLiteral("CLBrele"),
-            QStringLiteral("Editidozites"), QStringLiteral("Editbemp"),     QStringLiteral("CLBweekbe"),    QStringLiteral("Btnhkn"),       QStringLiteral("Btnhv"),     QStringLiteral("Btnmind"),
+            QStringLiteral("ListaBox1"),    QStringLiteral("ListaButton1"), QStringLiteral("ListaButton2"),
+            QStringLiteral("ListaButton3"), QStringLiteral("Editbeora"),    QStringLiteral("Editbeperc"),
+            QStringLiteral("CLBrele"),      QStringLiteral("Editidozites"), QStringLiteral("Editbemp"),
+            QStringLiteral("CLBweekbe"),    QStringLiteral("Btnhkn"),       QStringLiteral("Btnhv"),
+            QStringLiteral("Btnmind"),
         };
         QStringList seen;
         run(1, {[&] {

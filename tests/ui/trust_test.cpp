@@ -57,7 +57,6 @@ class TrustTest : public QObject, protected test::WindowFixture<ScriptedDialogs>
     Q_OBJECT
 
 private:
-
     QAction *action(const char *name) const { return test::FindControl<QAction>(window.get(), name); }
 
     void createWindow()
@@ -98,10 +97,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(setUpFixture());
-    }
+    void init() { QVERIFY(setUpFixture()); }
 
     void cleanup() { tearDownFixture(); }
 
@@ -148,7 +144,9 @@ private slots:
 
         QCOMPARE(dialogs->shown, QStringList{QStringLiteral("VerifyDialog")});
         QCOMPARE(message, QStringLiteral("Ezek a programok eltérnek a készüléken:"));
-        QCOMPARE(cells, (QStringList{QStringLiteral("2-11"), QStringLiteral("perc"), QStringLiteral("30"), QStringLiteral("31"), QStringLiteral("2-11"), QStringLiteral("időzítés"), QStringLiteral("10"), QStringLiteral("11")}));
+        QCOMPARE(cells, (QStringList{QStringLiteral("2-11"), QStringLiteral("perc"), QStringLiteral("30"),
+                                     QStringLiteral("31"), QStringLiteral("2-11"), QStringLiteral("időzítés"),
+                                     QStringLiteral("10"), QStringLiteral("11")}));
         QCOMPARE(window->state().Programs[60].OnMinute, 30);
         QCOMPARE(window->state().Programs[60].OnMinuteText, before);
         QCOMPARE(backend->written, QByteArray("\xAA\xEE", 2));
@@ -176,7 +174,8 @@ private slots:
                  QStringList{QStringLiteral("backup-20290304-120509.dat")});
         QCOMPARE(dialogs->messages.size(), 2); // the upload's own (empty: no language), then the failure
         QVERIFY2(dialogs->messages[1].startsWith(QStringLiteral("Ellenőrzési hiba")), qPrintable(dialogs->messages[1]));
-        QVERIFY2(dialogs->messages[1].contains(QStringLiteral("1-03: óra PC 7, Készülék 6")), qPrintable(dialogs->messages[1]));
+        QVERIFY2(dialogs->messages[1].contains(QStringLiteral("1-03: óra PC 7, Készülék 6")),
+                 qPrintable(dialogs->messages[1]));
     }
 
     void failedBackupAsksBeforeUploading()
@@ -189,7 +188,8 @@ private slots:
         dialogs->answers = {false};
 
         action("ProgramokLetltse1")->trigger();
-        QCOMPARE(dialogs->questions, QStringList{QStringLiteral("A készülék programjairól nem készült mentés. Feltölti mégis?")});
+        QCOMPARE(dialogs->questions,
+                 QStringList{QStringLiteral("A készülék programjairól nem készült mentés. Feltölti mégis?")});
         QCOMPARE(frames(CmdWritePrograms), 0);
 
         backend->script.push_front({2, BadReadAnswer(window->state().Programs)});
@@ -256,14 +256,18 @@ private slots:
 
         PortMapping mapping;
         mapping[0] = QStringLiteral("/dev/nowhere-at-all");
-        PortsDialog dialog(mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), QStringLiteral("FT232R"), QStringLiteral("FTDI"), QStringLiteral("A1"), 0x403, 0x6001}});
+        PortsDialog dialog(mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), QStringLiteral("FT232R"),
+                                                  QStringLiteral("FTDI"), QStringLiteral("A1"), 0x403, 0x6001}});
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus1"))->text(),
                  QStringLiteral("/dev/nowhere-at-all: nincs jelen"));
-        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus3"))->text(),
-                 DefaultPortDevice(3) + QStringLiteral(": ") + (QFile::exists(DefaultPortDevice(3)) ? QStringLiteral("jelen van") : QStringLiteral("nincs jelen")));
+        QCOMPARE(
+            dialog.findChild<QLabel *>(QStringLiteral("PortStatus3"))->text(),
+            DefaultPortDevice(3) + QStringLiteral(": ")
+                + (QFile::exists(DefaultPortDevice(3)) ? QStringLiteral("jelen van") : QStringLiteral("nincs jelen")));
         auto *com4 = dialog.findChild<QComboBox *>(QStringLiteral("PortPath4"));
         com4->setCurrentIndex(1); // the detected port
-        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus4"))->text(), QStringLiteral("/dev/ttyUSB7: jelen van"));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus4"))->text(),
+                 QStringLiteral("/dev/ttyUSB7: jelen van"));
         const PortMapping chosen = dialog.mapping();
         QCOMPARE(chosen[0], QStringLiteral("/dev/nowhere-at-all"));
         QCOMPARE(chosen[1], QString());

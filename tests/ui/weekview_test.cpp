@@ -44,7 +44,6 @@
 namespace vv {
 namespace {
 
-
 } // namespace
 
 class WeekViewTest : public QObject, protected test::WindowFixture<test::RecordingDialogs> {
@@ -349,7 +348,8 @@ private slots:
         view->resize(900, 500);
         window->close();
         QVERIFY(QSettings(PreferencesPath(), QSettings::IniFormat).contains(QStringLiteral("WeekView/geometry")));
-        QVERIFY(!QFile::exists(QStringLiteral("vorevudoder.cfg")) || QFile(QStringLiteral("vorevudoder.cfg")).size() < 64);
+        QVERIFY(!QFile::exists(QStringLiteral("vorevudoder.cfg"))
+                || QFile(QStringLiteral("vorevudoder.cfg")).size() < 64);
 
         window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
         window->startUp();

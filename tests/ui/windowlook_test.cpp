@@ -123,7 +123,6 @@ class WindowLookTest : public QObject, protected test::WindowFixture<test::Recor
     Q_OBJECT
 
 private:
-
     QSize clientSize() const { return window->centralWidget()->size(); }
 
     void createWindow(Dialogs *used = nullptr)
@@ -152,10 +151,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(setUpFixture());
-    }
+    void init() { QVERIFY(setUpFixture()); }
 
     void cleanup() { tearDownFixture(); }
 
@@ -166,7 +162,8 @@ private slots:
     // a stale byte, since every command reopens it.
     void listBuiltLaterTakesTheLanguage()
     {
-        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")), test::LanguageFileWith({{112, QStringLiteral("Tárol")}}));
+        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")),
+                         test::LanguageFileWith({{112, QStringLiteral("Tárol")}}));
         createWindow();
         QVERIFY(!window->findChild<QWidget *>(QStringLiteral("ListaPanel")));
         QCOMPARE(backend->calls.filter(QStringLiteral("read:")), QStringList());
@@ -299,8 +296,8 @@ private slots:
 
     void englishWeekdaysShowWhole()
     {
-        const QStringList days = {QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
-                                  QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday"),
+        const QStringList days = {QStringLiteral("Monday"),   QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                                  QStringLiteral("Thursday"), QStringLiteral("Friday"),  QStringLiteral("Saturday"),
                                   QStringLiteral("Sunday")};
         std::map<int, QString> entries;
         for (int k = 0; k < 7; ++k)
@@ -346,7 +343,8 @@ private slots:
             wide.setText(duration);
             wide.show();
             const QColor base = field->palette().color(QPalette::Base);
-            const auto ink = InkColumns(field->grab().toImage().copy(3, 3, field->width() - 6, field->height() - 6), base);
+            const auto ink =
+                InkColumns(field->grab().toImage().copy(3, 3, field->width() - 6, field->height() - 6), base);
             const auto whole = InkColumns(wide.grab().toImage().copy(3, 3, 294, field->height() - 6), base);
             inkWidth = ink.second - ink.first;
             wholeInkWidth = whole.second - whole.first;
@@ -362,12 +360,13 @@ private slots:
         showWindow();
         auto *editor = window->programList()->editor();
         editor->setTitle(QStringLiteral("12"));
-        for (FramedGroupBox *box : {static_cast<FramedGroupBox *>(child<QWidget>("GroupBox2")),
-                                    static_cast<FramedGroupBox *>(editor)}) {
+        for (FramedGroupBox *box :
+             {static_cast<FramedGroupBox *>(child<QWidget>("GroupBox2")), static_cast<FramedGroupBox *>(editor)}) {
             const QImage image = box->grab().toImage();
             const int middle = image.height() / 2;
             // The left edge: a line clearly unlike the teal around it.
-            QVERIFY2(Distance(image.pixelColor(0, middle), kTeal) > 200 || Distance(image.pixelColor(1, middle), kTeal) > 200,
+            QVERIFY2(Distance(image.pixelColor(0, middle), kTeal) > 200
+                         || Distance(image.pixelColor(1, middle), kTeal) > 200,
                      qPrintable(box->objectName()));
             // The top line runs through the caption's letters.
             int line = -1;

@@ -12,7 +12,6 @@ namespace vv {
 // Operations take only the part they use: OperatorPrompts, TransferDisplay
 // or OperatorWait; a device command, which uses all three, gets them in its
 // DeviceContext.
-class OperatorUi : public OperatorPrompts, public TransferDisplay, public OperatorWait {
-};
+class OperatorUi : public OperatorPrompts, public TransferDisplay, public OperatorWait {};
 
 } // namespace vv

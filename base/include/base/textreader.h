@@ -84,8 +84,8 @@ private:
     std::unique_ptr<QFile> m_file; // null once the file has ended, or for bytes given whole
     QByteArray m_data;             // bytes after the text-mode rules, from m_pos on unread
     qsizetype m_pos = 0;
-    int64_t m_rawLeft = -1;        // bytes the file may still give; -1 for no limit
-    bool m_failed = false;         // a read failed; the file counts as ended there
+    int64_t m_rawLeft = -1; // bytes the file may still give; -1 for no limit
+    bool m_failed = false;  // a read failed; the file counts as ended there
 };
 
 } // namespace vv

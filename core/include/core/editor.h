@@ -12,17 +12,17 @@ class OperatorPrompts;
 // What the program editor panel shows and the operator enters. The window
 // copies its controls into and out of this; the logic never sees a widget.
 struct EditorFields {
-    QString Caption;        // ProgBox: slot number 1..100
-    QString OnHour;         // Editbeora
-    QString OnMinute;       // Editbeperc
-    QString OnSecond;       // Editbemp
-    QString OffHour;        // Editkiora (never shown)
-    QString OffMinute;      // Editkiperc (never shown)
-    QString OffSecond;      // Editkimp (never shown)
-    QString Duration;       // Editidozites
+    QString Caption;               // ProgBox: slot number 1..100
+    QString OnHour;                // Editbeora
+    QString OnMinute;              // Editbeperc
+    QString OnSecond;              // Editbemp
+    QString OffHour;               // Editkiora (never shown)
+    QString OffMinute;             // Editkiperc (never shown)
+    QString OffSecond;             // Editkimp (never shown)
+    QString Duration;              // Editidozites
     std::array<bool, 7> Days{};    // CLBweekbe, Monday first
     std::array<bool, 8> Outputs{}; // CLBrele, output 1 first
-    QString OutputValue;    // Labelkimdec
+    QString OutputValue;           // Labelkimdec
 };
 
 // Shows slot CurrentSlot in the fields. A slot whose day or output text does

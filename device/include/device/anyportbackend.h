@@ -29,10 +29,7 @@ public:
 
 private:
     SerialBackend &current() { return m_network ? static_cast<SerialBackend &>(m_net) : m_serial; }
-    const SerialBackend &current() const
-    {
-        return m_network ? static_cast<const SerialBackend &>(m_net) : m_serial;
-    }
+    const SerialBackend &current() const { return m_network ? static_cast<const SerialBackend &>(m_net) : m_serial; }
 
     QtSerialBackend m_serial;
     NetworkBackend m_net;

@@ -23,7 +23,7 @@ struct CheckedUploadOptions {
     bool backup = false;  // keep the device's programs first
     QString backupFolder; // where the backup goes
     BackupFailurePolicy onBackupFailure = BackupFailurePolicy::Ask;
-    bool verify = false;  // read the programs back after a successful upload
+    bool verify = false; // read the programs back after a successful upload
 };
 
 struct CheckedUploadResult {

@@ -46,7 +46,10 @@ public:
     // that a signal handler can put the settings back if the process is
     // ended while the port is open. Called from the backend's thread only.
     using PortWatcher = void (*)(int fd, const termios *settings);
-    void setPortWatcher(PortWatcher watcher) { m_watcher = watcher; }
+    void setPortWatcher(PortWatcher watcher)
+    {
+        m_watcher = watcher;
+    }
 #endif
 
 private:

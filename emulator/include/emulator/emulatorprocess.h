@@ -61,8 +61,8 @@ public:
         }
         const auto deadline = std::chrono::steady_clock::now() + kWait;
         for (char c = 0;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{m_out, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0 || ::read(m_out, &c, 1) != 1)
                 return false;

@@ -75,12 +75,12 @@ struct ImageCut {
 
 // Ways to make the device misbehave, for tests of the PC side and for demos.
 struct Misbehaviour {
-    bool silent = false;                   // answers nothing at all, stores nothing
-    std::optional<uint8_t> refuseCommand;  // answers this instead of AckByte to every command
+    bool silent = false;                  // answers nothing at all, stores nothing
+    std::optional<uint8_t> refuseCommand; // answers this instead of AckByte to every command
     std::array<std::optional<BlockAnswer>, DataBlockCount> blockAnswers;
     std::optional<ImageCut> cutImage;
-    bool badImageChecksum = false;         // the read's sum is off by one
-    std::optional<int> corruptSlot;        // slot 0..99 of an upload is stored with its hour's lowest bit flipped
+    bool badImageChecksum = false;  // the read's sum is off by one
+    std::optional<int> corruptSlot; // slot 0..99 of an upload is stored with its hour's lowest bit flipped
 
     std::optional<BlockAnswer> &blockAnswer(DataBlock b) { return blockAnswers[std::size_t(b)]; }
     const std::optional<BlockAnswer> &blockAnswer(DataBlock b) const { return blockAnswers[std::size_t(b)]; }
@@ -95,7 +95,10 @@ public:
     using Store = std::function<bool(const DeviceMemory &, std::string &error)>;
 
     TimeSwitch() = default;
-    explicit TimeSwitch(const DeviceMemory &memory) : m_memory(memory) {}
+    explicit TimeSwitch(const DeviceMemory &memory)
+        : m_memory(memory)
+    {
+    }
 
     // Takes bytes that arrived from the PC at `now` and returns the bytes the
     // device sends back, in order. A gap of more than InterByteTimeout since the

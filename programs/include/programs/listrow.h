@@ -23,7 +23,6 @@ std::string ListHeading(const TextTable &texts);
 // The row of slot `slot` (0..99): an empty slot shows its row number and
 // text 69; a used one its days, switch-on time, duration or dashes, and
 // outputs, laid out by character columns.
-std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables &display,
-                    const TextTable &texts);
+std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables &display, const TextTable &texts);
 
 } // namespace vv

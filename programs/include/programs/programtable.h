@@ -19,7 +19,7 @@ struct ProgramSlot {
     int32_t OffHour = 0;
     int32_t OffMinute = 0;
     int32_t OffSecond = 0;
-    int32_t OnDays = 0;   // bit 0 Monday .. bit 6 Sunday
+    int32_t OnDays = 0; // bit 0 Monday .. bit 6 Sunday
     int32_t OffDays = 0;
     int32_t Outputs = 0;  // bit k: output k+1; 0 marks an empty slot
     int32_t Duration = 0; // seconds
@@ -77,8 +77,14 @@ char ModeRule(const ProgramSlot &slot);
 // Program N (1..100) is slot N-1: bank 1 row N for N <= 50, bank 2 row
 // N-50 otherwise. Bank and row of a slot 0..99, and the "bank-row" name
 // that reports give a program, such as "2-07".
-inline int BankOfSlot(int slot) { return slot / kBankSize + 1; }
-inline int RowOfSlot(int slot) { return slot % kBankSize + 1; }
+inline int BankOfSlot(int slot)
+{
+    return slot / kBankSize + 1;
+}
+inline int RowOfSlot(int slot)
+{
+    return slot % kBankSize + 1;
+}
 std::string BankRowName(int slot);
 
 // Whether the six values the device stores of a slot fit its bytes:

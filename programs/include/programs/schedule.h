@@ -25,11 +25,17 @@ inline constexpr int kMaxDuration = 65535;
 bool Fires(const ProgramSlot &slot);
 
 // The outputs 1..8 that a slot's mask switches, as bits 0..7.
-inline int OutputBits(const ProgramSlot &slot) { return slot.Outputs & 0xFF; }
+inline int OutputBits(const ProgramSlot &slot)
+{
+    return slot.Outputs & 0xFF;
+}
 
 // The switch-on time of a slot as seconds after midnight; only meaningful
 // for a valid time.
-inline int SecondOfDay(const ProgramSlot &slot) { return slot.OnHour * 3600 + slot.OnMinute * 60 + slot.OnSecond; }
+inline int SecondOfDay(const ProgramSlot &slot)
+{
+    return slot.OnHour * 3600 + slot.OnMinute * 60 + slot.OnSecond;
+}
 
 // One switching of one program: it starts `start` seconds after Monday
 // 00:00 (0..604799) and holds `outputs` (bits 0..7) on for `duration`

@@ -75,5 +75,4 @@ std::string ExportCsv(const ProgramTable &table, bool all);
 // the text file writer.
 std::string WithCrLf(const std::string &text);
 
-
 } // namespace vv

@@ -50,24 +50,24 @@ public:
     QMenu *settingsMenu = nullptr; // Belltsok1
     QMenu *aboutMenu = nullptr;    // Kszito1
 
-    QAction *saveFile = nullptr;     // Filements1, F2
-    QAction *loadFile = nullptr;     // FileBeolvass1, F3
-    QAction *print = nullptr;        // Print1
-    QAction *exportReport = nullptr; // Export1
-    QAction *openBank1 = nullptr;    // Program11, F4
-    QAction *openBank2 = nullptr;    // Program21, F5
-    QAction *weekView = nullptr;     // WeekView1
-    QAction *undo = nullptr;         // Undo1
-    QAction *redo = nullptr;         // Redo1
-    QAction *setClock = nullptr;     // DtumldLetltse1
-    QAction *upload = nullptr;       // ProgramokLetltse1
-    QAction *download = nullptr;     // ProgramokBeolvassa1
-    QAction *verify = nullptr;       // ProgramokEllenorzese1
-    QAction *language = nullptr;     // Nyelv1
+    QAction *saveFile = nullptr;           // Filements1, F2
+    QAction *loadFile = nullptr;           // FileBeolvass1, F3
+    QAction *print = nullptr;              // Print1
+    QAction *exportReport = nullptr;       // Export1
+    QAction *openBank1 = nullptr;          // Program11, F4
+    QAction *openBank2 = nullptr;          // Program21, F5
+    QAction *weekView = nullptr;           // WeekView1
+    QAction *undo = nullptr;               // Undo1
+    QAction *redo = nullptr;               // Redo1
+    QAction *setClock = nullptr;           // DtumldLetltse1
+    QAction *upload = nullptr;             // ProgramokLetltse1
+    QAction *download = nullptr;           // ProgramokBeolvassa1
+    QAction *verify = nullptr;             // ProgramokEllenorzese1
+    QAction *language = nullptr;           // Nyelv1
     QAction *verifyAfterUpload = nullptr;  // EllenorzesFeltoltesUtan1, checkable
     QAction *backupBeforeUpload = nullptr; // MentesFeltoltesElott1, checkable
-    QAction *ports = nullptr;        // Portok1
-    QAction *about = nullptr;        // About1
+    QAction *ports = nullptr;              // Portok1
+    QAction *about = nullptr;              // About1
 
     // The keys of the week view, undo and redo: the window's own, so that
     // they keep working while the list screen has the menus off, and in the

@@ -85,18 +85,18 @@ public:
     void ApplyTexts();
 
     // Menu and control handlers, by the names of the window's components.
-    void Filements1Click();        // File > save: save the programs to a file (F2)
-    void FileBeolvass1Click();     // File > load: load the programs from a file (F3)
-    void Program11Click();         // Programs > 1: open the list of bank 1 (F4)
-    void Program21Click();         // Programs > 2: open the list of bank 2 (F5)
-    void DtumldLetltse1Click();    // Device > clock: set the device clock from the PC's
-    void ProgramokLetltse1Click(); // Device > upload: send the programs to the device
+    void Filements1Click();          // File > save: save the programs to a file (F2)
+    void FileBeolvass1Click();       // File > load: load the programs from a file (F3)
+    void Program11Click();           // Programs > 1: open the list of bank 1 (F4)
+    void Program21Click();           // Programs > 2: open the list of bank 2 (F5)
+    void DtumldLetltse1Click();      // Device > clock: set the device clock from the PC's
+    void ProgramokLetltse1Click();   // Device > upload: send the programs to the device
     void ProgramokBeolvassa1Click(); // Device > download: read the programs from the device
-    void Nyelv1Click();            // Settings > language: load a language file
-    void About1Click();            // About: show the about box
-    void InfoOKButtonClick();      // info panel OK: answer the clock prompt with yes
-    void InfoCancelButtonClick();  // info panel Cancel: answer the clock prompt with no
-    void CB_COMChange(int index);  // port list: switch to the chosen port and keep it
+    void Nyelv1Click();              // Settings > language: load a language file
+    void About1Click();              // About: show the about box
+    void InfoOKButtonClick();        // info panel OK: answer the clock prompt with yes
+    void InfoCancelButtonClick();    // info panel Cancel: answer the clock prompt with no
+    void CB_COMChange(int index);    // port list: switch to the chosen port and keep it
 
     // Handlers of the added items.
     void verifyProgramsClicked(); // Device > verify: compare the device's programs with the table
@@ -146,11 +146,11 @@ private:
     CommandRunner m_commands;
 
     QWidget *m_client = nullptr;
-    QFrame *m_content = nullptr;            // Panel1
-    PortChoiceBox *m_portChoice = nullptr;  // GroupBox2 with CB_COM
-    InfoPanel *m_infoPanel = nullptr;       // InfoPanel
-    ProgramListScreen *m_list = nullptr;    // ListaPanel
-    std::unique_ptr<MainMenu> m_menu;       // MainMenu1
+    QFrame *m_content = nullptr;           // Panel1
+    PortChoiceBox *m_portChoice = nullptr; // GroupBox2 with CB_COM
+    InfoPanel *m_infoPanel = nullptr;      // InfoPanel
+    ProgramListScreen *m_list = nullptr;   // ListaPanel
+    std::unique_ptr<MainMenu> m_menu;      // MainMenu1
     ProgramHistory *m_history = nullptr;
     WeekView *m_weekView = nullptr;
 

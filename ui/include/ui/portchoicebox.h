@@ -6,7 +6,6 @@ class QComboBox;
 
 namespace vv {
 
-
 // The port frame in the lower right corner of the main window ("Serial
 // Port:", GroupBox2) with the port choice list CB_COM. The list's tooltip
 // tells what each port maps to and whether that device is present, as it
