@@ -107,7 +107,7 @@ QString SystemPortName(const QString &name, const QString &portsFile)
     (void)portsFile;
     return name;
 #else
-    const QString mapped = ReadPortMapping(portsFile)[size_t(number - 1)];
+    QString mapped = ReadPortMapping(portsFile)[size_t(number - 1)];
     if (!mapped.isEmpty())
         return mapped;
     return DefaultPortDevice(number);
