@@ -1,10 +1,14 @@
 #include "device/networkbackend.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vv {
@@ -21,6 +25,32 @@ constexpr int kCloseTimeoutMs = 1000;
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(vv::NetworkBackend)
 };
+
+// The addresses of `host`, or nothing when the lookup did not end before
+// the deadline. A literal address needs no lookup. The lookup runs on Qt's
+// own threads; this thread waits for it in a local event loop.
+std::optional<QHostInfo> LookUp(const QString &host, const QDeadlineTimer &deadline)
+{
+    QHostAddress literal;
+    if (literal.setAddress(host)) {
+        QHostInfo info;
+        info.setAddresses({literal});
+        return info;
+    }
+    std::optional<QHostInfo> result;
+    QEventLoop loop;
+    QObject context;
+    const int id = QHostInfo::lookupHost(host, &context, [&](const QHostInfo &info) {
+        result = info;
+        loop.quit();
+    });
+    QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), &loop, &QEventLoop::quit);
+    if (!result)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!result)
+        QHostInfo::abortHostLookup(id);
+    return result;
+}
 
 } // namespace
 
@@ -80,21 +110,33 @@ bool NetworkBackend::open(const QString &systemName)
     }
 
     m_openDeadline = QDeadlineTimer(kNetworkOpenTimeoutMs);
-    m_socket = std::make_unique<QTcpSocket>();
-    m_socket->connectToHost(address->host, address->port);
-    if (!m_socket->waitForConnected(int(m_openDeadline.remainingTime()))) {
+    const QString timedOut = Texts::tr("The network port %1 did not answer within %2 seconds.")
+                                 .arg(m_name)
+                                 .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0));
+    // The name is looked up within the open's time limit too: a lookup that
+    // hangs (a dead name server) must not hold the command longer.
+    const std::optional<QHostInfo> found = LookUp(address->host, m_openDeadline);
+    if (!found) {
+        failWith(ETIMEDOUT, timedOut);
+        return false;
+    }
+    if (found->error() != QHostInfo::NoError || found->addresses().isEmpty()) {
+        failWith(EHOSTUNREACH, Texts::tr("The host of the network port %1 is not known.").arg(m_name));
+        return false;
+    }
+    // Each address the name has is tried in turn, as long as time is left.
+    for (const QHostAddress &host : found->addresses()) {
+        m_socket = std::make_unique<QTcpSocket>();
+        m_socket->connectToHost(host, address->port);
+        if (m_socket->waitForConnected(int(std::max<qint64>(1, m_openDeadline.remainingTime()))))
+            break;
         switch (m_socket->error()) {
         case QAbstractSocket::ConnectionRefusedError:
             failWith(ECONNREFUSED, Texts::tr("The network port %1 refused the connection.").arg(m_name));
             break;
-        case QAbstractSocket::HostNotFoundError:
-            failWith(EHOSTUNREACH, Texts::tr("The host of the network port %1 is not known.").arg(m_name));
-            break;
         case QAbstractSocket::SocketTimeoutError:
         case QAbstractSocket::UnknownSocketError:
-            failWith(ETIMEDOUT, Texts::tr("The network port %1 did not answer within %2 seconds.")
-                                    .arg(m_name)
-                                    .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0)));
+            failWith(ETIMEDOUT, timedOut);
             break;
         default:
             failWith(EHOSTUNREACH,
@@ -102,8 +144,11 @@ bool NetworkBackend::open(const QString &systemName)
             break;
         }
         m_socket.reset();
-        return false;
+        if (m_openDeadline.hasExpired())
+            break;
     }
+    if (!m_socket)
+        return false;
     // Every byte leaves at once: the device's pauses between bytes are part
     // of what it is sent.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -251,13 +251,18 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
         {QStringLiteral("rfc2217://127.0.0.1:%1").arg(closed), "refused the connection"},
         {QStringLiteral("rfc2217://127.0.0.1:%1").arg(mute.serverPort()), "did not confirm the serial line settings"},
         {QStringLiteral("socket://127.0.0.1"), "is not a network port"},
+        // A name is looked up first, within the same bound.
+        {QStringLiteral("socket://localhost:%1").arg(closed), "refused the connection"},
+        // A name that no server knows: the answer, or the bound where the
+        // machine's name service stays silent.
+        {QStringLiteral("socket://no-such-host.invalid:2001"), "is not known|did not answer"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.port.toStdString());
         const Outcome o = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), c.port});
         EXPECT_EQ(o.exitCode, 1);
         EXPECT_TRUE(o.err.contains(QStringLiteral("cannot open %1: ").arg(c.port))) << o.err.toStdString();
-        EXPECT_TRUE(o.err.contains(QLatin1String(c.reason))) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QRegularExpression(QLatin1String(c.reason)))) << o.err.toStdString();
         // The promise to the operator, not a speed figure: a refused port
         // answers at once, a mute one after the 3.5 s bound.
         EXPECT_LT(o.ms, 5000);
