@@ -1,5 +1,7 @@
 #include "fleet.h"
 
+#include "interruption.h"
+
 #include "base/operatorui.h"
 #include "base/systemclock.h"
 #include "core/appstate.h"
@@ -141,6 +143,8 @@ public:
                  ui)
         , ctx{state, m_link, ui, m_clock}
     {
+        // A stop signal puts this port back too.
+        InterruptGuard::watch(m_port.serial());
         m_link.setPortName(device.port);
         if (m_traced)
             ui.onAttempt = [this](int attempt, int of) { m_traced->attempt(attempt, of); };
@@ -381,6 +385,31 @@ void Sync(DeviceSession &session, DeviceWork &w, const FleetOptions &options)
     w.differing = before;
 }
 
+// Serves every device whose file could be read with serve(), side by side
+// with a stop signal guarded, and hands each device's work to report() in
+// the file's order, with its notes printed first.
+void ServeDevices(const AppState &state, const FleetOptions &options, std::vector<DeviceWork> &work,
+                  const std::function<void(DeviceSession &, DeviceWork &)> &serve,
+                  const std::function<void(const DeviceWork &)> &report)
+{
+    // A stop signal puts every open port back before the program ends.
+    const InterruptGuard interrupts;
+    ServeSideBySide(
+        work.size(), options.jobs,
+        [&](size_t i) {
+            DeviceWork &w = work[i];
+            if (!w.fileRead)
+                return;
+            DeviceSession session(state, *w.device, options.trace);
+            serve(session, w);
+            KeepNotes(session, w);
+        },
+        [&](size_t i) {
+            PrintNotes(work[i]);
+            report(work[i]);
+        });
+}
+
 } // namespace
 
 int RunFleetStatus(const AppState &state, const FleetOptions &options)
@@ -392,20 +421,13 @@ int RunFleetStatus(const AppState &state, const FleetOptions &options)
     if (options.csv)
         PrintOut(QStringLiteral("device,port,file,state,differing\n"), true);
     bool unreachable = false, fileError = false, differs = false;
-    ServeSideBySide(
-        work.size(), options.jobs,
-        [&](size_t i) {
-            DeviceWork &w = work[i];
-            if (!w.fileRead)
-                return;
-            DeviceSession session(state, *w.device, options.trace);
+    ServeDevices(
+        state, options, work,
+        [](DeviceSession &session, DeviceWork &w) {
             ProgramTable device{};
             Compare(session, w, device);
-            KeepNotes(session, w);
         },
-        [&](size_t i) {
-            const DeviceWork &w = work[i];
-            PrintNotes(w);
+        [&](const DeviceWork &w) {
             unreachable |= w.state == DeviceState::Unreachable;
             fileError |= w.state == DeviceState::Error;
             differs |= w.state == DeviceState::Differ;
@@ -430,19 +452,9 @@ int RunFleetSync(const AppState &state, const FleetOptions &options)
     if (options.csv)
         PrintOut(QStringLiteral("device,port,file,state,action\n"), true);
     bool failed = false, fileError = false, wouldUpload = false;
-    ServeSideBySide(
-        work.size(), options.jobs,
-        [&](size_t i) {
-            DeviceWork &w = work[i];
-            if (!w.fileRead)
-                return;
-            DeviceSession session(state, *w.device, options.trace);
-            Sync(session, w, options);
-            KeepNotes(session, w);
-        },
-        [&](size_t i) {
-            const DeviceWork &w = work[i];
-            PrintNotes(w);
+    ServeDevices(
+        state, options, work, [&](DeviceSession &session, DeviceWork &w) { Sync(session, w, options); },
+        [&](const DeviceWork &w) {
             failed |= w.state == DeviceState::Unreachable || w.action == SyncAction::Failed;
             fileError |= w.state == DeviceState::Error;
             wouldUpload |= w.action == SyncAction::WouldUpload;
@@ -486,6 +498,8 @@ int RunFleetSetClock(const AppState &state, const FleetOptions &options)
     if (options.csv)
         PrintOut(QStringLiteral("device,port,state\n"), true);
     bool allSet = true;
+    // A stop signal puts every open port back before the program ends.
+    const InterruptGuard interrupts;
     ServeSideBySide(
         work.size(), options.jobs,
         [&](size_t i) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -19,11 +20,14 @@ namespace vv {
 #ifdef Q_OS_WIN
 
 InterruptGuard::InterruptGuard(QtSerialBackend &backend)
-    : m_backend(backend)
+    : m_backend(&backend)
 {
 }
+InterruptGuard::InterruptGuard() = default;
 InterruptGuard::~InterruptGuard() = default;
 void InterruptGuard::noteBackupWritten(const QString &) {}
+void InterruptGuard::watch(QtSerialBackend &) {}
+void InterruptGuard::unwatch(QtSerialBackend &) {}
 
 #else
 
@@ -31,24 +35,61 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The open port's descriptor (-1 while none is open) and its settings as
-// found. The settings are written before the descriptor is published and
-// the descriptor is withdrawn before they change, so the handler never
-// sees a half-written copy.
-volatile sig_atomic_t g_portFd = -1;
-termios g_portSettings{};
+// The ports followed: each slot holds an open port's descriptor (-1 while
+// none) and its settings as found. The settings are written before the
+// descriptor is published and the descriptor is withdrawn before they
+// change, so the handler never sees a half-written copy. Slots are taken
+// and given back under a mutex, which the handler never touches.
+constexpr size_t kPortSlots = 64;
+struct WatchedPort {
+    std::atomic<int> fd{-1};
+    termios settings{};
+    const void *owner = nullptr; // the backend, or nullptr for a free slot
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+WatchedPort g_ports[kPortSlots];
+std::mutex g_portsMutex;
 
 struct sigaction g_previous[std::size(kSignals)];
 
-void WatchPort(int fd, const termios *settings)
+// True while a fleet command runs: the handler then speaks of ports.
+volatile sig_atomic_t g_severalPorts = 0;
+
+void WatchPort(const void *owner, int fd, const termios *settings)
 {
-    g_portFd = -1;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (fd < 0 || !settings)
+    const std::lock_guard<std::mutex> lock(g_portsMutex);
+    WatchedPort *slot = nullptr;
+    WatchedPort *free = nullptr;
+    for (WatchedPort &port : g_ports) {
+        if (port.owner == owner) {
+            slot = &port;
+            break;
+        }
+        if (!free && !port.owner)
+            free = &port;
+    }
+    if (!slot) {
+        if (fd < 0 || !free)
+            return;
+        slot = free;
+    }
+    slot->fd.store(-1, std::memory_order_seq_cst);
+    if (fd < 0 || !settings) {
+        slot->owner = nullptr;
         return;
-    g_portSettings = *settings;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_portFd = fd;
+    }
+    slot->owner = owner;
+    slot->settings = *settings;
+    slot->fd.store(fd, std::memory_order_seq_cst);
+}
+
+void ForgetPorts()
+{
+    const std::lock_guard<std::mutex> lock(g_portsMutex);
+    for (WatchedPort &port : g_ports) {
+        port.fd.store(-1, std::memory_order_seq_cst);
+        port.owner = nullptr;
+    }
 }
 
 template <size_t N>
@@ -68,9 +109,28 @@ volatile sig_atomic_t g_backupNoted = 0;
 
 void OnStopSignal(int signal)
 {
-    const int fd = g_portFd;
-    if (fd >= 0)
-        ::tcsetattr(fd, TCSANOW, &g_portSettings);
+    for (WatchedPort &port : g_ports) {
+        const int fd = port.fd.load(std::memory_order_seq_cst);
+        if (fd >= 0)
+            ::tcsetattr(fd, TCSANOW, &port.settings);
+    }
+    if (g_severalPorts) {
+        switch (signal) {
+        case SIGINT:
+            Say("vorevudoder: interrupted (SIGINT); every open port was put back as it was found; a device that was "
+                "being uploaded may hold a mix of new and old programs\n");
+            break;
+        case SIGTERM:
+            Say("vorevudoder: terminated (SIGTERM); every open port was put back as it was found; a device that was "
+                "being uploaded may hold a mix of new and old programs\n");
+            break;
+        default:
+            Say("vorevudoder: hung up (SIGHUP); every open port was put back as it was found; a device that was "
+                "being uploaded may hold a mix of new and old programs\n");
+            break;
+        }
+        ::_exit(128 + signal);
+    }
     if (g_backupNoted) {
         for (size_t i = 0; i < std::size(kSignals); ++i) {
             if (kSignals[i] == signal) {
@@ -97,9 +157,16 @@ void OnStopSignal(int signal)
 } // namespace
 
 InterruptGuard::InterruptGuard(QtSerialBackend &backend)
-    : m_backend(backend)
+    : InterruptGuard()
 {
-    m_backend.setPortWatcher(WatchPort);
+    g_severalPorts = 0;
+    m_backend = &backend;
+    watch(backend);
+}
+
+InterruptGuard::InterruptGuard()
+{
+    g_severalPorts = 1;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -146,8 +213,21 @@ InterruptGuard::~InterruptGuard()
     g_backupNoted = 0;
     for (size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    m_backend.setPortWatcher(nullptr);
-    WatchPort(-1, nullptr);
+    if (m_backend)
+        unwatch(*m_backend);
+    ForgetPorts();
+    g_severalPorts = 0;
+}
+
+void InterruptGuard::watch(QtSerialBackend &backend)
+{
+    backend.setPortWatcher(WatchPort);
+}
+
+void InterruptGuard::unwatch(QtSerialBackend &backend)
+{
+    backend.setPortWatcher(nullptr);
+    WatchPort(&backend, -1, nullptr);
 }
 
 #endif

@@ -18,10 +18,20 @@ class QtSerialBackend;
 //
 // Guards the device commands only: a signal elsewhere ends the program as
 // the system's default does.
+//
+// A fleet command serves several devices at once: its guard follows every
+// port that watch() was given, puts each open one back, and says so.
 class InterruptGuard {
 public:
     explicit InterruptGuard(QtSerialBackend &backend);
+    // For the fleet: no port yet; each device's port is given to watch().
+    InterruptGuard();
     ~InterruptGuard();
+
+    // Follows one more port until unwatch() or the guard's end. Safe from
+    // any thread.
+    static void watch(QtSerialBackend &backend);
+    static void unwatch(QtSerialBackend &backend);
     InterruptGuard(const InterruptGuard &) = delete;
     InterruptGuard &operator=(const InterruptGuard &) = delete;
 
@@ -30,7 +40,7 @@ public:
     static void noteBackupWritten(const QString &path);
 
 private:
-    QtSerialBackend &m_backend;
+    QtSerialBackend *m_backend = nullptr;
 };
 
 } // namespace vv

@@ -486,7 +486,10 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         {SIGTERM, {QStringLiteral("upload"), QStringLiteral("week.dat")}, 143, "SIGTERM"},
         {SIGINT, {QStringLiteral("download"), QStringLiteral("fetched.dat")}, 130, "SIGINT"},
         {SIGHUP, {QStringLiteral("set-clock")}, 129, "SIGHUP"},
+        // A fleet command follows every port it serves.
+        {SIGINT, {QStringLiteral("fleet"), QStringLiteral("sync")}, 130, "every open port was put back"},
     };
+    work.write("vorevudoder.devices", "[hall]\nport=" + emulatorLink().toStdString() + "\nprograms=week.dat\n");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.says);
         QProcess process;

@@ -44,8 +44,9 @@ public:
     // Told the descriptor of the port and its settings as found whenever a
     // port is opened, and -1 (with no settings) before it is released, so
     // that a signal handler can put the settings back if the process is
-    // ended while the port is open. Called from the backend's thread only.
-    using PortWatcher = void (*)(int fd, const termios *settings);
+    // ended while the port is open. Called from the backend's thread only;
+    // `owner` is the backend, so that one watcher can follow several ports.
+    using PortWatcher = void (*)(const void *owner, int fd, const termios *settings);
     void setPortWatcher(PortWatcher watcher)
     {
         m_watcher = watcher;
@@ -62,7 +63,7 @@ private:
     void tellWatcher(int fd) const
     {
         if (m_watcher)
-            m_watcher(fd, fd < 0 ? nullptr : &m_savedTermios);
+            m_watcher(this, fd, fd < 0 ? nullptr : &m_savedTermios);
     }
 
     PortWatcher m_watcher = nullptr;
