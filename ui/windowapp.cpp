@@ -37,6 +37,10 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         QtDialogs dialogs;
         TMyForm window(backend, clock, dialogs);
         window.startUp();
+        // Qt has taken its own options out: what is left is a program file
+        // to open (the desktop entry's %f).
+        if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
+            window.openProgramFile(arguments[1]);
         window.centreOnScreen();
         if (beforeShow)
             beforeShow(window);
