@@ -119,6 +119,17 @@ private slots:
         window->Program11Click();
         QVERIFY(listWalked);
         QCOMPARE(steps.takeVerdict(), QString());
+
+        // The info panel with the clock prompt, answered with Cancel.
+        bool promptWalked = false;
+        steps.play({[&] {
+            walk(window.get(), QStringLiteral("main window with the info panel's clock prompt"));
+            promptWalked = true;
+            QTest::mouseClick(test::FindControl<QAbstractButton>(window.get(), "InfoCancelButton"), Qt::LeftButton);
+        }});
+        window->DtumldLetltse1Click();
+        QVERIFY(promptWalked);
+        QCOMPARE(steps.takeVerdict(), QString());
     }
 
     void weekView()
