@@ -869,7 +869,10 @@ QString usage()
                                   "without a window, for scripts and service work. They use the settings file\n"
                                   "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
                                   "language texts exactly as the window does; messages go to standard error in\n"
-                                  "the loaded language.\n"
+                                  "the loaded language. Without a settings file the language follows the locale\n"
+                                  "(LC_ALL, LC_MESSAGES, LANG): English for en, else Hungarian. The ports file is\n"
+                                  "read from the working folder when it is there, else from\n"
+                                  "~/.config/vorevudoder/. Every --csv output ends its lines with CR LF.\n"
                                   "\n");
     for (const CommandInfo &command : kCommands)
         text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
