@@ -39,6 +39,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include <cstdio>
@@ -98,6 +99,16 @@ void printCsv(const std::string &csv)
 }
 
 int usageError(const QString &text);
+
+// -q/--quiet: notes (what was done on the side, such as a backup's name)
+// and progress stay silent; results and errors are still told.
+bool g_quiet = false;
+
+void printNote(const QString &text)
+{
+    if (!g_quiet)
+        printError(text);
+}
 
 // One run of a command: the parsed arguments and what the command works on.
 struct Invocation {
@@ -169,7 +180,7 @@ void loadSettingsAndLanguage(AppState &state)
         ReadSettingsFrom(state, *settings);
     } else {
         state.PortIndex = 0;
-        state.LanguagePath = kDefaultLanguageFile;
+        state.LanguagePath = LocaleLanguageFile();
     }
     // A missing language file only costs the message texts; say so once,
     // since its own messages would be empty.
@@ -234,7 +245,7 @@ void printDifferences(const std::vector<SlotDifference> &differences, bool csv)
                 table.field(SlotFieldName(field.field)).field(field.pc).field(field.device).endLine();
             }
         }
-        printBytes(table.text());
+        printBytes(WithCrLf(table.text()));
         return;
     }
     QString out;
@@ -272,10 +283,10 @@ int runUpload(Invocation &in)
     if (result.backup) {
         switch (result.backup->outcome) {
         case BackupOutcome::Saved:
-            printError(QStringLiteral("device programs backed up to %1").arg(result.backup->path));
+            printNote(QStringLiteral("device programs backed up to %1").arg(result.backup->path));
             break;
         case BackupOutcome::DeviceEmpty:
-            printError(QStringLiteral("the device holds no programs; no backup needed"));
+            printNote(QStringLiteral("the device holds no programs; no backup needed"));
             break;
         case BackupOutcome::DownloadFailed:
         case BackupOutcome::NotWritten: {
@@ -343,6 +354,7 @@ int runPorts(Invocation &in)
     const bool csv = in.isSet(QStringLiteral("csv"));
     const QString present = QCoreApplication::translate("CommandLine", "present");
     const QString missing = QCoreApplication::translate("CommandLine", "missing");
+    const QString network = QCoreApplication::translate("CommandLine", "network");
 
     // COM1..COM9 with what they map to now, then the detected ports that
     // no COMn names; a mapped port's details come from the detected port
@@ -352,13 +364,14 @@ int runPorts(Invocation &in)
         QString path;
         std::optional<bool> present; // for COMn only
         const DetectedPort *info = nullptr;
+        bool network = false;
     };
     std::vector<Row> rows;
     std::vector<bool> named(detected.size(), false);
     const std::array<ComPortState, kComPortCount> mapped = ComPortStates(detected);
     for (int k = 0; k < kComPortCount; ++k) {
         const ComPortState &state = mapped[size_t(k)];
-        Row row{QStringLiteral("COM%1").arg(k + 1), state.device, state.present, nullptr};
+        Row row{QStringLiteral("COM%1").arg(k + 1), state.device, state.present, nullptr, state.network};
         if (state.detected) {
             row.info = &detected[*state.detected];
             named[*state.detected] = true;
@@ -367,29 +380,32 @@ int runPorts(Invocation &in)
     }
     for (size_t d = 0; d < detected.size(); ++d) {
         if (!named[d])
-            rows.push_back(Row{QString(), detected[d].path, std::nullopt, &detected[d]});
+            rows.push_back(Row{QString(), detected[d].path, std::nullopt, &detected[d], false});
     }
 
     QString out;
     if (csv) {
         CsvWriter table;
-        for (const char *column :
-             {"port", "path", "present", "description", "manufacturer", "serial_number", "vendor_id", "product_id"})
+        for (const char *column : {"port", "path", "present", "description", "manufacturer", "serial_number",
+                                   "vendor_id", "product_id", "by_id"})
             table.field(column);
         table.endLine();
         for (const Row &row : rows) {
-            table.field(row.port).field(row.path).field(row.present && !*row.present ? "no" : "yes");
+            table.field(row.port).field(row.path).field(row.network                    ? "network"
+                                                        : row.present && !*row.present ? "no"
+                                                                                       : "yes");
             if (row.info)
                 table.field(row.info->description)
                     .field(row.info->manufacturer)
                     .field(row.info->serialNumber)
                     .field(UsbId(row.info->vendorId))
-                    .field(UsbId(row.info->productId));
+                    .field(UsbId(row.info->productId))
+                    .field(row.info->byId);
             else
-                table.field("").field("").field("").field("").field("");
+                table.field("").field("").field("").field("").field("").field("");
             table.endLine();
         }
-        printBytes(table.text());
+        printBytes(WithCrLf(table.text()));
         return ExitOk;
     }
 
@@ -401,13 +417,17 @@ int runPorts(Invocation &in)
                 details << detail;
         if (port.vendorId || port.productId)
             details << UsbId(port.vendorId) + QLatin1Char(':') + UsbId(port.productId);
-        out += QStringLiteral("  ") + port.path
+        out += QStringLiteral("  ") + port.path + (port.byId.isEmpty() ? QString() : QStringLiteral("  ") + port.byId)
                + (details.isEmpty() ? QString() : QStringLiteral("  ") + details.join(QStringLiteral(", ")))
                + QLatin1Char('\n');
     }
     for (int k = 0; k < kComPortCount; ++k) {
         const Row &row = rows[size_t(k)];
-        out += QStringLiteral("%1 = %2 (%3)\n").arg(row.port, row.path, *row.present ? present : missing);
+        out += QStringLiteral("%1 = %2 (%3)\n")
+                   .arg(row.port, row.path,
+                        row.network    ? network
+                        : *row.present ? present
+                                       : missing);
     }
     printOut(out);
     return ExitOk;
@@ -523,6 +543,30 @@ int runFleetSetClock(Invocation &in)
     return options ? RunFleetSetClock(in.state, *options) : ExitUsage;
 }
 
+// The export's columns for the 50 slots of one bank, empty ones too: the
+// header, then the records whose bank column is the bank (a quoted field
+// may hold a line break, so records are told apart outside quotes).
+std::string BankCsv(const ProgramTable &table, int bank)
+{
+    const std::string all = ExportCsv(table, true);
+    std::string out;
+    std::string record;
+    bool quoted = false;
+    int index = 0; // 0 the header, then slot k + 1
+    for (char c : all) {
+        record += c;
+        if (c == '"')
+            quoted = !quoted;
+        if (c != '\n' || quoted)
+            continue;
+        if (index == 0 || BankOfSlot(index - 1) == bank)
+            out += record;
+        record.clear();
+        ++index;
+    }
+    return out;
+}
+
 int runList(Invocation &in)
 {
     const QString bankText = in.isSet(QStringLiteral("bank")) ? in.value(QStringLiteral("bank")) : QStringLiteral("1");
@@ -533,6 +577,10 @@ int runList(Invocation &in)
     if (!loadPrograms(in))
         return ExitUsage;
     const int bank = bankText.toInt();
+    if (in.isSet(QStringLiteral("csv"))) {
+        printCsv(BankCsv(in.state.Programs, bank));
+        return ExitOk;
+    }
     QTextStream out(stdout);
     const int first = kBankSize * (bank - 1);
     for (int k = 0; k < kBankSize; ++k)
@@ -688,8 +736,9 @@ const CommandInfo kCommands[] = {
      runSendTexts},
     {"list",
      "FILE.dat",
-     "Print the 50 rows of bank 1 (default) or 2 as the program list shows them.",
-     {"bank"},
+     "Print the 50 rows of bank 1 (default) or 2 as the program list shows them; with --csv the bank's "
+     "slots in the columns of export.",
+     {"bank", "csv"},
      runList},
     {"verify",
      "FILE.dat",
@@ -814,20 +863,30 @@ QString synopsis(const CommandInfo &command)
 
 QString usage()
 {
-    QString text = QStringLiteral("Usage: vorevudoder [COMMAND ARGUMENTS]\n"
+    QString text = QStringLiteral("Usage: vorevudoder [-q|-v] [COMMAND ARGUMENTS]\n"
                                   "\n"
                                   "Without a command the configurator window opens. The commands below run\n"
                                   "without a window, for scripts and service work. They use the settings file\n"
                                   "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
                                   "language texts exactly as the window does; messages go to standard error in\n"
-                                  "the loaded language.\n"
+                                  "the loaded language. Without a settings file the language follows the locale\n"
+                                  "(LC_ALL, LC_MESSAGES, LANG): English for en, else Hungarian. The ports file is\n"
+                                  "read from the working folder when it is there, else from\n"
+                                  "~/.config/vorevudoder/. Every --csv output ends its lines with CR LF.\n"
                                   "\n");
     for (const CommandInfo &command : kCommands)
         text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
-    text += QStringLiteral("  --help, COMMAND --help\n"
+    text += QStringLiteral("  -h, --help, COMMAND --help\n"
                            "      Show this text, or one command's.\n"
-                           "  --version\n"
+                           "  -V, --version\n"
                            "      Show the program's version.\n"
+                           "  -q, --quiet (before or after COMMAND)\n"
+                           "      No notes and no progress: results and errors only.\n"
+                           "  -v, --verbose (before or after COMMAND)\n"
+                           "      Also every byte of the device exchange, with its time, on standard\n"
+                           "      error (the same as QT_LOGGING_RULES=vorevudoder.device.debug=true).\n"
+                           "  [Qt window options] [FILE.dat]\n"
+                           "      Open the window, with the program file loaded.\n"
                            "\n"
                            "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a\n"
                            "device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.\n"
@@ -849,21 +908,15 @@ int usageError(const QString &text)
 
 } // namespace
 
-bool IsCommandLineMode(int argc, char **argv)
+bool ReadGlobalOption(const QString &option, GlobalOptions &options)
 {
-    // A first word that is not an option is a command, known or not: a
-    // misspelt command must not open the window. Options of the window
-    // itself (Qt's own, such as -platform) leave it to the window.
-    if (argc < 2)
+    if (option == QLatin1String("-q") || option == QLatin1String("--quiet"))
+        options.quiet = true;
+    else if (option == QLatin1String("-v") || option == QLatin1String("--verbose"))
+        options.verbose = true;
+    else
         return false;
-    const char *first = argv[1];
-    if (first[0] != '-')
-        return true;
-    for (const char *option : {"--help", "-h", "--help-all", "--version", "-v"}) {
-        if (std::strcmp(first, option) == 0)
-            return true;
-    }
-    return false;
+    return true;
 }
 
 bool NeedsGuiApplication(int argc, char **argv)
@@ -889,20 +942,31 @@ bool NeedsGuiApplication(int argc, char **argv)
 int RunCommandLine(const QStringList &arguments)
 {
     QCoreApplication::setApplicationVersion(VersionText());
-    const QString first = arguments.value(1);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("--help-all")) {
-        printOut(usage());
-        return ExitOk;
+    // Options before the command: help, version, quiet and verbose.
+    qsizetype at = 1;
+    GlobalOptions global;
+    for (; at < arguments.size() && arguments[at].startsWith(QLatin1Char('-')); ++at) {
+        const QString &option = arguments[at];
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")
+            || option == QLatin1String("--help-all")) {
+            printOut(usage());
+            return ExitOk;
+        }
+        if (option == QLatin1String("--version") || option == QLatin1String("-V")) {
+            printOut(QStringLiteral("vorevudoder %1\n").arg(VersionText()));
+            return ExitOk;
+        }
+        if (!ReadGlobalOption(option, global))
+            return usageError(QStringLiteral("unknown option %1").arg(option));
     }
-    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
-        printOut(QStringLiteral("vorevudoder %1\n").arg(VersionText()));
-        return ExitOk;
-    }
+    if (at >= arguments.size())
+        return usageError(QStringLiteral("a command is missing"));
+    const QString first = arguments.value(at);
     // The fleet commands are two words; the parser then starts after both.
     const bool fleet = first == QLatin1String("fleet");
-    if (fleet && arguments.size() < 3)
+    if (fleet && arguments.size() < at + 2)
         return usageError(QStringLiteral("fleet needs status, sync or set-clock"));
-    const QString commandName = fleet ? first + QLatin1Char(' ') + arguments.value(2) : first;
+    const QString commandName = fleet ? first + QLatin1Char(' ') + arguments.value(at + 1) : first;
     const CommandInfo *command = findCommand(commandName);
     if (!command)
         return usageError(QStringLiteral("unknown command %1").arg(commandName));
@@ -912,6 +976,12 @@ int RunCommandLine(const QStringList &arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this command's help."));
     parser.addOption(help);
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("No notes and no progress; results and errors only."));
+    const QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
+                                     QStringLiteral("Also the device exchange, byte by byte, on standard error."));
+    parser.addOption(quiet);
+    parser.addOption(verbose);
     for (const char *name : command->options) {
         const OptionInfo &option = findOption(name);
         if (*option.valueName)
@@ -924,7 +994,7 @@ int RunCommandLine(const QStringList &arguments)
         parser.addPositionalArgument(QLatin1String(command->fileArgument), QStringLiteral("The file."));
 
     // The command word stands where the parser expects the program's name.
-    QStringList commandLine = arguments.mid(fleet ? 2 : 1);
+    QStringList commandLine = arguments.mid(at + (fleet ? 1 : 0));
     if (!parser.parse(commandLine)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty()) {
@@ -967,6 +1037,14 @@ int RunCommandLine(const QStringList &arguments)
         && parser.value(QStringLiteral("port")).isEmpty())
         return usageError(QStringLiteral("--port needs a value"));
 
+    global.quiet = global.quiet || parser.isSet(quiet);
+    global.verbose = global.verbose || parser.isSet(verbose);
+    if (global.quiet && global.verbose)
+        return usageError(QStringLiteral("--quiet and --verbose exclude each other"));
+    g_quiet = global.quiet;
+    if (global.verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("vorevudoder.device.debug=true"));
+
     std::unique_ptr<ByteTrace> trace;
     if (takesOption(*command, "trace") && parser.isSet(QStringLiteral("trace"))) {
         const QString tracePath = parser.value(QStringLiteral("trace"));
@@ -980,10 +1058,14 @@ int RunCommandLine(const QStringList &arguments)
         }
         trace->note(QStringLiteral("-"),
                     QStringLiteral("vorevudoder %1: %2").arg(VersionText(), arguments.mid(1).join(QLatin1Char(' '))));
+    } else if (takesOption(*command, "trace") && DeviceExchangeLogged()) {
+        // -v, or QT_LOGGING_RULES, without a file: the exchange to standard error only.
+        trace = ByteTrace::logOnly();
     }
 
     AppState state;
     ConsoleUi ui(ConsoleUi::Normal);
+    ui.setNotes(!global.quiet);
     loadSettingsAndLanguage(state);
     Invocation in{parser, positional.value(0), state, ui, trace.get()};
     return command->run(in);

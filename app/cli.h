@@ -4,14 +4,18 @@
 
 namespace vv {
 
-// True when the first argument is a word (a command, or a misspelt one,
-// which is a usage error) or --help / --version, instead of nothing or an
-// option of the window itself.
-bool IsCommandLineMode(int argc, char **argv);
-
 // True when the command draws pages or images (export with --pdf or
 // --png), which needs a GUI application object though no window opens.
 bool NeedsGuiApplication(int argc, char **argv);
+
+// The options that stand before a command and for every command.
+struct GlobalOptions {
+    bool quiet = false;   // -q, --quiet: no notes, no progress
+    bool verbose = false; // -v, --verbose: the device exchange on standard error
+};
+
+// Reads -q/--quiet or -v/--verbose into options; false for another option.
+bool ReadGlobalOption(const QString &option, GlobalOptions &options);
 
 // Runs one command-line mode command; returns the process exit code:
 // 0 success, 1 the device exchange failed, 2 bad usage or a file that

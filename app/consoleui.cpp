@@ -70,13 +70,13 @@ void ConsoleUi::showInfoQuestion(const QString &label, const QString &line)
 
 void ConsoleUi::showInfoTransfer(bool, const QString &label, const QString &line)
 {
-    if (m_terminal)
+    if (m_terminal && m_notes)
         printLine(label.isEmpty() ? line : label + QStringLiteral(": ") + line);
 }
 
 void ConsoleUi::setInfoLine(const QString &line)
 {
-    if (m_terminal)
+    if (m_terminal && m_notes)
         printLine(line);
 }
 
@@ -95,7 +95,7 @@ void ConsoleUi::endProgressLine()
 
 void ConsoleUi::transferProgress(int done, int total)
 {
-    if (!m_terminal || m_verbosity == Quiet)
+    if (!m_terminal || m_verbosity == Quiet || !m_notes)
         return;
     std::fprintf(stderr, "\r%d/%d bytes", done, total);
     std::fflush(stderr);

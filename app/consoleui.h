@@ -31,6 +31,10 @@ public:
     // OperatorWait
     WaitEnd modalWait() override;
 
+    // Whether the info panel's lines and the progress count are shown
+    // (on unless -q/--quiet). Messages are shown either way.
+    void setNotes(bool on) { m_notes = on; }
+
     // Told of every attempt of a device command (for a byte trace).
     std::function<void(int attempt, int of)> onAttempt;
 
@@ -42,6 +46,7 @@ private:
     Verbosity m_verbosity;
     bool m_terminal;
     bool m_progressShown = false;
+    bool m_notes = true;
 };
 
 } // namespace vv

@@ -1,5 +1,6 @@
 #include "argumentbytes.h"
 #include "cli.h"
+#include "startmode.h"
 
 #include "ui/windowapp.h"
 

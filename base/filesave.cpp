@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -525,6 +526,25 @@ bool WorkingFolderPathDecodes()
 QString PathInWorkingFolder(const QString &name)
 {
     return WorkingFolderPathDecodes() ? QDir::current().absoluteFilePath(name) : name;
+}
+
+QString PathInPlace(const QString &name, Place place)
+{
+    const QString here = PathInWorkingFolder(name);
+    if (QFileInfo::exists(here))
+        return here;
+    // The generic locations with a folder of our own: the window and the
+    // command line name the application differently, and must share it.
+    const QString base = QStandardPaths::writableLocation(place == Place::Config ? QStandardPaths::GenericConfigLocation
+                                                                                 : QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return here;
+    return base + QStringLiteral("/vorevudoder/") + name;
+}
+
+bool MakeParentFolder(const QString &path)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath());
 }
 
 QString SaveProblemText(const SaveResult &result)

@@ -28,8 +28,9 @@ const QRegularExpression &BackupNamePattern()
 
 QString DefaultBackupFolder()
 {
-    // Beside the settings file, which is in the working folder.
-    return PathInWorkingFolder(QStringLiteral("backups"));
+    // A backups folder in the working folder is used where it is; else the
+    // user's data folder keeps them.
+    return PathInPlace(QStringLiteral("backups"), Place::Data);
 }
 
 QString BackupFileName(const QDateTime &localTime)

@@ -49,6 +49,15 @@ QStringList InstalledLanguageDirs()
     return {appDir, QDir::cleanPath(appDir + QLatin1Char('/') + QLatin1String(kInstalledDataFromBinDir))};
 }
 
+QString LanguageFolder(const QStringList &dirs)
+{
+    for (const QString &dir : dirs) {
+        if (!QDir(dir).entryList({QStringLiteral("*.lng")}, QDir::Files).isEmpty())
+            return QDir(dir).absolutePath();
+    }
+    return {};
+}
+
 QString ResolveLanguagePath(const QString &path, const QStringList &installedDirs)
 {
     if (path.isEmpty() || QFileInfo(path).isAbsolute() || QFileInfo::exists(path))

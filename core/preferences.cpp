@@ -15,8 +15,9 @@ const QString kWeekViewGeometry = QStringLiteral("WeekView/geometry");
 
 QString PreferencesPath()
 {
-    // Beside the settings file, which is in the working folder.
-    return PathInWorkingFolder(kPreferencesFileName);
+    // The working folder's own file when it has one, else the user's
+    // configuration folder.
+    return PathInPlace(kPreferencesFileName, Place::Config);
 }
 
 Preferences::Preferences(const QString &path)
@@ -62,6 +63,7 @@ SaveResult Preferences::setValue(const QString &key, const QVariant &value)
     QFile copy(m_copy.fileName());
     if (m_settings->status() != QSettings::NoError || !copy.open(QIODevice::ReadOnly))
         return {SaveProblem::System, EIO, m_path};
+    MakeParentFolder(m_path);
     return SaveFileBytes(m_path, copy.readAll());
 }
 

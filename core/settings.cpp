@@ -22,12 +22,38 @@ constexpr size_t kMaxLanguagePathBytes = 4096;
 
 } // namespace
 
+QString LanguageFileForLocale(const QByteArray &locale)
+{
+    // "en", "en_GB.UTF-8", "en-US": English; anything else, the C locale
+    // and none at all too, the default Hungarian.
+    if (locale == "en" || locale.startsWith("en_") || locale.startsWith("en.") || locale.startsWith("en-")
+        || locale.startsWith("en@"))
+        return kEnglishLanguageFile;
+    return kDefaultLanguageFile;
+}
+
+QByteArray MessagesLocale()
+{
+    // The order in which the C library chooses the language of messages.
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+QString LocaleLanguageFile()
+{
+    return LanguageFileForLocale(MessagesLocale());
+}
+
 void ReadSettings(AppState &state, OperatorPrompts &ui, const QString &path)
 {
     std::optional<TextReader> reader = TextReader::open(path);
     if (!reader) {
         state.PortIndex = 0;
-        state.LanguagePath = kDefaultLanguageFile;
+        state.LanguagePath = LocaleLanguageFile();
         WriteSettings(state, ui, path);
         return;
     }

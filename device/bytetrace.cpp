@@ -1,6 +1,7 @@
 #include "device/bytetrace.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 namespace vv {
 
@@ -14,6 +15,18 @@ struct Texts {
 };
 
 } // namespace
+
+Q_LOGGING_CATEGORY(DeviceExchange, "vorevudoder.device", QtWarningMsg)
+
+bool DeviceExchangeLogged()
+{
+    return DeviceExchange().isDebugEnabled();
+}
+
+std::unique_ptr<ByteTrace> ByteTrace::logOnly()
+{
+    return std::unique_ptr<ByteTrace>(new ByteTrace(QString()));
+}
 
 ByteTrace::ByteTrace(const QString &path)
     : m_file(path)
@@ -42,6 +55,10 @@ void ByteTrace::line(const QDateTime &when, const QString &port, const QString &
                               + QStringLiteral("  ") + text + QLatin1Char('\n'))
                                  .toUtf8();
     const std::lock_guard<std::mutex> lock(m_mutex);
+    if (DeviceExchangeLogged())
+        qCDebug(DeviceExchange).noquote() << QString::fromUtf8(bytes.chopped(1));
+    if (!m_file.isOpen())
+        return;
     m_file.write(bytes);
     // Kept on disk line by line: a trace is most wanted when the program
     // did not end as it should.

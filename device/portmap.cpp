@@ -2,7 +2,9 @@
 
 #include "base/filesave.h"
 #include "base/textreader.h"
+#include "device/networkbackend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -11,6 +13,12 @@
 #include <array>
 #include <optional>
 #include <string>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace vv {
 
@@ -97,6 +105,11 @@ std::array<QByteArray, kComPortCount> MappedPaths(const std::vector<std::string>
 }
 
 } // namespace
+
+QString PortsFilePath()
+{
+    return PathInPlace(kPortsFileName, Place::Config);
+}
 
 QString SystemPortName(const QString &name, const QString &portsFile)
 {
@@ -273,6 +286,7 @@ bool WritePortMapping(const PortMapping &wanted, const QString &portsFile)
     const std::optional<QByteArray> rewritten = RewritePortsFile(file.bytes, wanted);
     if (!rewritten)
         return false;
+    MakeParentFolder(portsFile);
     return SaveFileBytes(portsFile, *rewritten).ok();
 }
 
@@ -292,7 +306,45 @@ std::vector<DetectedPort> DetectedPorts()
         ports.push_back(std::move(port));
     }
     std::sort(ports.begin(), ports.end(), [](const DetectedPort &a, const DetectedPort &b) { return a.path < b.path; });
+    AddStableNames(ports);
     return ports;
+}
+
+void AddStableNames(std::vector<DetectedPort> &ports, const QString &folder)
+{
+#ifdef Q_OS_WIN
+    (void)ports;
+    (void)folder;
+#else
+    const QDir links(folder);
+    // Sorted by name: the first link to a device is its stable name.
+    for (const QFileInfo &link : links.entryInfoList(QDir::Files | QDir::System, QDir::Name)) {
+        if (!link.isSymLink())
+            continue;
+        const QString target = link.canonicalFilePath();
+        for (DetectedPort &port : ports) {
+            if (port.byId.isEmpty() && !target.isEmpty() && RealDevicePath(port.path) == target)
+                port.byId = link.absoluteFilePath();
+        }
+    }
+#endif
+}
+
+std::optional<QString> AdapterToOffer(const std::vector<DetectedPort> &detected, bool portsFileExists)
+{
+    if (portsFileExists)
+        return std::nullopt;
+    const DetectedPort *adapter = nullptr;
+    for (const DetectedPort &port : detected) {
+        if (!port.vendorId)
+            continue;
+        if (adapter)
+            return std::nullopt; // which one is the time switch's is the operator's choice
+        adapter = &port;
+    }
+    if (!adapter)
+        return std::nullopt;
+    return adapter->byId.isEmpty() ? adapter->path : adapter->byId;
 }
 
 bool PortDevicePresent(const QString &systemName, const std::vector<DetectedPort> &detected)
@@ -305,8 +357,14 @@ bool PortDevicePresent(const QString &systemName, const std::vector<DetectedPort
     return false;
 #else
     // Pseudo-terminals and other devices that the system does not list as
-    // serial ports still count when they exist.
-    return QFileInfo::exists(systemName);
+    // serial ports still count when they can be had. Opened without
+    // waiting and without becoming the controlling terminal; a device of
+    // no hardware (most /dev/ttyS) fails here with EIO.
+    const int fd = ::open(QFile::encodeName(systemName).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd == -1)
+        return errno == EBUSY; // there, held by another program
+    ::close(fd);
+    return true;
 #endif
 }
 
@@ -317,6 +375,26 @@ bool PortDevicePresent(const QString &systemName)
 #else
     return PortDevicePresent(systemName, {});
 #endif
+}
+
+QString RealDevicePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path;
+#else
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? info.absoluteFilePath() : real;
+#endif
+}
+
+QString LockFileName(const QString &devicePath)
+{
+    QString name = devicePath;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("LCK..") + name;
 }
 
 bool SamePort(const QString &a, const QString &b)
@@ -358,6 +436,10 @@ ComPortState ComPortStateOf(int comNumber, const QString &mappedPath, const std:
 {
     ComPortState state;
     state.device = mappedPath.isEmpty() ? DefaultPortDevice(comNumber) : mappedPath;
+    if (IsNetworkPortName(state.device)) {
+        state.network = true;
+        return state;
+    }
     for (size_t d = 0; d < detected.size(); ++d) {
         if (SamePort(detected[d].path, state.device)) {
             state.present = true;

@@ -1,5 +1,7 @@
 #include "device/qtserialbackend.h"
 
+#include "device/portmap.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -86,10 +88,7 @@ QString OpenFailureSentence(const QString &name, int error)
 // permission error, the same as a lock that another program holds.
 bool LockFileNameTooLong(const QString &location)
 {
-    QString name = location;
-    if (name.startsWith(QLatin1String("/dev/")))
-        name.remove(0, 5);
-    return QFile::encodeName(QStringLiteral("LCK..") + name).size() > NAME_MAX;
+    return QFile::encodeName(LockFileName(location)).size() > NAME_MAX;
 }
 
 QSerialPort::FlowControl FlowControlOf(const termios &t)
@@ -130,7 +129,10 @@ bool QtSerialBackend::open(const QString &systemName)
 
     // QSerialPort would put "/dev/" before a name without a slash; the link
     // takes such a name as a path, so it is made absolute first.
-    const QString location = QFileInfo(systemName).absoluteFilePath();
+    // A link (/dev/serial/by-id/..., an emulator's terminal) is opened and
+    // locked as the device it points to, so that the lock file names the
+    // device as every other program's lock does (LCK..ttyUSB0).
+    const QString location = RealDevicePath(systemName);
 
     // The port's own descriptor: it reads the settings as found, before
     // QSerialPort's open changes them, and its errno names the reason when

@@ -27,7 +27,7 @@ void SerialLink::OpenPortAtStartUp()
 {
     // A network port is connected by the first command instead: start-up
     // must not wait for a server that may be far away or down.
-    if (IsNetworkPortName(SystemPortName(m_portName, m_portsFile)))
+    if (IsNetworkPortName(SystemPortName(m_portName, m_portsFile.isEmpty() ? PortsFilePath() : m_portsFile)))
         return;
     open(false);
 }
@@ -39,7 +39,7 @@ void SerialLink::open(bool dropStaleInput)
 
     // A missing or busy port is not reported here: the command that needed
     // it fails at its first acknowledgement with its own message.
-    if (!m_backend.open(SystemPortName(m_portName, m_portsFile))) {
+    if (!m_backend.open(SystemPortName(m_portName, m_portsFile.isEmpty() ? PortsFilePath() : m_portsFile))) {
         m_openError = m_backend.errorString();
         return;
     }

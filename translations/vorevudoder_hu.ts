@@ -38,6 +38,10 @@
         <source>The file cannot be written.</source>
         <translation>A fájl nem írható!</translation>
     </message>
+    <message>
+        <source>network</source>
+        <translation>hálózati</translation>
+    </message>
 </context>
 <context>
     <name>ProgramCompare</name>
@@ -272,6 +276,45 @@
     </message>
 </context>
 <context>
+    <name>vv::EditorPanel</name>
+    <message>
+        <source>Switch-on hour</source>
+        <translation>Bekapcsolás órája</translation>
+    </message>
+    <message>
+        <source>Switch-on minute</source>
+        <translation>Bekapcsolás perce</translation>
+    </message>
+    <message>
+        <source>Switch-on second</source>
+        <translation>Bekapcsolás másodperce</translation>
+    </message>
+    <message>
+        <source>Duration in seconds</source>
+        <translation>Időtartam másodpercben</translation>
+    </message>
+    <message>
+        <source>Days of the week</source>
+        <translation>A hét napjai</translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <translation>Kimenetek</translation>
+    </message>
+    <message>
+        <source>Switch-off hour</source>
+        <translation>Kikapcsolás órája</translation>
+    </message>
+    <message>
+        <source>Switch-off minute</source>
+        <translation>Kikapcsolás perce</translation>
+    </message>
+    <message>
+        <source>Switch-off second</source>
+        <translation>Kikapcsolás másodperce</translation>
+    </message>
+</context>
+<context>
     <name>vv::FileSave</name>
     <message>
         <source>%1 is not a regular file; it was not replaced and is unchanged.</source>
@@ -372,6 +415,13 @@
     </message>
 </context>
 <context>
+    <name>vv::InfoPanel</name>
+    <message>
+        <source>Answer</source>
+        <translation>Válasz</translation>
+    </message>
+</context>
+<context>
     <name>vv::Interruption</name>
     <message>
         <source>; the port was put back as it was found; the device&apos;s programs were backed up whole to %1; the upload was not completed, and no other file was written</source>
@@ -401,20 +451,20 @@
         <translation>&amp;Újra</translation>
     </message>
     <message>
-        <source>Verify programs</source>
-        <translation>Programok ellenőrzése</translation>
+        <source>&amp;Verify programs</source>
+        <translation>Programok &amp;ellenőrzése</translation>
     </message>
     <message>
-        <source>Verify after upload</source>
-        <translation>Ellenőrzés feltöltés után</translation>
+        <source>Verify &amp;after upload</source>
+        <translation>Ellenőrzés feltöltés &amp;után</translation>
     </message>
     <message>
-        <source>Back up before upload</source>
-        <translation>Mentés feltöltés előtt</translation>
+        <source>&amp;Back up before upload</source>
+        <translation>&amp;Mentés feltöltés előtt</translation>
     </message>
     <message>
-        <source>Ports…</source>
-        <translation>Portok…</translation>
+        <source>&amp;Ports…</source>
+        <translation>&amp;Portok…</translation>
     </message>
 </context>
 <context>
@@ -463,12 +513,8 @@
 <context>
     <name>vv::PortChoiceBox</name>
     <message>
-        <source>present</source>
-        <translation>jelen van</translation>
-    </message>
-    <message>
-        <source>missing</source>
-        <translation>nincs jelen</translation>
+        <source>Serial port</source>
+        <translation>Soros port</translation>
     </message>
 </context>
 <context>
@@ -478,10 +524,6 @@
         <translation>Portok</translation>
     </message>
     <message>
-        <source>Serial ports of this system:</source>
-        <translation>A rendszer soros portjai:</translation>
-    </message>
-    <message>
         <source>present</source>
         <translation>jelen van</translation>
     </message>
@@ -489,12 +531,35 @@
         <source>missing</source>
         <translation>nincs jelen</translation>
     </message>
+    <message>
+        <source>&amp;Serial ports of this system:</source>
+        <translation>A rendszer &amp;soros portjai:</translation>
+    </message>
+    <message>
+        <source>Serial ports of this system</source>
+        <translation>A rendszer soros portjai</translation>
+    </message>
+    <message>
+        <source>Device of %1</source>
+        <translation>%1 eszköze</translation>
+    </message>
+    <message>
+        <source>network</source>
+        <translation>hálózati</translation>
+    </message>
 </context>
 <context>
     <name>vv::Preferences</name>
     <message>
         <source>This choice holds until the program ends, but it could not be saved for the next start.</source>
         <translation>Ez a beállítás a program bezárásáig érvényes, de a következő indításra nem sikerült elmenteni.</translation>
+    </message>
+</context>
+<context>
+    <name>vv::ProgramListScreen</name>
+    <message>
+        <source>Programs of the bank</source>
+        <translation>A bank programjai</translation>
     </message>
 </context>
 <context>
@@ -517,6 +582,20 @@
     <message>
         <source>The ports file cannot be written.</source>
         <translation>A portfájl nem írható.</translation>
+    </message>
+    <message>
+        <source>A USB serial adapter is connected:
+%1
+
+Use it as COM1? The choice is written to the ports file, and the Ports dialog changes it.</source>
+        <translation>Egy USB-s soros átalakító csatlakozik:
+%1
+
+Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban módosítható.</translation>
+    </message>
+    <message>
+        <source>Ports</source>
+        <translation>Portok</translation>
     </message>
 </context>
 <context>
@@ -548,6 +627,10 @@
     <message>
         <source>Device</source>
         <translation>Készülék</translation>
+    </message>
+    <message>
+        <source>Differing programs</source>
+        <translation>Eltérő programok</translation>
     </message>
 </context>
 <context>
@@ -590,6 +673,26 @@
     <message>
         <source>Day agenda</source>
         <translation>Napi menetrend</translation>
+    </message>
+    <message>
+        <source>Banks shown</source>
+        <translation>Megjelenített bankok</translation>
+    </message>
+    <message>
+        <source>Day shown</source>
+        <translation>Megjelenített nap</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Észrevételek</translation>
+    </message>
+    <message>
+        <source>Agenda of the day</source>
+        <translation>A nap eseményei</translation>
+    </message>
+    <message>
+        <source>Week chart</source>
+        <translation>Heti diagram</translation>
     </message>
 </context>
 </TS>

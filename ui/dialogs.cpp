@@ -1,5 +1,8 @@
 #include "ui/dialogs.h"
 
+#include "core/languageload.h"
+#include "lang/languagefile.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -102,6 +105,12 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const QString &filte
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a missing file is refused by the load with its message
     dialog.setNameFilter(QtFileFilter(filter));
+    // Language files are chosen where the program's own are installed, not
+    // in whatever folder it was started from.
+    if (filter == kLanguageFileFilter) {
+        if (const QString folder = LanguageFolder(); !folder.isEmpty())
+            dialog.setDirectory(folder);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString name = dialog.selectedFiles().constFirst();

@@ -177,6 +177,18 @@ EditorPanel::EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *par
     setTabOrder(m_workdays, m_weekend);
     setTabOrder(m_weekend, m_allDays);
 
+    // The captions above the fields are one label for all four; each
+    // field and list is named for screen readers on its own.
+    m_onHour->setAccessibleName(tr("Switch-on hour"));
+    m_onMinute->setAccessibleName(tr("Switch-on minute"));
+    m_onSecond->setAccessibleName(tr("Switch-on second"));
+    m_duration->setAccessibleName(tr("Duration in seconds"));
+    m_days->setAccessibleName(tr("Days of the week"));
+    m_outputs->setAccessibleName(tr("Outputs"));
+    m_offHour->setAccessibleName(tr("Switch-off hour"));
+    m_offMinute->setAccessibleName(tr("Switch-off minute"));
+    m_offSecond->setAccessibleName(tr("Switch-off second"));
+
     connect(m_allDays, &QPushButton::clicked, this, &EditorPanel::BtnmindClick);
     connect(m_workdays, &QPushButton::clicked, this, &EditorPanel::BtnhknClick);
     connect(m_weekend, &QPushButton::clicked, this, &EditorPanel::BtnhvClick);

@@ -68,6 +68,7 @@ InfoPanel::InfoPanel(const QFont &font, QWidget *parent)
 
     m_line = new InfoEditBox(this);
     m_line->setObjectName(QStringLiteral("InfoEdit"));
+    m_line->setAccessibleName(tr("Answer"));
     m_line->setGeometry(10, 50, 310, 26);
     {
         QPalette palette = m_line->palette();

@@ -148,10 +148,10 @@ void MainMenu::applyAddedCaptions()
     weekView->setText(WithKey(tr("&Week view"), QKeySequence(Qt::Key_F6)));
     undo->setText(WithKey(tr("&Undo"), QKeySequence(QKeySequence::Undo)));
     redo->setText(WithKey(tr("&Redo"), QKeySequence(QKeySequence::Redo)));
-    verify->setText(tr("Verify programs"));
-    verifyAfterUpload->setText(tr("Verify after upload"));
-    backupBeforeUpload->setText(tr("Back up before upload"));
-    ports->setText(tr("Ports…"));
+    verify->setText(tr("&Verify programs"));
+    verifyAfterUpload->setText(tr("Verify &after upload"));
+    backupBeforeUpload->setText(tr("&Back up before upload"));
+    ports->setText(tr("&Ports…"));
 }
 
 void MainMenu::setMenusEnabled(bool enabled)

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
@@ -237,6 +238,8 @@ void TMyForm::startUp()
     else
         m_portChoice->updateToolTip();
 
+    offerUsbAdapter(DetectedPorts());
+
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPortAtStartUp();
 
@@ -275,6 +278,20 @@ void TMyForm::FileBeolvass1Click()
         // dialog; only a word that is not a number ends the command here.
         // A load that stopped part-way has changed the table too.
         const LoadOutcome outcome = LoadProgramFile(m_state, *this);
+        if (outcome == LoadOutcome::Loaded)
+            m_history->markSaved();
+        if (outcome != LoadOutcome::ConversionError)
+            programList()->OpenProgramList(1);
+    });
+}
+
+void TMyForm::openProgramFile(const QString &path)
+{
+    m_commands.run([this, path] {
+        // As File > load with the file already chosen; the file is where
+        // undo starts.
+        const LoadOutcome outcome = LoadProgramFileFrom(m_state, *this, path);
+        m_history->clear();
         if (outcome == LoadOutcome::Loaded)
             m_history->markSaved();
         if (outcome != LoadOutcome::ConversionError)
@@ -341,6 +358,23 @@ void TMyForm::portsClicked()
             showMessage(tr("The ports file cannot be written."));
         m_portChoice->updateToolTip();
     });
+}
+
+void TMyForm::offerUsbAdapter(const std::vector<DetectedPort> &detected)
+{
+    const std::optional<QString> adapter = AdapterToOffer(detected, QFileInfo::exists(PortsFilePath()));
+    if (!adapter)
+        return;
+    if (!askYesNo(tr("A USB serial adapter is connected:\n%1\n\nUse it as COM1? The choice is written to the "
+                     "ports file, and the Ports dialog changes it.")
+                      .arg(*adapter),
+                  tr("Ports")))
+        return;
+    PortMapping mapping;
+    mapping[0] = *adapter;
+    if (!WritePortMapping(mapping))
+        showMessage(tr("The ports file cannot be written."));
+    m_portChoice->updateToolTip();
 }
 
 void TMyForm::ProgramokBeolvassa1Click()

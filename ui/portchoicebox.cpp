@@ -1,5 +1,7 @@
 #include "ui/portchoicebox.h"
 
+#include "ui/portsdialog.h"
+
 #include "core/appstate.h"
 #include "device/portmap.h"
 #include "lang/textids.h"
@@ -49,6 +51,7 @@ PortChoiceBox::PortChoiceBox(const QFont &font, QWidget *parent)
 
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("CB_COM"));
+    m_list->setAccessibleName(tr("Serial port"));
     m_list->setEditable(false);
     m_list->setGeometry(10, 20, 75, qMin(m_list->sizeHint().height(), 28));
     // activated is the operator's choice only; selections made by the
@@ -82,7 +85,7 @@ void PortChoiceBox::updateToolTip()
     for (int k = 0; k < m_list->count() && k < kComPortCount; ++k) {
         const QString name = m_list->itemText(k);
         const QString &device = ports[size_t(k)].device;
-        const QString presence = ports[size_t(k)].present ? tr("present") : tr("missing");
+        const QString presence = PortsDialog::PresenceText(ports[size_t(k)]);
         m_list->setItemData(k,
                             name + QStringLiteral(": ") + device + QStringLiteral(" (") + presence + QLatin1Char(')'),
                             Qt::ToolTipRole);

@@ -23,9 +23,9 @@ QString DetectedLine(const DetectedPort &port)
     }
     if (port.vendorId || port.productId)
         details << QStringLiteral("USB %1:%2").arg(UsbId(port.vendorId), UsbId(port.productId));
-    return details.isEmpty()
-               ? port.path
-               : port.path + QStringLiteral("  (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString names = port.byId.isEmpty() ? port.path : port.path + QStringLiteral("  ") + port.byId;
+    return details.isEmpty() ? names
+                             : names + QStringLiteral("  (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -38,9 +38,12 @@ PortsDialog::PortsDialog(const PortMapping &current, std::vector<DetectedPort> d
     setWindowTitle(tr("Ports"));
     auto *layout = new QVBoxLayout(this);
 
-    layout->addWidget(new QLabel(tr("Serial ports of this system:"), this));
+    auto *listCaption = new QLabel(tr("&Serial ports of this system:"), this);
+    layout->addWidget(listCaption);
     auto *list = new QListWidget(this);
     list->setObjectName(QStringLiteral("DetectedPorts"));
+    list->setAccessibleName(tr("Serial ports of this system"));
+    listCaption->setBuddy(list);
     for (const DetectedPort &port : m_detected)
         list->addItem(DetectedLine(port));
     list->setMaximumHeight(120);
@@ -49,13 +52,22 @@ PortsDialog::PortsDialog(const PortMapping &current, std::vector<DetectedPort> d
     auto *grid = new QGridLayout;
     for (int k = 0; k < kComPortCount; ++k) {
         const QString name = QStringLiteral("COM%1").arg(k + 1);
-        grid->addWidget(new QLabel(name, this), k, 0);
+        auto *caption = new QLabel(QStringLiteral("COM&%1").arg(k + 1), this);
+        grid->addWidget(caption, k, 0);
 
         auto *path = new QComboBox(this);
         path->setObjectName(QStringLiteral("PortPath%1").arg(k + 1));
+        path->setAccessibleName(tr("Device of %1").arg(name));
+        caption->setBuddy(path);
         path->setEditable(true);
         path->setInsertPolicy(QComboBox::NoInsert);
         path->addItem(QString()); // not mapped: the default device
+        // A stable name keeps naming the adapter whatever order the
+        // system finds its ports in: it comes first.
+        for (const DetectedPort &port : m_detected) {
+            if (!port.byId.isEmpty())
+                path->addItem(port.byId);
+        }
         for (const DetectedPort &port : m_detected)
             path->addItem(port.path);
         path->setCurrentText(current[size_t(k)]);
@@ -91,7 +103,14 @@ PortMapping PortsDialog::mapping() const
 QString PortsDialog::StatusText(int comNumber, const QString &device, const std::vector<DetectedPort> &detected)
 {
     const ComPortState port = ComPortStateOf(comNumber, device, detected);
-    return port.device + QStringLiteral(": ") + (port.present ? tr("present") : tr("missing"));
+    return port.device + QStringLiteral(": ") + PresenceText(port);
+}
+
+QString PortsDialog::PresenceText(const ComPortState &port)
+{
+    if (port.network)
+        return tr("network");
+    return port.present ? tr("present") : tr("missing");
 }
 
 void PortsDialog::updateStatus(int k)

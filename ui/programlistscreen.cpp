@@ -132,6 +132,7 @@ ProgramListScreen::ProgramListScreen(AppState &state, ProgramTableNotifier &noti
     // Without a frame the 195 pixels of the box hold 15 rows of 13 pixels.
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListaBox1"));
+    m_list->setAccessibleName(tr("Programs of the bank"));
     m_list->setGeometry(10, 50, 700, 195);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setFont(fixed);

@@ -41,6 +41,7 @@ VerifyDialog::VerifyDialog(const VerifyResult &result, QWidget *parent)
             rows += int(difference.fields.size());
         m_table = new QTableWidget(rows, 4, this);
         m_table->setObjectName(QStringLiteral("VerifyTable"));
+        m_table->setAccessibleName(tr("Differing programs"));
         m_table->setHorizontalHeaderLabels({tr("Program"), tr("Field"), tr("PC"), tr("Device")});
         m_table->verticalHeader()->hide();
         m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -226,6 +226,8 @@ WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, 
     m_filter->addItems({QString(), QString(), QString()});
     m_days = new QComboBox(this);
     m_days->setObjectName(QStringLiteral("DayChoice"));
+    m_filter->setAccessibleName(tr("Banks shown"));
+    m_days->setAccessibleName(tr("Day shown"));
     for (int i = 0; i <= kDaysPerWeek; ++i)
         m_days->addItem(QString());
 
@@ -240,6 +242,11 @@ WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, 
     m_agendaList = new QListWidget(this);
     m_agendaList->setObjectName(QStringLiteral("AgendaList"));
     m_agendaList->setFont(fixed);
+    m_findingsLabel->setBuddy(m_findingsList);
+    m_agendaLabel->setBuddy(m_agendaList);
+    m_findingsList->setAccessibleName(tr("Findings"));
+    m_agendaList->setAccessibleName(tr("Agenda of the day"));
+    m_chart->setAccessibleName(tr("Week chart"));
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_filter);

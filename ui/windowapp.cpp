@@ -2,6 +2,7 @@
 
 #include "base/systemclock.h"
 #include "device/anyportbackend.h"
+#include "device/bytetrace.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/windowicon.h"
@@ -10,6 +11,8 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace vv {
 namespace {
@@ -33,10 +36,20 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
 
     try {
         AnyPortBackend backend; // a serial port or a network port
+        // QT_LOGGING_RULES=vorevudoder.device.debug=true: the device
+        // exchange, byte by byte, on standard error, as the command line's -v.
+        const std::unique_ptr<ByteTrace> exchange = DeviceExchangeLogged() ? ByteTrace::logOnly() : nullptr;
+        std::optional<TracingBackend> traced;
+        if (exchange)
+            traced.emplace(backend, *exchange, QStringLiteral("window"));
         RealClock clock;
         QtDialogs dialogs;
-        TMyForm window(backend, clock, dialogs);
+        TMyForm window(traced ? static_cast<SerialBackend &>(*traced) : backend, clock, dialogs);
         window.startUp();
+        // Qt has taken its own options out: what is left is a program file
+        // to open (the desktop entry's %f).
+        if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
+            window.openProgramFile(arguments[1]);
         window.centreOnScreen();
         if (beforeShow)
             beforeShow(window);

@@ -175,6 +175,29 @@ TEST(PreferencesFile, BothSafeguardsAreOnUntilTurnedOffAndStayOff)
     EXPECT_EQ(QFileInfo(PreferencesPath()).fileName(), QStringLiteral("vorevudoder.ini"));
 }
 
+// The preferences and the backups go to the user's configuration and data
+// folders, unless the working folder has its own, which then wins.
+TEST(StandardPlaces, TheWorkingFoldersOwnFilesWinOverTheUsersFolders)
+{
+    test::WorkingFolder here;
+    ASSERT_TRUE(here.entered());
+    const QString config = here.path("user-config/vorevudoder/");
+    const QString data = here.path("user-data/vorevudoder/");
+    EXPECT_EQ(PreferencesPath(), config + QStringLiteral("vorevudoder.ini"));
+    EXPECT_EQ(DefaultBackupFolder(), data + QStringLiteral("backups"));
+
+    // Written there, the folder made on the way.
+    ASSERT_TRUE(Preferences().setVerifyAfterUpload(false).ok());
+    EXPECT_FALSE(Preferences(config + QStringLiteral("vorevudoder.ini")).verifyAfterUpload());
+    EXPECT_FALSE(here.exists("vorevudoder.ini"));
+
+    here.write("vorevudoder.ini", "");
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("backups")));
+    EXPECT_EQ(PreferencesPath(), QDir::current().absoluteFilePath(QStringLiteral("vorevudoder.ini")));
+    EXPECT_EQ(DefaultBackupFolder(), QDir::current().absoluteFilePath(QStringLiteral("backups")));
+    EXPECT_TRUE(Preferences().verifyAfterUpload()) << "the working folder's file is the one read";
+}
+
 // The preferences file is read like the other files: a FIFO is refused at
 // once (it hung the start), a huge file is not read into memory and not
 // replaced, and a choice that cannot be saved says why.

@@ -29,6 +29,47 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndCreatesIt)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+TEST(SettingsLocale, TheLanguageFileFollowsTheLocaleOfMessages)
+{
+    const struct {
+        const char *locale;
+        const char *file;
+    } cases[] = {
+        {"en", "english.lng"},       {"en_US.UTF-8", "english.lng"},    {"en_GB", "english.lng"},
+        {"en.UTF-8", "english.lng"}, {"hu_HU.UTF-8", "qrvllnghun.lng"}, {"de_DE.UTF-8", "qrvllnghun.lng"},
+        {"C", "qrvllnghun.lng"},     {"C.UTF-8", "qrvllnghun.lng"},     {"", "qrvllnghun.lng"},
+        {"eng", "qrvllnghun.lng"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LanguageFileForLocale(c.locale), QLatin1String(c.file)) << c.locale;
+
+    // LC_ALL, then LC_MESSAGES, then LANG, as the C library takes them.
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+    qunsetenv("LC_ALL");
+    qputenv("LC_MESSAGES", "en_US.UTF-8");
+    qputenv("LANG", "hu_HU.UTF-8");
+    EXPECT_EQ(MessagesLocale(), QByteArray("en_US.UTF-8"));
+    qputenv("LC_ALL", "hu_HU.UTF-8");
+    EXPECT_EQ(LocaleLanguageFile(), QStringLiteral("qrvllnghun.lng"));
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "en_IE.UTF-8");
+    {
+        test::TempDir dir;
+        test::RecordingUi ui;
+        AppState state;
+        ReadSettings(state, ui, dir.path("vorevudoder.cfg"));
+        EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM1\r\nenglish.lng")) << "the new settings file";
+    }
+    const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (size_t k = 0; k < 3; ++k) {
+        if (saved[k].isNull())
+            qunsetenv(names[k]);
+        else
+            qputenv(names[k], saved[k]);
+    }
+}
+
 struct FirstLineCase {
     const char *file;
     int port;

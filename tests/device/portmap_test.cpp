@@ -3,7 +3,11 @@
 #include "support/memorylimit.h"
 #include "support/tempdir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,16 @@ namespace vv {
 namespace {
 
 #ifndef Q_OS_WIN
+
+// A detected port as QSerialPortInfo would give it; a USB one has a vendor id.
+DetectedPort Port(const QString &path, std::optional<quint16> vendor = std::nullopt, const QString &byId = {})
+{
+    DetectedPort port;
+    port.path = path;
+    port.vendorId = vendor;
+    port.byId = byId;
+    return port;
+}
 
 TEST(PortMap, NamesMapThroughThePortsFile)
 {
@@ -190,9 +204,14 @@ TEST(PortsFile, PresenceOfTheMappedDevice)
 {
     test::TempDir dir;
     const QString device = dir.write("ttyFake", "");
+    const QString readOnly = dir.write("ttyReadOnly", "");
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
     EXPECT_TRUE(PortDevicePresent(device, {}));
     EXPECT_FALSE(PortDevicePresent(dir.path("ttyNone"), {}));
-    EXPECT_TRUE(PortDevicePresent(dir.path("ttyListed"), {DetectedPort{dir.path("ttyListed"), {}, {}, {}, {}, {}}}));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(PortDevicePresent(readOnly, {})) << "a device that exists but cannot be opened to write";
+    }
+    EXPECT_TRUE(PortDevicePresent(dir.path("ttyListed"), {Port(dir.path("ttyListed"))}));
     EXPECT_EQ(UsbId(quint16(0x403)), QStringLiteral("0403"));
     EXPECT_EQ(UsbId(std::nullopt), QStringLiteral(""));
 }
@@ -206,8 +225,7 @@ TEST(PortsFile, EachComPortWithItsDeviceItsPresenceAndTheDetectedPortItIs)
     const QString ports = dir.write(
         "vorevudoder.ports",
         QStringLiteral("COM1=%1\nCOM2=%2\nCOM3=%3\n").arg(file, dir.path("byId"), dir.path("ttyNone")).toStdString());
-    const std::vector<DetectedPort> detected{DetectedPort{dir.path("other"), {}, {}, {}, {}, {}},
-                                             DetectedPort{listed, {}, {}, {}, {}, {}}};
+    const std::vector<DetectedPort> detected{Port(dir.path("other")), Port(listed)};
 
     const auto states = ComPortStates(detected, ports);
     EXPECT_EQ(states[0].device, file);
@@ -224,6 +242,98 @@ TEST(PortsFile, EachComPortWithItsDeviceItsPresenceAndTheDetectedPortItIs)
     EXPECT_TRUE(typed.present);
     EXPECT_EQ(typed.detected, std::optional<size_t>(1));
     EXPECT_EQ(ComPortStateOf(4, QString(), {}).device, QStringLiteral("/dev/ttyS3"));
+}
+
+TEST(PortsFile, NetworkPortsAreNeitherPresentNorMissing)
+{
+    for (const char *name : {"socket://10.0.0.5:2001", "rfc2217://gym:2002", "RFC2217://gym:2002"}) {
+        const ComPortState state = ComPortStateOf(1, QString::fromLatin1(name), {});
+        EXPECT_TRUE(state.network) << name;
+        EXPECT_FALSE(state.present) << name;
+        EXPECT_EQ(state.device, QString::fromLatin1(name));
+    }
+    EXPECT_FALSE(ComPortStateOf(1, QString(), {}).network);
+}
+
+TEST(PortsFile, StableNamesAreTheLinksThatPointToEachPort)
+{
+    test::TempDir dir;
+    const QString usb0 = dir.write("ttyUSB0", "");
+    const QString usb1 = dir.write("ttyUSB1", "");
+    const QString acm = dir.write("ttyACM0", "");
+    ASSERT_TRUE(QDir().mkdir(dir.path("by-id")));
+    ASSERT_TRUE(QFile::link(usb0, dir.path("by-id/usb-FTDI_FT232R_A1-if00-port0")));
+    ASSERT_TRUE(QFile::link(usb1, dir.path("by-id/usb-Prolific_PL2303-if00-port0")));
+    ASSERT_TRUE(QFile::link(usb1, dir.path("by-id/usb-Prolific_PL2303-if01-port0")));
+    ASSERT_TRUE(QFile::link(dir.path("gone"), dir.path("by-id/usb-dangling")));
+    dir.write("by-id/not-a-link", "");
+
+    std::vector<DetectedPort> ports{Port(acm), Port(usb0), Port(usb1)};
+    AddStableNames(ports, dir.path("by-id"));
+    EXPECT_EQ(ports[0].byId, QString());
+    EXPECT_EQ(ports[1].byId, dir.path("by-id/usb-FTDI_FT232R_A1-if00-port0"));
+    EXPECT_EQ(ports[2].byId, dir.path("by-id/usb-Prolific_PL2303-if00-port0")) << "the first by name";
+    AddStableNames(ports, dir.path("no-such-folder"));
+    EXPECT_EQ(ports[1].byId, dir.path("by-id/usb-FTDI_FT232R_A1-if00-port0"));
+}
+
+TEST(PortsFile, OneUsbAdapterWithoutAPortsFileIsOfferedAsCom1)
+{
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+    const struct {
+        const char *what;
+        std::vector<DetectedPort> detected;
+        bool portsFile;
+        std::optional<QString> offered;
+    } cases[] = {
+        {"one adapter, by its stable name",
+         {Port(QStringLiteral("/dev/ttyS0")), Port(QStringLiteral("/dev/ttyUSB0"), 0x0403, byId)},
+         false,
+         byId},
+        {"one adapter without a stable name",
+         {Port(QStringLiteral("/dev/ttyACM0"), 0x2341)},
+         false,
+         QStringLiteral("/dev/ttyACM0")},
+        {"a ports file already says", {Port(QStringLiteral("/dev/ttyUSB0"), 0x0403, byId)}, true, std::nullopt},
+        {"no adapter", {Port(QStringLiteral("/dev/ttyS0"))}, false, std::nullopt},
+        {"two adapters",
+         {Port(QStringLiteral("/dev/ttyUSB0"), 0x0403), Port(QStringLiteral("/dev/ttyUSB1"), 0x067b)},
+         false,
+         std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AdapterToOffer(c.detected, c.portsFile), c.offered) << c.what;
+}
+
+TEST(PortsFile, LinksResolveToTheDeviceThatNamesTheLock)
+{
+    test::TempDir dir;
+    const QString device = dir.write("ttyUSB0", "");
+    ASSERT_TRUE(QFile::link(device, dir.path("stable")));
+    EXPECT_EQ(RealDevicePath(dir.path("stable")), QFileInfo(device).canonicalFilePath());
+    EXPECT_EQ(RealDevicePath(dir.path("missing")), dir.path("missing"));
+    const struct {
+        const char *device;
+        const char *lock;
+    } names[] = {
+        {"/dev/ttyUSB0", "LCK..ttyUSB0"},
+        {"/dev/pts/4", "LCK..pts_4"},
+        {"/tmp/vv/timeswitch", "LCK.._tmp_vv_timeswitch"},
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(LockFileName(QString::fromLatin1(n.device)), QString::fromLatin1(n.lock)) << n.device;
+}
+
+TEST(PortsFile, ThePortsFileOfTheWorkingFolderWinsOverTheUsersOne)
+{
+    test::WorkingFolder here;
+    ASSERT_TRUE(here.entered());
+    EXPECT_NE(PortsFilePath(), QDir::current().absoluteFilePath(QStringLiteral("vorevudoder.ports")))
+        << "none here: the user's configuration folder";
+    EXPECT_TRUE(PortsFilePath().endsWith(QStringLiteral("/vorevudoder/vorevudoder.ports")));
+    here.write("vorevudoder.ports", "COM1=/dev/ttyUSB0\n");
+    EXPECT_EQ(PortsFilePath(), QDir::current().absoluteFilePath(QStringLiteral("vorevudoder.ports")));
+    EXPECT_EQ(SystemPortName(QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
 }
 
 #else

@@ -1,4 +1,5 @@
 #include "device/qtserialbackend.h"
+#include "device/portmap.h"
 #include "device/seriallink.h"
 
 #include "support/recordingui.h"
@@ -211,9 +212,10 @@ TEST_F(PtyTest, LeavesNoDescriptorOpen)
     EXPECT_EQ(openDescriptors(), before);
 }
 
-// The port's lock file is named after its path; a path too long for that
-// name is reported as such, not as a port that another program holds.
-TEST_F(PtyTest, PathTooLongForTheLockFileSaysSo)
+// A port named by a link (however long its path) is opened and locked as
+// the device the link points to, so that other programs see the lock under
+// the device's own name.
+TEST_F(PtyTest, LinkIsOpenedAndLockedAsItsDevice)
 {
     test::TempDir dir;
     const QString folder = dir.path(QString(200, QLatin1Char('d')));
@@ -221,10 +223,16 @@ TEST_F(PtyTest, PathTooLongForTheLockFileSaysSo)
     const QString longPath = folder + QLatin1Char('/') + QString(60, QLatin1Char('p'));
     ASSERT_TRUE(QFile::link(slavePath, longPath));
     QtSerialBackend backend;
-    EXPECT_FALSE(backend.open(longPath));
-    EXPECT_EQ(backend.lastError(), ENAMETOOLONG);
-    EXPECT_TRUE(backend.errorString().contains(QStringLiteral("too long"))) << backend.errorString().toStdString();
-    EXPECT_FALSE(backend.errorString().contains(QStringLiteral("in use")));
+    ASSERT_TRUE(backend.open(longPath)) << backend.errorString().toStdString();
+    // QSerialPort writes its lock into the first of these folders it may.
+    const QString lockName = LockFileName(RealDevicePath(slavePath));
+    EXPECT_TRUE(lockName.startsWith(QStringLiteral("LCK..pts_"))) << lockName.toStdString();
+    bool locked = false;
+    for (const char *lockFolder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                                   "/var/lock/lockdev", "/run/lock"})
+        locked = locked || QFile::exists(QLatin1String(lockFolder) + QLatin1Char('/') + lockName);
+    EXPECT_TRUE(locked) << lockName.toStdString();
+    EXPECT_TRUE(backend.close());
 }
 
 TEST(QtSerialBackendTest, PortsThatCannotBeOpenedSayWhy)

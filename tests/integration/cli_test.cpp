@@ -82,9 +82,19 @@ protected:
         writePorts(emulatorLink().toStdString());
     }
 
-    Outcome run(const QStringList &arguments)
+    // The environment of the test, with the changes given (an empty value
+    // removes the variable).
+    Outcome run(const QStringList &arguments, const QList<QPair<QString, QString>> &environment = {})
     {
         QProcess process;
+        QProcessEnvironment changed = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : environment) {
+            if (value.isEmpty())
+                changed.remove(name);
+            else
+                changed.insert(name, value);
+        }
+        process.setProcessEnvironment(changed);
         process.setWorkingDirectory(work.path(QString()));
         process.start(QStringLiteral(VV_APP_PATH), arguments);
         Outcome outcome;
@@ -230,7 +240,7 @@ TEST_F(CommandLineWithDevice, VerifyOfTheSameProgramsIsIdentical)
 
     const Outcome csv = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(csv.exitCode, 0);
-    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\n"));
+    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\r\n"));
 }
 
 TEST_F(CommandLineWithDevice, VerifyNamesTheProgramTheDeviceKeptWrongly)
@@ -249,7 +259,7 @@ TEST_F(CommandLineWithDevice, VerifyNamesTheProgramTheDeviceKeptWrongly)
 
     const Outcome csv = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(csv.exitCode, 3);
-    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\n58,2,8,hour,9,8\n"));
+    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,pc,device\r\n58,2,8,hour,9,8\r\n"));
     EXPECT_EQ(deviceMemory(), memory) << "a verify writes nothing to the device";
 }
 
@@ -258,7 +268,7 @@ TEST_F(CommandLineWithDevice, VerifyOfAnEmptyDeviceDiffersAndAFailedReadIsNotACo
     ASSERT_NO_FATAL_FAILURE(startEmulator({}));
     const Outcome empty = run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(empty.exitCode, 3) << empty.err.toStdString();
-    EXPECT_TRUE(empty.out.contains(QStringLiteral("\n2,1,2,outputs,53,0\n"))) << empty.out.toStdString();
+    EXPECT_TRUE(empty.out.contains(QStringLiteral("\r\n2,1,2,outputs,53,0\r\n"))) << empty.out.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--bad-image-checksum"}, test::MemoryWith(test::WideRangeTable())));
     EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("week.dat")}).exitCode, 1);
@@ -343,17 +353,108 @@ TEST_F(CommandLine, PortsListsWhatEachComMapsToNow)
     work.write("ttyHere", "");
     const Outcome o = run({QStringLiteral("ports"), QStringLiteral("--csv")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-    const QStringList lines = o.out.split(QLatin1Char('\n'));
+    EXPECT_EQ(o.out.count(QStringLiteral("\r\n")), o.out.count(QLatin1Char('\n'))) << "CR LF line ends";
+    const QStringList lines = o.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 11) << o.out.toStdString();
     EXPECT_EQ(lines[0],
-              QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id"));
-    EXPECT_EQ(lines[1], QStringLiteral("COM1,%1,yes,,,,,").arg(work.path("ttyHere")));
+              QStringLiteral("port,path,present,description,manufacturer,serial_number,vendor_id,product_id,by_id"));
+    EXPECT_EQ(lines[1], QStringLiteral("COM1,%1,yes,,,,,,").arg(work.path("ttyHere")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("COM2,/dev/ttyS1,"))) << lines[2].toStdString();
 
     const Outcome plain = run({QStringLiteral("ports")});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_TRUE(plain.out.contains(QStringLiteral("COM1 = %1 (jelen van)").arg(work.path("ttyHere"))))
         << plain.out.toStdString();
+
+    // A network port is not looked for: neither present nor missing.
+    work.write("vorevudoder.ports", "COM1=rfc2217://127.0.0.1:9\nCOM2=socket://127.0.0.1:9\n");
+    const Outcome network = run({QStringLiteral("ports"), QStringLiteral("--csv")});
+    EXPECT_TRUE(network.out.contains(QStringLiteral("\r\nCOM1,rfc2217://127.0.0.1:9,network,,,,,,\r\n")))
+        << network.out.toStdString();
+    EXPECT_TRUE(network.out.contains(QStringLiteral("\r\nCOM2,socket://127.0.0.1:9,network,")))
+        << network.out.toStdString();
+    EXPECT_TRUE(run({QStringLiteral("ports")}).out.contains(QStringLiteral("COM2 = socket://127.0.0.1:9 (hálózati)")));
+}
+
+TEST_F(CommandLine, ListCsvGivesTheBanksSlotsWithCrLf)
+{
+    for (int bank : {1, 2}) {
+        const Outcome o = run({QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--csv"),
+                               QStringLiteral("--bank"), QString::number(bank)});
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        QStringList lines = o.out.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), kBankSize + 2) << o.out.toStdString();
+        EXPECT_EQ(lines.takeLast(), QString());
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("program,bank,row,"))) << lines[0].toStdString();
+        for (int k = 1; k <= kBankSize; ++k) {
+            const int program = (bank - 1) * kBankSize + k;
+            EXPECT_TRUE(lines[k].startsWith(QStringLiteral("%1,%2,%3,").arg(program).arg(bank).arg(k)))
+                << lines[k].toStdString();
+        }
+    }
+}
+
+// With no settings file the messages follow the locale: English for an
+// English one, the default Hungarian for any other.
+TEST_F(CommandLine, LanguageFollowsTheLocaleWithoutASettingsFile)
+{
+    const struct {
+        QString lcAll, lcMessages, lang;
+        bool english;
+    } cases[] = {
+        {{}, {}, QStringLiteral("en_GB.UTF-8"), true},
+        {{}, QStringLiteral("en_US.UTF-8"), QStringLiteral("hu_HU.UTF-8"), true},
+        {QStringLiteral("hu_HU.UTF-8"), QStringLiteral("en_US.UTF-8"), {}, false},
+        {{}, {}, QStringLiteral("de_DE.UTF-8"), false},
+        {{}, {}, QStringLiteral("C"), false},
+    };
+    for (const auto &c : cases) {
+        const Outcome o = run({QStringLiteral("ports")}, {{QStringLiteral("LC_ALL"), c.lcAll},
+                                                          {QStringLiteral("LC_MESSAGES"), c.lcMessages},
+                                                          {QStringLiteral("LANG"), c.lang},
+                                                          {QStringLiteral("LANGUAGE"), {}}});
+        EXPECT_EQ(o.out.startsWith(QStringLiteral("Serial ports of this system:")), c.english)
+            << c.lcAll.toStdString() << "/" << c.lcMessages.toStdString() << "/" << c.lang.toStdString() << ": "
+            << o.out.toStdString();
+    }
+    settingsFileKept = true;
+    work.write("vorevudoder.cfg", "SP:COM1\r\nqrvllnghun.lng");
+    EXPECT_FALSE(run({QStringLiteral("ports")}, {{QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}})
+                     .out.startsWith(QStringLiteral("Serial ports of this system:")))
+        << "a settings file naming a language wins";
+}
+
+// -q leaves out the notes, -v (or the logging rules) adds every byte of the
+// exchange on standard error; standard output stays the same.
+TEST_F(CommandLineWithDevice, QuietAndVerboseChangeOnlyStandardError)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(test::WideRangeTable())));
+    const QStringList upload{QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"),
+                             QStringLiteral("kept")};
+    const Outcome normal = run(upload);
+    EXPECT_EQ(normal.exitCode, 0) << normal.err.toStdString();
+    EXPECT_TRUE(normal.err.contains(QStringLiteral("device programs backed up to"))) << normal.err.toStdString();
+    EXPECT_FALSE(normal.err.contains(QStringLiteral("sent      aa ef")));
+
+    const Outcome quiet = run(QStringList{QStringLiteral("-q")} + upload);
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+    EXPECT_FALSE(quiet.err.contains(QStringLiteral("backed up"))) << quiet.err.toStdString();
+
+    for (const auto &[arguments, environment] :
+         {std::pair{QStringList{QStringLiteral("--verbose")} + upload, QList<QPair<QString, QString>>{}},
+          std::pair{upload + QStringList{QStringLiteral("-v")}, QList<QPair<QString, QString>>{}},
+          std::pair{upload, QList<QPair<QString, QString>>{{QStringLiteral("QT_LOGGING_RULES"),
+                                                            QStringLiteral("vorevudoder.device.debug=true")}}}}) {
+        const Outcome verbose = run(arguments, environment);
+        EXPECT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
+        EXPECT_EQ(verbose.out, normal.out);
+        static const QRegularExpression sent(
+            QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  COM1  sent      aa ef"));
+        EXPECT_TRUE(verbose.err.contains(sent)) << arguments.join(QLatin1Char(' ')).toStdString() << "\n"
+                                                << verbose.err.toStdString();
+        EXPECT_TRUE(verbose.err.contains(QStringLiteral("  COM1  received  "))) << verbose.err.toStdString();
+    }
+    EXPECT_EQ(run(QStringList{QStringLiteral("-q"), QStringLiteral("-v")} + upload).exitCode, 2);
 }
 
 TEST_F(CommandLine, ListPrintsTheRowsOfABank)
@@ -639,9 +740,11 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
         << commandHelp.out.toStdString();
     EXPECT_TRUE(commandHelp.out.contains(QStringLiteral("--at"))) << commandHelp.out.toStdString();
 
-    const Outcome version = run({QStringLiteral("--version")});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.trimmed(), QStringLiteral("vorevudoder ") + QStringLiteral(VV_VERSION));
+    for (const char *option : {"--version", "-V"}) {
+        const Outcome version = run({QString::fromLatin1(option)});
+        EXPECT_EQ(version.exitCode, 0) << option;
+        EXPECT_EQ(version.out.trimmed(), QStringLiteral("vorevudoder ") + QStringLiteral(VV_VERSION)) << option;
+    }
 }
 
 // A small table: two programs at the same time on a shared output, one
@@ -784,7 +887,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SendTextsNotALanguageFile", {QStringLiteral("send-texts"), QStringLiteral("week.dat")}},
         UsageCase{"SendTextsMissingFile", {QStringLiteral("send-texts"), QStringLiteral("missing.lng")}},
         UsageCase{"MisspeltCommand", {QStringLiteral("uplod"), QStringLiteral("week.dat")}},
-        UsageCase{"UnknownWordAlone", {QStringLiteral("week.dat")}},
+        UsageCase{"UnknownWordAlone", {QStringLiteral("week")}},
+        UsageCase{"UnknownLeadingOption", {QStringLiteral("-x")}},
+        UsageCase{"UnknownLeadingOptionBeforeACommand", {QStringLiteral("--speed"), QStringLiteral("ports")}},
+        UsageCase{"VerboseWithoutACommand", {QStringLiteral("-v")}},
+        UsageCase{"QuietAndVerbose", {QStringLiteral("-q"), QStringLiteral("ports"), QStringLiteral("--verbose")}},
         UsageCase{"VerifyWithoutFile", {QStringLiteral("verify")}},
         UsageCase{"VerifyBadWord", {QStringLiteral("verify"), QStringLiteral("garbage.dat")}},
         UsageCase{"PortsTakesNoFile", {QStringLiteral("ports"), QStringLiteral("week.dat")}},

@@ -227,6 +227,12 @@ TEST_F(LanguageLoadTest, RelativePathIsLookedForInTheWorkingDirectoryThenTheInst
     };
     for (const auto &c : cases)
         EXPECT_EQ(ResolveLanguagePath(c.path, dirs), c.expected) << c.path.toStdString();
+
+    // The language dialog opens in the first folder that holds a language
+    // file: a folder named like one does not count.
+    EXPECT_EQ(LanguageFolder(dirs), QDir(dirs[1]).absolutePath());
+    EXPECT_EQ(LanguageFolder({dirs[0], dirs[2]}), QDir(dirs[2]).absolutePath());
+    EXPECT_EQ(LanguageFolder({dirs[0]}), QString());
 }
 
 } // namespace

@@ -40,22 +40,48 @@ private:
 // A scratch folder that is the working folder while it lives, as the
 // window and the command line read and write their files there; the
 // previous working folder comes back when it goes.
+//
+// The user's configuration and data folders (QStandardPaths, through the
+// XDG variables) are folders of the scratch folder meanwhile, so that no
+// test reads or writes the real ones.
 class WorkingFolder : public TempDir {
 public:
     WorkingFolder()
         : m_previous(QDir::currentPath())
         , m_entered(QDir::setCurrent(path(QString())))
+        , m_config(qgetenv("XDG_CONFIG_HOME"))
+        , m_data(qgetenv("XDG_DATA_HOME"))
     {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("user-config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path("user-data")));
     }
-    ~WorkingFolder() { QDir::setCurrent(m_previous); }
+    ~WorkingFolder()
+    {
+        QDir::setCurrent(m_previous);
+        restore("XDG_CONFIG_HOME", m_config);
+        restore("XDG_DATA_HOME", m_data);
+    }
     WorkingFolder(const WorkingFolder &) = delete;
     WorkingFolder &operator=(const WorkingFolder &) = delete;
 
     bool entered() const { return m_entered; }
 
+    // The user's configuration folder of the program while it lives.
+    QString userConfig() const { return path("user-config/vorevudoder"); }
+
 private:
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
     QString m_previous;
     bool m_entered;
+    QByteArray m_config;
+    QByteArray m_data;
 };
 
 } // namespace vv::test

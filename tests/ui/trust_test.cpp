@@ -1,6 +1,7 @@
 // The window's verify, backup and ports: the menu items, what they send,
 // what they show, and the files they leave beside the settings file.
 
+#include "core/backups.h"
 #include "core/preferences.h"
 #include "device/devicecommands.h"
 #include "programs/programtable.h"
@@ -104,13 +105,14 @@ private slots:
     void newItemsShowBuiltInCaptionsAndKeepTheirChoiceInTheIniFile()
     {
         createWindow();
-        QCOMPARE(action("ProgramokEllenorzese1")->text(), QStringLiteral("Programok ellenőrzése"));
-        QCOMPARE(action("Portok1")->text(), QStringLiteral("Portok…"));
+        QCOMPARE(action("ProgramokEllenorzese1")->text(), QStringLiteral("Programok &ellenőrzése"));
+        QCOMPARE(action("Portok1")->text(), QStringLiteral("&Portok…"));
         QVERIFY(action("EllenorzesFeltoltesUtan1")->isChecked());
         QVERIFY(action("MentesFeltoltesElott1")->isChecked());
 
         action("MentesFeltoltesElott1")->trigger();
-        QVERIFY(!Preferences(QStringLiteral("vorevudoder.ini")).backupBeforeUpload());
+        QVERIFY(!Preferences().backupBeforeUpload());
+        QVERIFY(QFile::exists(dir->userConfig() + QStringLiteral("/vorevudoder.ini")));
         // The settings file keeps its two lines.
         QCOMPARE(QFile(QStringLiteral("vorevudoder.cfg")).size(), qint64(23));
 
@@ -170,7 +172,7 @@ private slots:
 
         QVERIFY(backend->written.startsWith(QByteArray("\xAA\xEE\xAA\xEF", 4)));
         QVERIFY(backend->written.endsWith(QByteArray("\xAA\xEE", 2)));
-        QCOMPARE(QDir(QStringLiteral("backups")).entryList(QDir::Files),
+        QCOMPARE(QDir(DefaultBackupFolder()).entryList(QDir::Files),
                  QStringList{QStringLiteral("backup-20290304-120509.dat")});
         QCOMPARE(dialogs->messages.size(), 2); // the upload's own (empty: no language), then the failure
         QVERIFY2(dialogs->messages[1].startsWith(QStringLiteral("Ellenőrzési hiba")), qPrintable(dialogs->messages[1]));
@@ -228,6 +230,32 @@ private slots:
         QCOMPARE(cbCom->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("COM2: %1 (jelen van)").arg(here));
     }
 
+    void oneUsbAdapterIsOfferedAsCom1WhileThereIsNoPortsFile()
+    {
+        createWindow();
+        DetectedPort adapter;
+        adapter.path = QStringLiteral("/dev/ttyUSB0");
+        adapter.vendorId = 0x0403;
+        adapter.byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+
+        dialogs->answers = {false};
+        window->offerUsbAdapter({adapter});
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY2(dialogs->questions[0].contains(adapter.byId), qPrintable(dialogs->questions[0]));
+        QVERIFY(!QFile::exists(PortsFilePath()));
+
+        dialogs->answers = {true};
+        window->offerUsbAdapter({adapter});
+        QCOMPARE(dialogs->questions.size(), 2);
+        QCOMPARE(PortsFilePath(), dir->userConfig() + QStringLiteral("/vorevudoder.ports"));
+        QCOMPARE(ReadPortMapping()[0], adapter.byId);
+        auto *cbCom = window->findChild<QComboBox *>(QStringLiteral("CB_COM"));
+        QVERIFY(cbCom->itemData(0, Qt::ToolTipRole).toString().contains(adapter.byId));
+
+        window->offerUsbAdapter({adapter});
+        QCOMPARE(dialogs->questions.size(), 2); // the ports file says now
+    }
+
     void portToolTipSaysWhetherTheMappedDeviceIsThereNow()
     {
         QFile ports(QStringLiteral("vorevudoder.ports"));
@@ -256,14 +284,19 @@ private slots:
 
         PortMapping mapping;
         mapping[0] = QStringLiteral("/dev/nowhere-at-all");
-        PortsDialog dialog(mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"), QStringLiteral("FT232R"),
-                                                  QStringLiteral("FTDI"), QStringLiteral("A1"), 0x403, 0x6001}});
+        PortsDialog dialog(mapping, {DetectedPort{QStringLiteral("/dev/ttyUSB7"),
+                                                  QStringLiteral("FT232R"),
+                                                  QStringLiteral("FTDI"),
+                                                  QStringLiteral("A1"),
+                                                  0x403,
+                                                  0x6001,
+                                                  {}}});
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus1"))->text(),
                  QStringLiteral("/dev/nowhere-at-all: nincs jelen"));
-        QCOMPARE(
-            dialog.findChild<QLabel *>(QStringLiteral("PortStatus3"))->text(),
-            DefaultPortDevice(3) + QStringLiteral(": ")
-                + (QFile::exists(DefaultPortDevice(3)) ? QStringLiteral("jelen van") : QStringLiteral("nincs jelen")));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus3"))->text(),
+                 DefaultPortDevice(3) + QStringLiteral(": ")
+                     + (PortDevicePresent(DefaultPortDevice(3), {}) ? QStringLiteral("jelen van")
+                                                                    : QStringLiteral("nincs jelen")));
         auto *com4 = dialog.findChild<QComboBox *>(QStringLiteral("PortPath4"));
         com4->setCurrentIndex(1); // the detected port
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PortStatus4"))->text(),

@@ -100,4 +100,21 @@ bool WorkingFolderPathDecodes();
 // written, else the name as it is (relative).
 QString PathInWorkingFolder(const QString &name);
 
+// Where a file (or folder) of the program's own goes.
+enum class Place {
+    Config, // preferences and the ports file: ~/.config/vorevudoder
+    Data,   // backups: ~/.local/share/vorevudoder
+};
+
+// name in the working folder when it exists there, so that a script or a
+// set-up that keeps its files together still finds them; else name in the
+// program's folder of the system's standard location of that kind
+// (QStandardPaths, the same for the window and the command line); the
+// writer makes that folder (MakeParentFolder). The working folder again
+// when the standard location is unknown.
+QString PathInPlace(const QString &name, Place place);
+
+// Makes the folder that path lies in, when missing; whether it is there.
+bool MakeParentFolder(const QString &path);
+
 } // namespace vv

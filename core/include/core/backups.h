@@ -14,7 +14,8 @@ namespace vv {
 // How many backups a folder keeps; the oldest beyond these are removed.
 inline constexpr int kBackupsKept = 50;
 
-// The folder "backups" beside the settings file.
+// The folder "backups" of the working folder when it is there, else in
+// the user's data folder (PathInPlace).
 QString DefaultBackupFolder();
 
 // "backup-YYYYMMDD-HHMMSS.dat" of a local time.

@@ -13,6 +13,10 @@ class OperatorPrompts;
 // and the install data folder).
 QStringList InstalledLanguageDirs();
 
+// The folder the language dialog opens in: the first of dirs that holds a
+// language file (*.lng), or empty when none does.
+QString LanguageFolder(const QStringList &dirs = InstalledLanguageDirs());
+
 // The file a language path names: the path itself when it exists or is
 // absolute, else the first of the installed folders that holds it; the
 // path unchanged when none does.

@@ -13,15 +13,15 @@
 namespace vv {
 
 // The operator's preferences that the settings file does not hold, in an
-// ini file of their own beside it, so that the settings file keeps its two
-// lines.
+// ini file of their own, so that the settings file keeps its two lines.
 inline const QString kPreferencesFileName = QStringLiteral("vorevudoder.ini");
 
 // The most of a preferences file that is read; a larger one is neither read
 // nor replaced.
 inline constexpr int64_t kMaxPreferencesBytes = 64 * 1024;
 
-// vorevudoder.ini in the settings file's folder.
+// vorevudoder.ini in the working folder when it is there, else in the
+// user's configuration folder (PathInPlace).
 QString PreferencesPath();
 
 // The file is read and written like the program's other files: what is not

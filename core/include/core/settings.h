@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vv {
@@ -12,10 +13,22 @@ class TextReader;
 // port 1..9, line 2 the language file's path with no line end after it.
 inline const QString kSettingsFileName = QStringLiteral("vorevudoder.cfg");
 inline const QString kDefaultLanguageFile = QStringLiteral("qrvllnghun.lng");
+inline const QString kEnglishLanguageFile = QStringLiteral("english.lng");
+
+// The language file for a locale name as LANG gives it: the English one for
+// English ("en", "en_US.UTF-8"), else the default Hungarian.
+QString LanguageFileForLocale(const QByteArray &locale);
+
+// The locale of messages: LC_ALL, else LC_MESSAGES, else LANG; empty when
+// none is set.
+QByteArray MessagesLocale();
+
+// The language file when no settings file names one: by MessagesLocale().
+QString LocaleLanguageFile();
 
 // Sets PortIndex and LanguagePath from the settings file. When the file
-// cannot be opened, takes COM1 and the default language file and writes
-// them. An unrecognised first word gives COM1 and leaves the file as it is.
+// cannot be opened, takes COM1 and the language file of the locale
+// (LocaleLanguageFile) and writes them. An unrecognised first word gives COM1 and leaves the file as it is.
 void ReadSettings(AppState &state, OperatorPrompts &ui, const QString &path = kSettingsFileName);
 
 // Sets PortIndex and LanguagePath from a settings file already opened;

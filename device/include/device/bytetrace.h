@@ -25,11 +25,17 @@ namespace vv {
 //
 // Bytes of one direction that pass within the same millisecond share a
 // line (at most 16 a line).
+//
+// Each line also goes to the logging category "vorevudoder.device" at debug
+// level when that is on (-v, or QT_LOGGING_RULES), which Qt's message
+// handler writes to standard error.
 class ByteTrace {
 public:
     // Opens the file for appending (created if missing). Null, with the
     // reason in *error, when it cannot be opened.
     static std::unique_ptr<ByteTrace> open(const QString &path, QString *error);
+    // A trace without a file: its lines go to the logging category only.
+    static std::unique_ptr<ByteTrace> logOnly();
 
     // A line of its own, such as the command that runs or an attempt.
     void note(const QString &port, const QString &text);
@@ -45,6 +51,10 @@ private:
     std::mutex m_mutex;
     QFile m_file;
 };
+
+// Whether the logging category of the device exchange is on for debug
+// lines ("vorevudoder.device.debug=true").
+bool DeviceExchangeLogged();
 
 // A serial backend that writes to a trace what passes through another.
 // `port` names the device in each line (a device of the fleet, or the

@@ -31,7 +31,8 @@ public:
     QString portName() const { return m_portName; }
     bool isOpen() const { return m_open; }
 
-    // The ports file that COMn names are looked up in at each OpenPort.
+    // The ports file that COMn names are looked up in at each OpenPort
+    // (by default PortsFilePath(), found anew each time).
     void setPortsFile(const QString &path) { m_portsFile = path; }
 
     // Why the last OpenPort could not open the port (missing, busy, not
@@ -63,7 +64,7 @@ private:
     SerialBackend &m_backend;
     OperatorPrompts &m_ui;
     QString m_portName = QStringLiteral("COM1");
-    QString m_portsFile = kPortsFileName;
+    QString m_portsFile; // empty: PortsFilePath() at each open
     QString m_openError;
     bool m_open = false;
 };

@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/tablenotifier.h"
 #include "device/devicecommands.h"
+#include "device/portmap.h"
 #include "device/seriallink.h"
 #include "ui/commandrunner.h"
 #include "ui/mainmenu.h"
@@ -45,6 +46,10 @@ public:
     // port selection, opening the port. Runs once, before the window is
     // shown, so that its messages have a window to belong to.
     void startUp();
+
+    // Loads a program file named when the program was started, and shows
+    // bank 1 of it, as File > load does with a chosen file.
+    void openProgramFile(const QString &path);
 
     // Places the window in the middle of the screen it will be shown on.
     void centreOnScreen();
@@ -101,11 +106,14 @@ public:
     // Handlers of the added items.
     void verifyProgramsClicked(); // Device > verify: compare the device's programs with the table
     void portsClicked();          // Settings > ports: the ports dialog
-    void weekViewClicked();       // Programs > week view: the week at a glance (F6)
-    void printClicked();          // File > print: the week and both banks, with a preview
-    void exportClicked();         // File > export: CSV, PDF or PNG by the file's extension
-    void undoClicked();           // Programs > undo: take back the last program change
-    void redoClicked();           // Programs > redo: make it again
+    // Without a ports file and with one USB serial adapter plugged in,
+    // asks whether COM1 should be that adapter, and maps it when so.
+    void offerUsbAdapter(const std::vector<DetectedPort> &detected);
+    void weekViewClicked(); // Programs > week view: the week at a glance (F6)
+    void printClicked();    // File > print: the week and both banks, with a preview
+    void exportClicked();   // File > export: CSV, PDF or PNG by the file's extension
+    void undoClicked();     // Programs > undo: take back the last program change
+    void redoClicked();     // Programs > redo: make it again
 
     // The about box's text: eight lines, each ended by a line feed.
     static QString AboutText();

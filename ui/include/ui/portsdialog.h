@@ -28,6 +28,9 @@ public:
 
     // "device: present" (or missing) for what COMn maps to.
     static QString StatusText(int comNumber, const QString &device, const std::vector<DetectedPort> &detected);
+    // "present", "missing", or "network" for a network port, which is not
+    // looked for until a command connects to it.
+    static QString PresenceText(const ComPortState &port);
 
 private:
     void updateStatus(int k);

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vv {
+
+// True when the arguments are for the command line: a command word (or a
+// misspelt one, which is a usage error) or an option other than Qt's own
+// window options (-platform, -style, -geometry, ...). False, for the
+// window, when there is nothing else, or only a program file (FILE.dat)
+// to open after any window options.
+bool IsCommandLineMode(int argc, char **argv);
+
+} // namespace vv
