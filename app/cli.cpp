@@ -1004,9 +1004,10 @@ int RunCommandLine(const QStringList &arguments)
     const QStringList positional = parser.positionalArguments();
     const qsizetype wanted = fileArguments.size();
     if (positional.size() < wanted)
-        return usageError(wanted > 1 ? QStringLiteral("%1 needs %2").arg(QLatin1String(command->name),
-                                                                          fileArguments.join(QLatin1Char(' ')))
-                                     : QStringLiteral("%1 needs a file name").arg(QLatin1String(command->name)));
+        return usageError(
+            wanted > 1
+                ? QStringLiteral("%1 needs %2").arg(QLatin1String(command->name), fileArguments.join(QLatin1Char(' ')))
+                : QStringLiteral("%1 needs a file name").arg(QLatin1String(command->name)));
     if (positional.size() > wanted)
         return usageError(QStringLiteral("unexpected argument %1").arg(positional.value(wanted)));
     if (takesOption(*command, "port") && parser.isSet(QStringLiteral("port"))

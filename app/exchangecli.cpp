@@ -115,7 +115,8 @@ char CsvSeparatorOption(const QString &text)
 {
     if (text == QLatin1String(",") || text == QLatin1String(";"))
         return char(text.at(0).unicode());
-    if (text == QLatin1String("\t") || text == QLatin1String("\\t") || text.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0)
+    if (text == QLatin1String("\t") || text == QLatin1String("\\t")
+        || text.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0)
         return '\t';
     return 0;
 }

@@ -125,11 +125,11 @@ void PaintFrame(QPainter &painter, const QRectF &page, const ReportInput &input,
     painter.drawLine(QPointF(page.left(), footer.top() - 2), QPointF(page.right(), footer.top() - 2));
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(11));
-    const QDateTime printed = input.options.printedAt.isValid() ? input.options.printedAt
-                                                                : QDateTime::currentDateTime();
-    painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter,
-                     QCoreApplication::translate("Report", "Printed %1")
-                         .arg(QLocale().toString(printed, QLocale::ShortFormat)));
+    const QDateTime printed =
+        input.options.printedAt.isValid() ? input.options.printedAt : QDateTime::currentDateTime();
+    painter.drawText(
+        footer, Qt::AlignLeft | Qt::AlignVCenter,
+        QCoreApplication::translate("Report", "Printed %1").arg(QLocale().toString(printed, QLocale::ShortFormat)));
     painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
                      QCoreApplication::translate("Report", "Page %1 of %2").arg(number).arg(count));
 }
@@ -151,37 +151,55 @@ void AddTimetablePages(std::vector<Page> &pages, const QRectF &body, const Repor
 {
     const std::vector<TimetableGroup> groups = TimetableGroups(input.table, input.options.banks);
     const QString title = QCoreApplication::translate("Report", "Timetable");
+    // A heading has one cell; a firing three: time, outputs and duration,
+    // each in a column of its own.
     struct Line {
-        QString text;
+        QStringList cells;
         bool heading;
     };
     std::vector<Line> lines;
     for (const TimetableGroup &group : groups) {
-        lines.push_back({DayGroupName(input.texts, group.days), true});
+        lines.push_back({{DayGroupName(input.texts, group.days)}, true});
         for (const Firing &firing : group.firings) {
             const int second = firing.secondOfDay();
-            QString time = QStringLiteral("%1:%2").arg(second / 3600, 2, 10, QLatin1Char('0'))
+            QString time = QStringLiteral("%1:%2")
+                               .arg(second / 3600, 2, 10, QLatin1Char('0'))
                                .arg(second / 60 % 60, 2, 10, QLatin1Char('0'));
             if (second % 60)
                 time += QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'));
-            lines.push_back({QStringLiteral("%1   %2 %3   %4 %5")
-                                 .arg(time, QCoreApplication::translate("Report", "outputs"),
-                                      QString::fromStdString(OutputList(firing.outputs)))
-                                 .arg(firing.duration)
-                                 .arg(SecondsUnit()),
+            lines.push_back({{time,
+                              QCoreApplication::translate("Report", "outputs") + QLatin1Char(' ')
+                                  + QString::fromStdString(OutputList(firing.outputs)),
+                              QStringLiteral("%1 %2").arg(firing.duration).arg(SecondsUnit())},
                              false});
         }
     }
     if (lines.empty())
-        lines.push_back({QCoreApplication::translate("Report", "No program fires."), false});
+        lines.push_back({{QCoreApplication::translate("Report", "No program fires.")}, true});
 
     const QFont lineFont = PixelFont(14);
     const QFont headingFont = PixelFont(16, true);
     const double lineHeight = QFontMetricsF(lineFont).lineSpacing() + 2;
     const double headingHeight = QFontMetricsF(headingFont).lineSpacing() + 8;
+    constexpr double kIndent = 12;
+    constexpr double kCellGap = 18;
+    std::vector<double> cellLeft{kIndent, 0, 0};
     double widest = 0;
-    for (const Line &line : lines)
-        widest = std::max(widest, QFontMetricsF(line.heading ? headingFont : lineFont).horizontalAdvance(line.text));
+    for (const Line &line : lines) {
+        if (line.heading) {
+            widest = std::max(widest, QFontMetricsF(headingFont).horizontalAdvance(line.cells.front()));
+            continue;
+        }
+        for (qsizetype k = 0; k + 1 < line.cells.size(); ++k)
+            cellLeft[size_t(k + 1)] =
+                std::max(cellLeft[size_t(k + 1)], QFontMetricsF(lineFont).horizontalAdvance(line.cells[k]) + kCellGap);
+    }
+    cellLeft[1] += cellLeft[0];
+    cellLeft[2] += cellLeft[1];
+    for (const Line &line : lines) {
+        if (!line.heading)
+            widest = std::max(widest, cellLeft[2] + QFontMetricsF(lineFont).horizontalAdvance(line.cells.back()));
+    }
     const double columnWidth = widest + 30;
     const int columns = std::max(1, int(body.width() / columnWidth));
 
@@ -210,17 +228,20 @@ void AddTimetablePages(std::vector<Page> &pages, const QRectF &body, const Repor
     }
     auto shared = std::make_shared<std::vector<Line>>(std::move(lines));
     for (std::vector<Placed> &placed : pageLines) {
-        pages.push_back({title, [shared, placed = std::move(placed), columnWidth, lineFont, headingFont](
-                                    QPainter &painter, const QRectF &area) {
+        pages.push_back({title, [shared, placed = std::move(placed), columnWidth, cellLeft, lineFont,
+                                 headingFont](QPainter &painter, const QRectF &area) {
                              painter.setPen(Qt::black);
                              for (const Placed &p : placed) {
                                  const Line &line = (*shared)[p.line];
                                  const QFont &font = line.heading ? headingFont : lineFont;
                                  painter.setFont(font);
                                  const double top = area.top() + p.top + (line.heading ? 6 : 0);
-                                 painter.drawText(QPointF(area.left() + p.column * columnWidth + (line.heading ? 0 : 12),
-                                                          top + QFontMetricsF(font).ascent()),
-                                                  line.text);
+                                 const double baseline = top + QFontMetricsF(font).ascent();
+                                 const double left = area.left() + p.column * columnWidth;
+                                 for (qsizetype k = 0; k < line.cells.size(); ++k)
+                                     painter.drawText(
+                                         QPointF(left + (line.heading ? 0 : cellLeft[size_t(k)]), baseline),
+                                         line.cells[k]);
                              }
                          }});
     }

@@ -296,7 +296,8 @@ void WeekChart::paintTimeLabels(QPainter &painter) const
         if (row < 0 || row >= m_dayCount)
             continue;
         const int second = firing.secondOfDay();
-        QString text = QStringLiteral("%1:%2").arg(second / 3600, 2, 10, QLatin1Char('0'))
+        QString text = QStringLiteral("%1:%2")
+                           .arg(second / 3600, 2, 10, QLatin1Char('0'))
                            .arg(second / 60 % 60, 2, 10, QLatin1Char('0'));
         if (second % 60)
             text += QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'));

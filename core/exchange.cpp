@@ -31,8 +31,8 @@ constexpr qint64 kLargestImport = 16 * 1024 * 1024;
 
 QString ImportFileFilter()
 {
-    return ExchangeText::tr("CSV files (*.csv)") + QStringLiteral("|*.csv;*.txt|")
-           + ExchangeText::tr("All files (*.*)") + QStringLiteral("|*.*");
+    return ExchangeText::tr("CSV files (*.csv)") + QStringLiteral("|*.csv;*.txt|") + ExchangeText::tr("All files (*.*)")
+           + QStringLiteral("|*.*");
 }
 
 ImportedTable ImportProgramsFile(const QString &path, const ProgramTable &base)

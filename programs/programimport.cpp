@@ -148,7 +148,8 @@ std::optional<int> NamedSlot(const LineValues &line, std::optional<Refusal> &ref
         return byProgram;
     }
     if (hasBank != hasRow) {
-        refusal = hasBank ? Refusal{Row, ImportText::tr("missing: a bank needs a row")} : Refusal{Bank, ImportText::tr("missing: a row needs a bank")};
+        refusal = hasBank ? Refusal{Row, ImportText::tr("missing: a bank needs a row")}
+                          : Refusal{Bank, ImportText::tr("missing: a row needs a bank")};
         return std::nullopt;
     }
     const std::optional<int> bank = Digits(line[Bank]);
@@ -163,7 +164,8 @@ std::optional<int> NamedSlot(const LineValues &line, std::optional<Refusal> &ref
     }
     const int slot = (*bank - 1) * kBankSize + *row - 1;
     if (byProgram && *byProgram != slot) {
-        refusal = Refusal{Program, ImportText::tr("program %1 is not bank %2 row %3").arg(*byProgram + 1).arg(*bank).arg(*row)};
+        refusal = Refusal{Program,
+                          ImportText::tr("program %1 is not bank %2 row %3").arg(*byProgram + 1).arg(*bank).arg(*row)};
         return std::nullopt;
     }
     return slot;
@@ -185,9 +187,10 @@ std::optional<Refusal> StoreLine(const LineValues &line, ProgramSlot &slot)
         slot = one[0];
         return std::nullopt;
     }
-    const std::optional<int> days =
-        EitherForm(line, Days, DayCode, ParseDays, [](const QString &t) { return NumberUpTo(t, 127); }, refusal,
-                   ImportText::tr("\"%1\" is not a list of days Mo Tu We Th Fr Sa Su"), ImportText::tr("\"%1\" is not a day code 0-127"));
+    const std::optional<int> days = EitherForm(
+        line, Days, DayCode, ParseDays, [](const QString &t) { return NumberUpTo(t, 127); }, refusal,
+        ImportText::tr("\"%1\" is not a list of days Mo Tu We Th Fr Sa Su"),
+        ImportText::tr("\"%1\" is not a day code 0-127"));
     if (refusal)
         return refusal;
     if (!days)
@@ -204,7 +207,8 @@ std::optional<Refusal> StoreLine(const LineValues &line, ProgramSlot &slot)
     const int minute = time.captured(2).toInt();
     const int second = time.capturedLength(3) > 0 ? time.captured(3).toInt() : 0;
     if (hour > 23 || minute > 59 || second > 59)
-        return Refusal{Time, ImportText::tr("\"%1\" is not a time of day: hour 0-23, minute and second 0-59").arg(timeText)};
+        return Refusal{Time,
+                       ImportText::tr("\"%1\" is not a time of day: hour 0-23, minute and second 0-59").arg(timeText)};
 
     const QString durationText = line[Duration];
     if (durationText.isEmpty())
@@ -327,9 +331,9 @@ std::vector<ImportProblem> ImportProgramsCsv(std::string_view bytes, ProgramTabl
         std::optional<Refusal> refusal;
         const std::optional<int> slot = NamedSlot(line, refusal);
         if (slot && namedOnLine[size_t(*slot)] != 0)
-            refusal = Refusal{Program, ImportText::tr("program %1 is already set on line %2")
-                                           .arg(*slot + 1)
-                                           .arg(namedOnLine[size_t(*slot)])};
+            refusal = Refusal{
+                Program,
+                ImportText::tr("program %1 is already set on line %2").arg(*slot + 1).arg(namedOnLine[size_t(*slot)])};
         if (!refusal) {
             namedOnLine[size_t(*slot)] = record.line;
             refusal = StoreLine(line, result[size_t(*slot)]);
@@ -338,7 +342,8 @@ std::vector<ImportProblem> ImportProgramsCsv(std::string_view bytes, ProgramTabl
             problems.push_back({record.line, ColumnName(refusal->column), refusal->reason});
     }
     if (csv.unclosedQuoteLine)
-        problems.push_back({csv.unclosedQuoteLine, QStringLiteral("line"), ImportText::tr("a quoted field is not closed")});
+        problems.push_back(
+            {csv.unclosedQuoteLine, QStringLiteral("line"), ImportText::tr("a quoted field is not closed")});
     if (problems.empty())
         table = result;
     return problems;

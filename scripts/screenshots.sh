@@ -5,7 +5,7 @@
 # list of bank 1 after a download of the sample programs in
 # examples/school-bells.dat, the clock prompt, an upload in progress (the
 # emulator paced like the real 9600-baud line) and the week view; and a
-# printed page, the timetable of the sample programs, taken from the PDF
+# printed page of the sample programs, taken from the PDF
 # that export --pdf writes. Needs xdotool and ImageMagick (installed here if
 # missing) and pdftoppm (poppler-utils, from scripts/setup.sh).
 #
@@ -113,9 +113,8 @@ else
 fi
 wait "$runner" 2>/dev/null || true
 
-# A printed page for the wall: the week with the firings' times, then the
-# timetable, from the PDF that the export writes.
+# A printed page for the wall: the first page, the week with the firings'
+# times, of the PDF that the export writes.
 (cd "$work" && "$root/$build/app/vorevudoder" export "$root/examples/school-bells.dat" --pdf printout.pdf)
-pdftoppm -png -r 60 -f 1 -l 2 "$work/printout.pdf" "$work/printout"
-convert "$work"/printout-1.png "$work"/printout-2.png -bordercolor '#999999' -border 1 +append docs/printout.png
+pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/printout.pdf" docs/printout
 echo "docs/printout.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png"

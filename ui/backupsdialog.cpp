@@ -34,8 +34,8 @@ BackupsDialog::BackupsDialog(std::vector<BackupEntry> backups, const ProgramTabl
     setWindowTitle(tr("Restore from a backup"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *listLabel = new QLabel(m_backups.empty() ? tr("There are no backups yet.") : tr("&Backups, newest first:"),
-                                 this);
+    auto *listLabel =
+        new QLabel(m_backups.empty() ? tr("There are no backups yet.") : tr("&Backups, newest first:"), this);
     layout->addWidget(listLabel);
 
     m_list = new QTableWidget(int(m_backups.size()), 3, this);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPagedPaintDevice>
 
 #include <array>
 #include <optional>
@@ -76,7 +77,8 @@ void PrintReport(QWidget *parent, const AppState &state, OperatorPrompts &prompt
     }
     const ReportInput input{state.Programs, state.Texts, state.Display, options};
     printer->preview(
-        parent, WeekViewTitle(), [](QPagedPaintDevice &pages) { SetUpReportPages(pages, pages.pageLayout().pageSize()); },
+        parent, WeekViewTitle(),
+        [](QPagedPaintDevice &pages) { SetUpReportPages(pages, pages.pageLayout().pageSize()); },
         [&input](QPagedPaintDevice &pages) { PaintReport(pages, input); });
 }
 

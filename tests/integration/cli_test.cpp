@@ -747,7 +747,8 @@ TEST_F(CommandLine, ImportRefusesEveryBadLineAndWritesNothing)
                           "101,7:00,Mo,1,5\r\n");
     const Outcome o = run({QStringLiteral("import"), QStringLiteral("bad.csv"), QStringLiteral("out.dat")});
     EXPECT_EQ(o.exitCode, 2);
-    EXPECT_TRUE(o.err.contains(QStringLiteral("\nbad.csv:3: time: ")) || o.err.startsWith(QStringLiteral("bad.csv:3: time: ")))
+    EXPECT_TRUE(o.err.contains(QStringLiteral("\nbad.csv:3: time: "))
+                || o.err.startsWith(QStringLiteral("bad.csv:3: time: ")))
         << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("\nbad.csv:5: program: "))) << o.err.toStdString();
     EXPECT_FALSE(o.err.contains(QStringLiteral("bad.csv:2:"))) << o.err.toStdString();
@@ -782,7 +783,8 @@ TEST_F(CommandLine, ImportIntoABaseAndDiffOfTheTwoFiles)
                                       "3,1,3,outputs,1,128\r\n"
                                       "3,1,3,duration,120,90\r\n"));
 
-    const Outcome unreadable = run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), QStringLiteral("none.dat")});
+    const Outcome unreadable =
+        run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), QStringLiteral("none.dat")});
     EXPECT_EQ(unreadable.exitCode, 2);
     EXPECT_TRUE(unreadable.out.isEmpty());
 }

@@ -80,11 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Semicolon", [](const ProgramTable &table) { return ExportCsv(table, false, ';'); }},
         RoundTripCase{"BomCrLfAndBlankLines",
                       [](const ProgramTable &table) {
-                          return "\xEF\xBB\xBF" + Replaced(WithCrLf(ExportCsv(table, false)), "\r\n2,", "\r\n\r\n,,,\r\n2,")
-                                 + "\r\n";
+                          return "\xEF\xBB\xBF"
+                                 + Replaced(WithCrLf(ExportCsv(table, false)), "\r\n2,", "\r\n\r\n,,,\r\n2,") + "\r\n";
                       }},
-        RoundTripCase{"Tab",
-                      [](const ProgramTable &table) { return Replaced(Replaced(ExportCsv(table, false), ",", "\t"), "\"", ""); }},
+        RoundTripCase{
+            "Tab",
+            [](const ProgramTable &table) { return Replaced(Replaced(ExportCsv(table, false), ",", "\t"), "\"", ""); }},
         RoundTripCase{"NumbersOnlyInAnyOrderAndCase",
                       [](const ProgramTable &table) {
                           std::string csv = " Output_Mask ;DAY_CODE;Duration; time ;Row;Bank;mode;notes\n";

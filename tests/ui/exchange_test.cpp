@@ -191,8 +191,8 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("PDF to a name without extension") << "report" << 2 << "report.pdf" << QByteArray("%PDF");
-        QTest::newRow("CSV keeps a name's own extension") << "report.txt" << 0 << "report.txt"
-                                                          << QByteArray("program,bank,row");
+        QTest::newRow("CSV keeps a name's own extension")
+            << "report.txt" << 0 << "report.txt" << QByteArray("program,bank,row");
         QTest::newRow("semicolon CSV") << "table" << 1 << "table.csv" << QByteArray("program;bank;row");
         QTest::newRow("PNG") << "week.PNG" << 3 << "week.PNG" << QByteArray("\x89PNG");
         QTest::newRow("no filter known: by extension") << "pages.pdf" << -1 << "pages.pdf" << QByteArray("%PDF");
@@ -211,9 +211,10 @@ private slots:
         action("Export1")->trigger();
 
         QVERIFY2(dir->read(written).startsWith(start), qPrintable(written));
-        QCOMPARE(QDir(path(QString())).entryList({QStringLiteral("report*"), QStringLiteral("table*"),
-                                                  QStringLiteral("week*"), QStringLiteral("pages*")},
-                                                 QDir::Files),
+        QCOMPARE(QDir(path(QString()))
+                     .entryList({QStringLiteral("report*"), QStringLiteral("table*"), QStringLiteral("week*"),
+                                 QStringLiteral("pages*")},
+                                QDir::Files),
                  QStringList{written});
         QVERIFY(dialogs->questions.isEmpty());
     }

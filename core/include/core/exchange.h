@@ -42,8 +42,8 @@ ImportOutcome ImportProgramTableFrom(AppState &state, OperatorPrompts &ui, const
 // One backup of the backups folder, newest first.
 struct BackupEntry {
     QString path;
-    QDateTime time;     // the local time in its name
-    int programs = -1;  // the slots with outputs; -1 when the file cannot be read
+    QDateTime time;    // the local time in its name
+    int programs = -1; // the slots with outputs; -1 when the file cannot be read
 };
 std::vector<BackupEntry> ListBackups(const QString &folder);
 

@@ -101,17 +101,17 @@ public:
     void CB_COMChange(int index);    // port list: switch to the chosen port and keep it
 
     // Handlers of the added items.
-    void verifyProgramsClicked(); // Device > verify: compare the device's programs with the table
-    void portsClicked();          // Settings > ports: the ports dialog
-    void weekViewClicked();       // Programs > week view: the week at a glance (F6)
-    void printClicked();          // File > print: the week and both banks, with a preview
+    void verifyProgramsClicked();      // Device > verify: compare the device's programs with the table
+    void portsClicked();               // Settings > ports: the ports dialog
+    void weekViewClicked();            // Programs > week view: the week at a glance (F6)
+    void printClicked();               // File > print: the week and both banks, with a preview
     void printBanks(BankFilter banks); // the same for the banks the week view shows
-    void exportClicked();         // File > export: CSV, PDF or PNG as the dialog's filter chose
-    void importClicked();         // File > import: the programs of a CSV table in place of the table
-    void compareFileClicked();    // File > compare: the table against a program file, as verify shows it
-    void restoreBackupClicked();  // Device > restore: a backup's programs in place of the table
-    void undoClicked();           // Programs > undo: take back the last program change
-    void redoClicked();           // Programs > redo: make it again
+    void exportClicked();              // File > export: CSV, PDF or PNG as the dialog's filter chose
+    void importClicked();              // File > import: the programs of a CSV table in place of the table
+    void compareFileClicked();         // File > compare: the table against a program file, as verify shows it
+    void restoreBackupClicked();       // Device > restore: a backup's programs in place of the table
+    void undoClicked();                // Programs > undo: take back the last program change
+    void redoClicked();                // Programs > redo: make it again
 
     // The about box's text: eight lines, each ended by a line feed.
     static QString AboutText();

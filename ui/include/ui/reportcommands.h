@@ -16,8 +16,7 @@ class OperatorPrompts;
 // Prints them with a print preview over `parent`, through the printing
 // module loaded on first use; without the module, says so. The pages take
 // the printer's paper, or the locale's (A4, or Letter where it is used).
-void PrintReport(QWidget *parent, const AppState &state, OperatorPrompts &prompts,
-                 const ReportOptions &options = {});
+void PrintReport(QWidget *parent, const AppState &state, OperatorPrompts &prompts, const ReportOptions &options = {});
 
 // What the export writes: comma or semicolon CSV, PDF pages or a PNG image.
 enum class ExportFormat { Csv, CsvSemicolon, Pdf, Png };
