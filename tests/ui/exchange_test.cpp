@@ -134,7 +134,7 @@ private slots:
         createWindow();
         window->state().Programs = TwoPrograms();
         ProgramTable other = TwoPrograms();
-        other[60].OnMinute = other[60].OffMinute = 5;
+        test::StoreUsed(other, 60, 18, 5, 0, 0b100, 64, 60);
         QVERIFY(WriteTextFile(path("other.dat"), ComposeProgramFile(other)));
         dialogs->openAnswers << path("other.dat");
         QStringList cells;
