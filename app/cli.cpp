@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "consoleui.h"
+#include "exchangecli.h"
 #include "fleet.h"
 #include "interruption.h"
 
@@ -117,6 +118,7 @@ struct Invocation {
     AppState &state;
     ConsoleUi &ui;
     ByteTrace *trace = nullptr; // with --trace
+    QStringList files;          // every file argument, for commands that take more than one
 
     QString value(const QString &option) const { return parser.value(option); }
     bool isSet(const QString &option) const { return parser.isSet(option); }
@@ -153,18 +155,24 @@ const OptionInfo kOptions[] = {
     {"csv", "OUT|-", "Write the programs as comma-separated values to OUT, or to standard output with -.", "csv-out"},
     {"all", "", "Write every slot to the CSV, the empty ones too."},
     {"day", "Mo|Tu|We|Th|Fr|Sa|Su", "The day whose agenda is printed (default: every day)."},
-    {"pdf", "OUT", "Write the week view and both banks' lists to OUT as A4 landscape pages."},
+    {"pdf", "OUT",
+     "Write the week view, the timetable of each group of days and both banks' lists to OUT as landscape pages "
+     "(A4, or Letter in a locale that uses it)."},
     {"png", "OUT", "Write the week view to OUT as an image."},
     {"devices", "FILE", "The devices file (default: vorevudoder.devices in the working folder)."},
     {"on", "YYYY-MM-DD", "The day whose program files are due (default: today)."},
     {"dry-run", "", "Compare only; upload nothing."},
     {"backup", "DIR", "Before an upload, save the device's programs as a backup in DIR/DEVICE/.", "fleet-backup"},
     {"jobs", "N", "Serve at most N devices at once (1 to 64, default 8)."},
+    {"empty-rows", "", "With --pdf: list the banks' empty rows too."},
+    {"into", "BASE.dat", "Start from the programs of BASE.dat instead of 100 empty slots."},
+    {"separator", "C",
+     "The field separator of --csv: ',' (default), or ';' for spreadsheets of a locale with a decimal comma."},
 };
 
 struct CommandInfo {
     const char *name;
-    const char *fileArgument; // "FILE.dat"; nullptr when the command takes no file
+    const char *fileArgument; // "FILE.dat" ("A.dat B.dat" for two); nullptr when the command takes no file
     const char *description;
     std::initializer_list<const char *> options;
     int (*run)(Invocation &);
@@ -683,6 +691,13 @@ int runExport(Invocation &in)
             }
         }
     }
+    char separator = ',';
+    if (in.isSet(QStringLiteral("separator"))) {
+        separator = CsvSeparatorOption(in.value(QStringLiteral("separator")));
+        if (!separator || !csv)
+            return usageError(csv ? QCoreApplication::translate("vv::Cli", "--separator takes ',' or ';'")
+                                  : QCoreApplication::translate("vv::Cli", "--separator goes with --csv"));
+    }
     if (!loadPrograms(in))
         return ExitUsage;
 
@@ -697,18 +712,31 @@ int runExport(Invocation &in)
     };
     if (csv) {
         const QString out = in.value(QStringLiteral("csv"));
-        const std::string table = ExportCsv(in.state.Programs, in.isSet(QStringLiteral("all")));
+        const std::string table = ExportCsv(in.state.Programs, in.isSet(QStringLiteral("all")), separator);
         if (out == QLatin1String("-"))
             printCsv(table);
         else
             report(SaveTextFile(out, table), out);
     }
-    const ReportInput input{in.state.Programs, in.state.Texts, in.state.Display};
+    ReportOptions pages;
+    pages.fileName = QFileInfo(in.file).fileName();
+    pages.keepEmptyRows = in.isSet(QStringLiteral("empty-rows"));
+    const ReportInput input{in.state.Programs, in.state.Texts, in.state.Display, pages};
     if (pdf)
         report(SaveReportPdf(in.value(QStringLiteral("pdf")), input), in.value(QStringLiteral("pdf")));
     if (png)
         report(SaveWeekPng(in.value(QStringLiteral("png")), input), in.value(QStringLiteral("png")));
     return written ? ExitOk : ExitUsage;
+}
+
+int runImport(Invocation &in)
+{
+    return RunImportCommand(in.state, in.ui, in.files.value(0), in.files.value(1), in.value(QStringLiteral("into")));
+}
+
+int runDiff(Invocation &in)
+{
+    return RunDiffCommand(in.state, in.ui, in.files.value(0), in.files.value(1), in.isSet(QStringLiteral("csv")));
 }
 
 const CommandInfo kCommands[] = {
@@ -764,8 +792,22 @@ const CommandInfo kCommands[] = {
      "FILE.dat",
      "Write the programs as comma-separated values (one line per slot with outputs), and the week view and "
      "the lists as PDF pages or the week view as a PNG image.",
-     {"csv-out", "all", "pdf", "png"},
+     {"csv-out", "all", "separator", "pdf", "empty-rows", "png"},
      runExport},
+    {"import",
+     "IN.csv OUT.dat",
+     "Read a table of programs as export --csv writes it or a spreadsheet saves it (separator ',', ';' or TAB, "
+     "columns in any order) and write it as a program file (a name without .dat gets it). Slots the table does "
+     "not name are empty, or as in BASE.dat. Each refused line is reported as IN.csv:LINE: column: reason, and "
+     "nothing is written then.",
+     {"into"},
+     runImport},
+    {"diff",
+     "A.dat B.dat",
+     "Compare the programs of two program files as verify compares them; print the programs that differ. Exit 0 "
+     "when all agree, 3 when any differs.",
+     {"csv"},
+     runDiff},
     {"fleet status",
      nullptr,
      "Read every device's programs named in the devices file and compare them with the program file due on "
@@ -990,8 +1032,10 @@ int RunCommandLine(const QStringList &arguments)
         else
             parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
     }
-    if (command->fileArgument)
-        parser.addPositionalArgument(QLatin1String(command->fileArgument), QStringLiteral("The file."));
+    const QStringList fileArguments =
+        command->fileArgument ? QString::fromLatin1(command->fileArgument).split(QLatin1Char(' ')) : QStringList();
+    for (const QString &fileArgument : fileArguments)
+        parser.addPositionalArgument(fileArgument, QStringLiteral("The file."));
 
     // The command word stands where the parser expects the program's name.
     QStringList commandLine = arguments.mid(at + (fleet ? 1 : 0));
@@ -1028,9 +1072,12 @@ int RunCommandLine(const QStringList &arguments)
     }
 
     const QStringList positional = parser.positionalArguments();
-    const qsizetype wanted = command->fileArgument ? 1 : 0;
+    const qsizetype wanted = fileArguments.size();
     if (positional.size() < wanted)
-        return usageError(QStringLiteral("%1 needs a file name").arg(QLatin1String(command->name)));
+        return usageError(
+            wanted > 1
+                ? QStringLiteral("%1 needs %2").arg(QLatin1String(command->name), fileArguments.join(QLatin1Char(' ')))
+                : QStringLiteral("%1 needs a file name").arg(QLatin1String(command->name)));
     if (positional.size() > wanted)
         return usageError(QStringLiteral("unexpected argument %1").arg(positional.value(wanted)));
     if (takesOption(*command, "port") && parser.isSet(QStringLiteral("port"))
@@ -1067,7 +1114,7 @@ int RunCommandLine(const QStringList &arguments)
     ConsoleUi ui(ConsoleUi::Normal);
     ui.setNotes(!global.quiet);
     loadSettingsAndLanguage(state);
-    Invocation in{parser, positional.value(0), state, ui, trace.get()};
+    Invocation in{parser, positional.value(0), state, ui, trace.get(), positional};
     return command->run(in);
 }
 

@@ -4,9 +4,9 @@
 
 namespace vv {
 
-std::string CsvField(std::string_view text)
+std::string CsvField(std::string_view text, char separator)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    if (text.find_first_of("\"\r\n") == std::string_view::npos && text.find(separator) == std::string_view::npos)
         return std::string(text);
     std::string out = "\"";
     for (char c : text) {
@@ -20,8 +20,8 @@ std::string CsvField(std::string_view text)
 CsvWriter &CsvWriter::field(std::string_view text)
 {
     if (m_inLine)
-        m_text += ',';
-    m_text += CsvField(text);
+        m_text += m_separator;
+    m_text += CsvField(text, m_separator);
     m_inLine = true;
     return *this;
 }

@@ -16,8 +16,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QBuffer>
+#include <QLocale>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace vv {
 
@@ -44,16 +47,19 @@ QFont FixedFont(double pixels)
     return font;
 }
 
-// The week with its title on the left and the findings on the right of `area`.
-void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input)
+// The week with its title on the left and the findings on the right of
+// `area`; on a printed page without the title (the page's heading has it)
+// and with the firings' times.
+void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input, bool printed = false)
 {
     const std::vector<Finding> findings = CheckSchedule(input.table);
 
     painter.fillRect(area, Qt::white);
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(18, true));
-    const QRectF titleRect(area.left(), area.top(), area.width(), 28);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, WeekViewTitle());
+    const QRectF titleRect(area.left(), area.top(), area.width(), printed ? 0 : 28);
+    if (!printed)
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, WeekViewTitle());
 
     const double listWidth = std::min(360.0, area.width() * 0.28);
     const QRectF chartArea(area.left(), titleRect.bottom() + 4, area.width() - listWidth - 10,
@@ -62,6 +68,8 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input)
     chart.setTable(input.table, findings);
     chart.setDayNames(WeekdayNames(input.texts));
     chart.setFindingsLabel(FindingsHeading());
+    chart.setFilter(input.options.banks);
+    chart.setTimeLabels(printed);
     chart.layout(chartArea);
     chart.paint(painter);
 
@@ -90,38 +98,197 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input)
     }
 }
 
-// One bank's list as the list screen shows it: title, heading and the 50
-// rows, in a fixed-pitch font that fits the page.
-void PaintBank(QPainter &painter, const QRectF &area, const ReportInput &input, int bank)
-{
-    QStringList lines;
-    lines << FromCp1250(ListHeading(input.texts));
-    const int first = kBankSize * (bank - 1);
-    for (int k = 0; k < kBankSize; ++k)
-        lines << FromCp1250(ListRow(input.table[size_t(first + k)], first + k, input.display, input.texts));
+// A page's heading and footer around its body: the title and the file
+// name above, the date printed and "page n of m" below.
+constexpr double kHeadingHeight = 26;
+constexpr double kFooterHeight = 20;
 
+QRectF PageBody(const QRectF &page)
+{
+    return page.adjusted(0, kHeadingHeight + 6, 0, -(kFooterHeight + 4));
+}
+
+void PaintFrame(QPainter &painter, const QRectF &page, const ReportInput &input, const QString &title, int number,
+                int count)
+{
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(16, true));
-    const QRectF titleRect(area.left(), area.top(), area.width(), 26);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Vorevudoder -") + FromCp1250(ListTitle(input.texts, bank)));
+    const QRectF heading(page.left(), page.top(), page.width(), kHeadingHeight);
+    painter.drawText(heading, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (!input.options.fileName.isEmpty()) {
+        painter.setFont(PixelFont(13));
+        painter.drawText(heading, Qt::AlignRight | Qt::AlignVCenter, input.options.fileName);
+    }
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawLine(QPointF(page.left(), heading.bottom() + 2), QPointF(page.right(), heading.bottom() + 2));
+    const QRectF footer(page.left(), page.bottom() - kFooterHeight, page.width(), kFooterHeight);
+    painter.drawLine(QPointF(page.left(), footer.top() - 2), QPointF(page.right(), footer.top() - 2));
+    painter.setPen(Qt::black);
+    painter.setFont(PixelFont(11));
+    const QDateTime printed =
+        input.options.printedAt.isValid() ? input.options.printedAt : QDateTime::currentDateTime();
+    painter.drawText(
+        footer, Qt::AlignLeft | Qt::AlignVCenter,
+        QCoreApplication::translate("Report", "Printed %1").arg(QLocale().toString(printed, QLocale::ShortFormat)));
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+                     QCoreApplication::translate("Report", "Page %1 of %2").arg(number).arg(count));
+}
 
-    const QRectF body = area.adjusted(0, titleRect.height() + 6, 0, 0);
-    qsizetype longest = 1;
-    for (const QString &line : lines)
-        longest = std::max(longest, line.size());
-    // Sizes the font so that every column and every row fits.
+bool ShowsSlot(BankFilter banks, int slot)
+{
+    return banks == BankFilter::Both || (banks == BankFilter::Bank1) == (slot < kBankSize);
+}
+
+// One page's drawing, once the number of pages is known.
+struct Page {
+    QString title;
+    std::function<void(QPainter &, const QRectF &)> paint;
+};
+
+// The timetable's pages: each group's heading and its lines, flowing down
+// columns of a readable size, as many pages as they fill.
+void AddTimetablePages(std::vector<Page> &pages, const QRectF &body, const ReportInput &input)
+{
+    const std::vector<TimetableGroup> groups = TimetableGroups(input.table, input.options.banks);
+    const QString title = QCoreApplication::translate("Report", "Timetable");
+    // A heading has one cell; a firing three: time, outputs and duration,
+    // each in a column of its own.
+    struct Line {
+        QStringList cells;
+        bool heading;
+    };
+    std::vector<Line> lines;
+    for (const TimetableGroup &group : groups) {
+        lines.push_back({{DayGroupName(input.texts, group.days)}, true});
+        for (const Firing &firing : group.firings) {
+            const int second = firing.secondOfDay();
+            QString time = QStringLiteral("%1:%2")
+                               .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                               .arg(second / 60 % 60, 2, 10, QLatin1Char('0'));
+            if (second % 60)
+                time += QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'));
+            lines.push_back({{time,
+                              QCoreApplication::translate("Report", "outputs") + QLatin1Char(' ')
+                                  + QString::fromStdString(OutputList(firing.outputs)),
+                              QStringLiteral("%1 %2").arg(firing.duration).arg(SecondsUnit())},
+                             false});
+        }
+    }
+    if (lines.empty())
+        lines.push_back({{QCoreApplication::translate("Report", "No program fires.")}, true});
+
+    const QFont lineFont = PixelFont(14);
+    const QFont headingFont = PixelFont(16, true);
+    const double lineHeight = QFontMetricsF(lineFont).lineSpacing() + 2;
+    const double headingHeight = QFontMetricsF(headingFont).lineSpacing() + 8;
+    constexpr double kIndent = 12;
+    constexpr double kCellGap = 18;
+    std::vector<double> cellLeft{kIndent, 0, 0};
+    double widest = 0;
+    for (const Line &line : lines) {
+        if (line.heading) {
+            widest = std::max(widest, QFontMetricsF(headingFont).horizontalAdvance(line.cells.front()));
+            continue;
+        }
+        for (qsizetype k = 0; k + 1 < line.cells.size(); ++k)
+            cellLeft[size_t(k + 1)] =
+                std::max(cellLeft[size_t(k + 1)], QFontMetricsF(lineFont).horizontalAdvance(line.cells[k]) + kCellGap);
+    }
+    cellLeft[1] += cellLeft[0];
+    cellLeft[2] += cellLeft[1];
+    for (const Line &line : lines) {
+        if (!line.heading)
+            widest = std::max(widest, cellLeft[2] + QFontMetricsF(lineFont).horizontalAdvance(line.cells.back()));
+    }
+    const double columnWidth = widest + 30;
+    const int columns = std::max(1, int(body.width() / columnWidth));
+
+    // Where each line goes: page, column and top, from the top left; a
+    // heading never stands alone at the foot of a column.
+    struct Placed {
+        size_t line;
+        int column;
+        double top;
+    };
+    std::vector<std::vector<Placed>> pageLines(1);
+    int column = 0;
+    double y = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double height = lines[i].heading ? headingHeight : lineHeight;
+        const double needed = lines[i].heading ? height + lineHeight : height;
+        if (y > 0 && y + needed > body.height()) {
+            y = 0;
+            if (++column == columns) {
+                column = 0;
+                pageLines.emplace_back();
+            }
+        }
+        pageLines.back().push_back({i, column, y});
+        y += height;
+    }
+    auto shared = std::make_shared<std::vector<Line>>(std::move(lines));
+    for (std::vector<Placed> &placed : pageLines) {
+        pages.push_back({title, [shared, placed = std::move(placed), columnWidth, cellLeft, lineFont,
+                                 headingFont](QPainter &painter, const QRectF &area) {
+                             painter.setPen(Qt::black);
+                             for (const Placed &p : placed) {
+                                 const Line &line = (*shared)[p.line];
+                                 const QFont &font = line.heading ? headingFont : lineFont;
+                                 painter.setFont(font);
+                                 const double top = area.top() + p.top + (line.heading ? 6 : 0);
+                                 const double baseline = top + QFontMetricsF(font).ascent();
+                                 const double left = area.left() + p.column * columnWidth;
+                                 for (qsizetype k = 0; k < line.cells.size(); ++k)
+                                     painter.drawText(
+                                         QPointF(left + (line.heading ? 0 : cellLeft[size_t(k)]), baseline),
+                                         line.cells[k]);
+                             }
+                         }});
+    }
+}
+
+// A bank's list as the list screen shows it, heading first, without the
+// empty rows unless they are kept (a bank of empty rows alone then has no
+// page), in a fixed-pitch font as large as the
+// width allows (within readable bounds), over as many pages as it takes.
+void AddBankPages(std::vector<Page> &pages, const QRectF &body, const ReportInput &input, int bank)
+{
+    const QString heading = FromCp1250(ListHeading(input.texts));
+    QStringList rows;
+    const int first = kBankSize * (bank - 1);
+    for (int k = 0; k < kBankSize; ++k) {
+        const ProgramSlot &slot = input.table[size_t(first + k)];
+        if (slot.Outputs == 0 && !input.options.keepEmptyRows)
+            continue;
+        rows << FromCp1250(ListRow(slot, first + k, input.display, input.texts));
+    }
+    const QString title = QStringLiteral("Vorevudoder -") + FromCp1250(ListTitle(input.texts, bank));
+    // A bank without programs takes no page.
+    if (rows.isEmpty())
+        return;
+
+    qsizetype longest = heading.size();
+    for (const QString &row : rows)
+        longest = std::max(longest, row.size());
     QFont font = FixedFont(100);
-    const QFontMetricsF probe(font);
-    const double byWidth = 100 * body.width() / (probe.horizontalAdvance(QLatin1Char('M')) * double(longest));
-    const double byHeight = 100 * body.height() / (probe.lineSpacing() * double(lines.size()));
-    font.setPixelSize(std::max(4, int(std::min({byWidth, byHeight, 16.0}))));
-    painter.setFont(font);
+    const double byWidth =
+        100 * body.width() / (QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')) * double(longest));
+    font.setPixelSize(std::max(6, int(std::min(byWidth, 16.0))));
     const QFontMetricsF metrics(font);
-    double y = body.top() + metrics.ascent();
-    for (const QString &line : lines) {
-        painter.drawText(QPointF(body.left(), y), line);
-        y += metrics.lineSpacing();
+    const int perPage = std::max(1, int(body.height() / metrics.lineSpacing()) - 1);
+    for (qsizetype from = 0; from < rows.size(); from += perPage) {
+        QStringList part{heading};
+        part << rows.mid(from, perPage);
+        pages.push_back({title, [part, font](QPainter &painter, const QRectF &area) {
+                             painter.setPen(Qt::black);
+                             painter.setFont(font);
+                             const QFontMetricsF m(font);
+                             double y = area.top() + m.ascent();
+                             for (const QString &line : part) {
+                                 painter.drawText(QPointF(area.left(), y), line);
+                                 y += m.lineSpacing();
+                             }
+                         }});
     }
 }
 
@@ -150,29 +317,90 @@ QString NoFindingsText()
     return QCoreApplication::translate("Report", "No findings");
 }
 
-void SetUpReportPages(QPagedPaintDevice &device)
+std::vector<TimetableGroup> TimetableGroups(const ProgramTable &table, BankFilter banks)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                     QPageLayout::Millimeter));
+    const std::vector<Firing> week = WeekFirings(table);
+    std::vector<TimetableGroup> groups;
+    // A day's firings as the wall shows them: time, outputs and duration.
+    auto sameFirings = [](const std::vector<Firing> &a, const std::vector<Firing> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Firing &x, const Firing &y) {
+            return x.secondOfDay() == y.secondOfDay() && x.outputs == y.outputs && x.duration == y.duration;
+        });
+    };
+    for (int day = 0; day < kDaysPerWeek; ++day) {
+        std::vector<Firing> firings;
+        for (const Firing &firing : DayAgenda(week, day)) {
+            if (ShowsSlot(banks, firing.slot))
+                firings.push_back(firing);
+        }
+        if (firings.empty())
+            continue;
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const TimetableGroup &g) { return sameFirings(g.firings, firings); });
+        if (group != groups.end())
+            group->days.push_back(day);
+        else
+            groups.push_back({{day}, std::move(firings)});
+    }
+    return groups;
 }
 
-bool PaintReport(QPagedPaintDevice &device, const ReportInput &input)
+QString DayGroupName(const TextTable &texts, const std::vector<int> &days)
+{
+    QStringList runs;
+    for (size_t i = 0; i < days.size();) {
+        size_t end = i;
+        while (end + 1 < days.size() && days[end + 1] == days[end] + 1)
+            ++end;
+        QString run = WeekdayName(texts, days[i]);
+        if (end > i)
+            run += QLatin1Char('-') + WeekdayName(texts, days[end]);
+        runs << run;
+        i = end + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+QPageSize::PageSizeId PageSizeForLocale()
+{
+    return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+}
+
+void SetUpReportPages(QPagedPaintDevice &device, const QPageSize &size)
+{
+    device.setPageLayout(QPageLayout(size.isValid() ? size : QPageSize(PageSizeForLocale()), QPageLayout::Landscape,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+int PaintReport(QPagedPaintDevice &device, const ReportInput &input)
 {
     QPainter painter;
     if (!painter.begin(&device))
-        return false;
+        return 0;
     // Drawn in pixels of 96 per inch, whatever the device's resolution, so
     // that pages look like the window.
     const double scale = device.logicalDpiX() / kScreenDpi;
     painter.scale(scale, scale);
     const QRectF page(0, 0, device.width() / scale, device.height() / scale);
+    const QRectF body = PageBody(page);
 
-    PaintWeek(painter, page, input);
+    // Every page is laid out first, so that each can say how many there are.
+    std::vector<Page> pages;
+    pages.push_back({WeekViewTitle(), [&input](QPainter &p, const QRectF &area) { PaintWeek(p, area, input, true); }});
+    AddTimetablePages(pages, body, input);
     for (int bank : {1, 2}) {
-        device.newPage();
-        PaintBank(painter, page, input, bank);
+        if (ShowsSlot(input.options.banks, (bank - 1) * kBankSize))
+            AddBankPages(pages, body, input, bank);
     }
-    return painter.end();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        painter.save();
+        PaintFrame(painter, page, input, pages[i].title, int(i + 1), int(pages.size()));
+        pages[i].paint(painter, body);
+        painter.restore();
+    }
+    return painter.end() ? int(pages.size()) : 0;
 }
 
 SaveResult SaveReportPdf(const QString &path, const ReportInput &input)
@@ -186,8 +414,8 @@ SaveResult SaveReportPdf(const QString &path, const ReportInput &input)
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Vorevudoder"));
         writer.setTitle(WeekViewTitle());
-        SetUpReportPages(writer);
-        if (!PaintReport(writer, input))
+        SetUpReportPages(writer, QPageSize(PageSizeForLocale()));
+        if (PaintReport(writer, input) == 0)
             return {SaveProblem::System, 0, path};
     }
     return SaveFileBytes(path, bytes);

@@ -96,6 +96,11 @@ void WeekChart::setSelectedSlot(int slot)
     m_selected = slot;
 }
 
+void WeekChart::setTimeLabels(bool on)
+{
+    m_timeLabels = on;
+}
+
 bool WeekChart::shows(int slot) const
 {
     switch (m_filter) {
@@ -203,7 +208,14 @@ void WeekChart::paint(QPainter &painter) const
         painter.setPen(Qt::black);
         const QString label =
             QStringLiteral("%1:%2").arg(t / 3600, 2, 10, QLatin1Char('0')).arg(t / 60 % 60, 2, 10, QLatin1Char('0'));
-        painter.drawText(QRectF(x - 30, m_area.top(), 60, kAxisHeight - 2), Qt::AlignHCenter | Qt::AlignBottom, label);
+        // The first and last labels stay inside the chart's area, clear of
+        // whatever stands beside it.
+        const QRectF labelRect(std::clamp(x - 30, m_area.left(), m_area.right() - 60), m_area.top(), 60,
+                               kAxisHeight - 2);
+        const Qt::Alignment side = labelRect.center().x() < x - 1   ? Qt::AlignRight
+                                   : labelRect.center().x() > x + 1 ? Qt::AlignLeft
+                                                                    : Qt::AlignHCenter;
+        painter.drawText(labelRect, side | Qt::AlignBottom, label);
     }
 
     // The firings: bars in the colours of their outputs, outlined red for
@@ -232,6 +244,8 @@ void WeekChart::paint(QPainter &painter) const
         const QPointF triangle[] = {tip, tip + QPointF(-4, -5), tip + QPointF(4, -5)};
         painter.drawPolygon(triangle, 3);
     }
+    if (m_timeLabels)
+        paintTimeLabels(painter);
     painter.setClipping(false);
     painter.setBrush(Qt::NoBrush);
 
@@ -256,6 +270,50 @@ void WeekChart::paint(QPainter &painter) const
         painter.drawText(QRectF(x + 23, y - 2, 200, 14), Qt::AlignLeft | Qt::AlignVCenter, m_findingsLabel);
     }
     painter.restore();
+}
+
+void WeekChart::paintTimeLabels(QPainter &painter) const
+{
+    // One label per firing, at the start of its first bar, in the middle of
+    // its day row; from left to right, a label that would reach the one
+    // before it in the row is left out.
+    const QFont font = ChartFont(int(std::clamp(m_rowHeight * 0.3, 7.0, 11.0)));
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    std::vector<std::pair<double, int>> starts; // x, firing; one per firing
+    std::vector<bool> seen(m_firings.size(), false);
+    for (const Bar &bar : m_bars) {
+        if (seen[size_t(bar.firing)])
+            continue;
+        seen[size_t(bar.firing)] = true;
+        starts.emplace_back(bar.rect.left(), bar.firing);
+    }
+    std::vector<double> rowEnd(size_t(m_dayCount), -1e9);
+    std::sort(starts.begin(), starts.end());
+    for (const auto &[x, index] : starts) {
+        const Firing &firing = m_firings[size_t(index)];
+        const int row = firing.day() - m_firstDay;
+        if (row < 0 || row >= m_dayCount)
+            continue;
+        const int second = firing.secondOfDay();
+        QString text = QStringLiteral("%1:%2")
+                           .arg(second / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(second / 60 % 60, 2, 10, QLatin1Char('0'));
+        if (second % 60)
+            text += QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'));
+        const double width = metrics.horizontalAdvance(text) + 4;
+        const double height = metrics.height();
+        const double top = m_plot.top() + row * m_rowHeight + (m_rowHeight - height) / 2;
+        const QRectF box(x + 1, top, width, height);
+        if (box.left() < rowEnd[size_t(row)] + 2 || box.right() > m_plot.right() || height > m_rowHeight)
+            continue;
+        rowEnd[size_t(row)] = box.right();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 220));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
 }
 
 std::optional<int> WeekChart::firingAt(const QPointF &point) const

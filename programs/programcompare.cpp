@@ -99,6 +99,11 @@ QString DifferenceLine(const SlotDifference &difference)
     const QString pc = QCoreApplication::translate("ProgramCompare", "PC");
     //: the device's value of a field: "hour PC 7, Device 8"
     const QString device = QCoreApplication::translate("ProgramCompare", "Device");
+    return DifferenceLine(difference, pc, device);
+}
+
+QString DifferenceLine(const SlotDifference &difference, const QString &pc, const QString &device)
+{
     QStringList parts;
     for (const FieldDifference &field : difference.fields)
         parts << QStringLiteral("%1 %2 %3, %4 %5")

@@ -162,9 +162,9 @@ std::string AgendaCsv(const std::vector<Firing> &firings)
     return csv.text();
 }
 
-std::string ExportCsv(const ProgramTable &table, bool all)
+std::string ExportCsv(const ProgramTable &table, bool all, char separator)
 {
-    CsvWriter csv;
+    CsvWriter csv(separator);
     for (const char *column :
          {"program", "bank", "row", "time", "days", "outputs", "duration", "mode", "day_code", "output_mask"})
         csv.field(column);

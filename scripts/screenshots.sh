@@ -4,8 +4,10 @@
 # keyboard and mouse as an operator would: the window after start-up, the
 # list of bank 1 after a download of the sample programs in
 # examples/school-bells.dat, the clock prompt, an upload in progress (the
-# emulator paced like the real 9600-baud line) and the week view. Needs
-# xdotool and ImageMagick (installed here if missing).
+# emulator paced like the real 9600-baud line) and the week view; and a
+# printed page of the sample programs, taken from the PDF
+# that export --pdf writes. Needs xdotool and ImageMagick (installed here if
+# missing) and pdftoppm (poppler-utils, from scripts/setup.sh).
 #
 # The run happens in a folder of its own, <build>/screenshots-run, made
 # afresh each time and kept afterwards for its logs; run/, with the
@@ -110,4 +112,9 @@ else
   xdotool windowkill "$win" 2>/dev/null || true
 fi
 wait "$runner" 2>/dev/null || true
-echo "docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png"
+
+# A printed page for the wall: the first page, the week with the firings'
+# times, of the PDF that the export writes.
+(cd "$work" && "$root/$build/app/vorevudoder" export "$root/examples/school-bells.dat" --pdf printout.pdf)
+pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/printout.pdf" docs/printout
+echo "docs/printout.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png"

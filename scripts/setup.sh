@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth
   ser2net
+  poppler-utils
 )
 
 missing=()

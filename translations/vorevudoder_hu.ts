@@ -102,6 +102,26 @@
         <source>No findings</source>
         <translation>Nincs észrevétel</translation>
     </message>
+    <message>
+        <source>Printed %1</source>
+        <translation>Nyomtatva: %1</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>%1/%2. oldal</translation>
+    </message>
+    <message>
+        <source>Timetable</source>
+        <translation>Órarend</translation>
+    </message>
+    <message>
+        <source>outputs</source>
+        <translation>kimenetek</translation>
+    </message>
+    <message>
+        <source>No program fires.</source>
+        <translation>Egy program sem kapcsol.</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleReport</name>
@@ -148,6 +168,71 @@
         <translation>
             <numerusform>A(z) %1 mappában %n mentés dátuma későbbi, mint a számítógép órája (%2); ezek megmaradnak, és nem számítanak a legújabbak közé. Jól jár az óra?</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>vv::BackupsDialog</name>
+    <message>
+        <source>Restore from a backup</source>
+        <translation>Visszaállítás mentésből</translation>
+    </message>
+    <message>
+        <source>There are no backups yet.</source>
+        <translation>Még nincs mentés.</translation>
+    </message>
+    <message>
+        <source>&amp;Backups, newest first:</source>
+        <translation>&amp;Mentések, a legújabb elöl:</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Mentések</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Dátum</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Idő</translation>
+    </message>
+    <message>
+        <source>Programs</source>
+        <translation>Programok</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>olvashatatlan</translation>
+    </message>
+    <message>
+        <source>Differences to the current table</source>
+        <translation>Eltérések a jelenlegi táblázattól</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Visszaállítás</translation>
+    </message>
+    <message>
+        <source>This backup cannot be read.</source>
+        <translation>Ez a mentés nem olvasható.</translation>
+    </message>
+    <message>
+        <source>The backup holds the same programs as the table.</source>
+        <translation>A mentésben ugyanazok a programok vannak, mint a táblázatban.</translation>
+    </message>
+    <message numerus="yes">
+        <source>&amp;Differences to the current table (%n program(s)):</source>
+        <translation>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>table</source>
+        <translation>táblázat</translation>
+    </message>
+    <message>
+        <source>backup</source>
+        <translation>mentés</translation>
     </message>
 </context>
 <context>
@@ -202,6 +287,14 @@
     <message>
         <source>--%1 %2 is %3, which the export reads; choose another output</source>
         <translation>a --%1 %2 ugyanaz a fájl, mint %3, amelyet az exportálás beolvas; válasszon másik kimenetet</translation>
+    </message>
+    <message>
+        <source>--separator takes &apos;,&apos; or &apos;;&apos;</source>
+        <translation>a --separator értéke &apos;,&apos; vagy &apos;;&apos; lehet</translation>
+    </message>
+    <message>
+        <source>--separator goes with --csv</source>
+        <translation>a --separator a --csv kapcsolóval együtt használható</translation>
     </message>
 </context>
 <context>
@@ -312,6 +405,60 @@
     <message>
         <source>Switch-off second</source>
         <translation>Kikapcsolás másodperce</translation>
+    </message>
+</context>
+<context>
+    <name>vv::Exchange</name>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-fájlok (*.csv)</translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Minden fájl (*.*)</translation>
+    </message>
+    <message>
+        <source>too large for a table of programs</source>
+        <translation>túl nagy ahhoz, hogy programtáblázat legyen</translation>
+    </message>
+    <message>
+        <source>The table was not imported:</source>
+        <translation>A táblázat importálása nem sikerült:</translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more</source>
+        <translation>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The backup %1 cannot be read.</source>
+        <translation>A(z) %1 mentés nem olvasható.</translation>
+    </message>
+</context>
+<context>
+    <name>vv::ExchangeCli</name>
+    <message>
+        <source>cannot read the program file %1</source>
+        <translation>a(z) %1 programfájl nem olvasható</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>a(z) %1 nem olvasható: %2</translation>
+    </message>
+    <message>
+        <source>nothing written</source>
+        <translation>semmi sem íródott ki</translation>
+    </message>
+    <message>
+        <source>the two files hold the same programs</source>
+        <translation>a két fájlban ugyanazok a programok vannak</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n program(s) differ</source>
+        <translation>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -466,6 +613,18 @@
         <source>&amp;Ports…</source>
         <translation>&amp;Portok…</translation>
     </message>
+    <message>
+        <source>&amp;Import a table...</source>
+        <translation>Táblázat &amp;importálása...</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with a file...</source>
+        <translation>Összehasonlítás &amp;fájllal...</translation>
+    </message>
+    <message>
+        <source>&amp;Restore from a backup...</source>
+        <translation>&amp;Visszaállítás mentésből...</translation>
+    </message>
 </context>
 <context>
     <name>vv::NetworkBackend</name>
@@ -556,6 +715,113 @@
     </message>
 </context>
 <context>
+    <name>vv::ProgramImport</name>
+    <message>
+        <source>does not agree with %1</source>
+        <translation>nem egyezik ezzel: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a program number 1-100</source>
+        <translation>„%1” nem programszám (1-100)</translation>
+    </message>
+    <message>
+        <source>missing: the line names no program, nor a bank and row</source>
+        <translation>hiányzik: a sor nem nevez meg programot, sem bankot és sort</translation>
+    </message>
+    <message>
+        <source>missing: a bank needs a row</source>
+        <translation>hiányzik: a bank mellé sor is kell</translation>
+    </message>
+    <message>
+        <source>missing: a row needs a bank</source>
+        <translation>hiányzik: a sor mellé bank is kell</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a bank 1-2</source>
+        <translation>„%1” nem bank (1-2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a row 1-50</source>
+        <translation>„%1” nem sor (1-50)</translation>
+    </message>
+    <message>
+        <source>program %1 is not bank %2 row %3</source>
+        <translation>a(z) %1. program nem a(z) %2. bank %3. sora</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of outputs 1-8</source>
+        <translation>„%1” nem kimenetek listája (1-8)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an output mask 0-255</source>
+        <translation>„%1” nem kimeneti maszk (0-255)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of days Mo Tu We Th Fr Sa Su</source>
+        <translation>„%1” nem a napok listája (Mo Tu We Th Fr Sa Su)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a day code 0-127</source>
+        <translation>„%1” nem napkód (0-127)</translation>
+    </message>
+    <message>
+        <source>missing: a program with outputs needs its days (days or day_code)</source>
+        <translation>hiányzik: a kimenettel rendelkező programhoz napok kellenek (days vagy day_code)</translation>
+    </message>
+    <message>
+        <source>missing: a program with outputs needs its time</source>
+        <translation>hiányzik: a kimenettel rendelkező programhoz időpont kell</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time h:mm or h:mm:ss</source>
+        <translation>„%1” nem időpont (ó:pp vagy ó:pp:mm)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time of day: hour 0-23, minute and second 0-59</source>
+        <translation>„%1” nem napszak szerinti időpont: óra 0-23, perc és másodperc 0-59</translation>
+    </message>
+    <message>
+        <source>missing: a program with outputs needs its duration</source>
+        <translation>hiányzik: a kimenettel rendelkező programhoz időtartam kell</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a duration 1-65535 seconds</source>
+        <translation>„%1” nem időtartam (1-65535 másodperc)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not one character</source>
+        <translation>„%1” nem egyetlen karakter</translation>
+    </message>
+    <message>
+        <source>no header line naming the columns</source>
+        <translation>nincs az oszlopokat megnevező fejléc</translation>
+    </message>
+    <message>
+        <source>named twice in the header</source>
+        <translation>kétszer szerepel a fejlécben</translation>
+    </message>
+    <message>
+        <source>no column names the program: program, or bank and row</source>
+        <translation>egyik oszlop sem nevezi meg a programot: program, vagy bank és row</translation>
+    </message>
+    <message>
+        <source>no column gives the outputs: outputs or output_mask</source>
+        <translation>egyik oszlop sem adja meg a kimeneteket: outputs vagy output_mask</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text</source>
+        <translation>nem UTF-8 szöveg</translation>
+    </message>
+    <message>
+        <source>program %1 is already set on line %2</source>
+        <translation>a(z) %1. programot már megadta a(z) %2. sor</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed</source>
+        <translation>egy idézőjeles mező nincs lezárva</translation>
+    </message>
+</context>
+<context>
     <name>vv::ProgramListScreen</name>
     <message>
         <source>Programs of the bank</source>
@@ -571,6 +837,18 @@
     <message>
         <source>The file cannot be written.</source>
         <translation>A fájl nem írható!</translation>
+    </message>
+    <message>
+        <source>CSV with semicolons, for spreadsheets</source>
+        <translation>CSV pontosvesszővel, táblázatkezelőkhöz</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>A(z) %1 már létezik. Lecseréli?</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportálás</translation>
     </message>
 </context>
 <context>
@@ -596,6 +874,26 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Ports</source>
         <translation>Portok</translation>
+    </message>
+    <message>
+        <source>The program file %1 cannot be read.</source>
+        <translation>A(z) %1 programfájl nem olvasható.</translation>
+    </message>
+    <message>
+        <source>Compare with a file</source>
+        <translation>Összehasonlítás fájllal</translation>
+    </message>
+    <message>
+        <source>The table holds the same programs as %1.</source>
+        <translation>A táblázatban ugyanazok a programok vannak, mint a(z) %1 fájlban.</translation>
+    </message>
+    <message>
+        <source>These programs differ from %1:</source>
+        <translation>Ezek a programok eltérnek a(z) %1 fájltól:</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>Táblázat</translation>
     </message>
 </context>
 <context>
@@ -693,6 +991,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Week chart</source>
         <translation>Heti diagram</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Nyomtatás...</translation>
+    </message>
+    <message>
+        <source>Print the banks shown</source>
+        <translation>A látható bankok nyomtatása</translation>
     </message>
 </context>
 </TS>

@@ -68,6 +68,12 @@ QString QtFileFilter(const QString &pipeFilter)
     return entries.join(QStringLiteral(";;"));
 }
 
+std::optional<QString> Dialogs::saveFileAndFilter(QWidget *parent, const QString &filter, int &chosenFilter)
+{
+    chosenFilter = -1;
+    return saveFile(parent, filter);
+}
+
 int Dialogs::run(QDialog &dialog)
 {
     return dialog.exec();
@@ -96,6 +102,20 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &filte
                                                       QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty())
         return std::nullopt;
+    return name;
+}
+
+std::optional<QString> QtDialogs::saveFileAndFilter(QWidget *parent, const QString &filter, int &chosenFilter)
+{
+    // Replacing a file is asked by the command, after it has added the
+    // chosen format's extension.
+    const QString filters = QtFileFilter(filter);
+    QString selected;
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), filters, &selected,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty())
+        return std::nullopt;
+    chosenFilter = int(filters.split(QStringLiteral(";;")).indexOf(selected));
     return name;
 }
 

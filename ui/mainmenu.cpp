@@ -73,6 +73,8 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
     print = addItem(fileMenu, "Print1", QString());
     print->setShortcut(QKeySequence::Print);
     exportReport = addItem(fileMenu, "Export1", QString());
+    importTable = addItem(fileMenu, "Import1", QString());
+    compareFile = addItem(fileMenu, "CompareFile1", QString());
     programsMenu->addSeparator();
     weekView = addItem(programsMenu, "WeekView1", QString());
     undo = addItem(programsMenu, "Undo1", QString());
@@ -99,6 +101,7 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
         return action;
     };
     verify = addWindowItem(deviceMenu, "ProgramokEllenorzese1");
+    restoreBackup = addWindowItem(deviceMenu, "RestoreBackup1");
     settingsMenu->addSeparator();
     auto addPreference = [this](const char *name, SaveResult (Preferences::*set)(bool)) {
         QAction *action = settingsMenu->addAction(QString());
@@ -145,6 +148,9 @@ void MainMenu::applyAddedCaptions()
 {
     print->setText(tr("&Print..."));
     exportReport->setText(tr("&Export..."));
+    importTable->setText(tr("&Import a table..."));
+    compareFile->setText(tr("&Compare with a file..."));
+    restoreBackup->setText(tr("&Restore from a backup..."));
     weekView->setText(WithKey(tr("&Week view"), QKeySequence(Qt::Key_F6)));
     undo->setText(WithKey(tr("&Undo"), QKeySequence(QKeySequence::Undo)));
     redo->setText(WithKey(tr("&Redo"), QKeySequence(QKeySequence::Redo)));

@@ -2,6 +2,7 @@
 
 #include "base/version.h"
 #include "core/backups.h"
+#include "core/exchange.h"
 #include "core/languageload.h"
 #include "core/preferences.h"
 #include "core/programfilecommands.h"
@@ -11,8 +12,10 @@
 #include "device/verify.h"
 #include "core/translations.h"
 #include "lang/textids.h"
+#include "programs/programfile.h"
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
+#include "ui/backupsdialog.h"
 #include "ui/dialogs.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"
@@ -151,6 +154,9 @@ void TMyForm::connectMenus()
         {m_menu->about, &TMyForm::About1Click},
         {m_menu->print, &TMyForm::printClicked},
         {m_menu->exportReport, &TMyForm::exportClicked},
+        {m_menu->importTable, &TMyForm::importClicked},
+        {m_menu->compareFile, &TMyForm::compareFileClicked},
+        {m_menu->restoreBackup, &TMyForm::restoreBackupClicked},
         {m_menu->weekView, &TMyForm::weekViewClicked},
         {m_menu->undo, &TMyForm::undoClicked},
         {m_menu->redo, &TMyForm::redoClicked},
@@ -405,6 +411,7 @@ void TMyForm::weekViewClicked()
     if (!m_weekView) {
         m_weekView = new WeekView(m_state, &m_tableNotifier, this);
         connect(m_weekView, &WeekView::programActivated, this, &TMyForm::openSlot);
+        connect(m_weekView, &WeekView::printRequested, this, &TMyForm::printBanks);
     }
     m_weekView->show();
     m_weekView->raise();
@@ -434,15 +441,69 @@ void TMyForm::openSlot(int slot)
 
 void TMyForm::printClicked()
 {
-    m_commands.run([this] {
+    printBanks(BankFilter::Both);
+}
+
+void TMyForm::printBanks(BankFilter banks)
+{
+    m_commands.run([this, banks] {
         UseQtLanguage(m_state.Texts);
-        PrintReport(this, m_state, *this);
+        ReportOptions options;
+        options.banks = banks;
+        if (!m_state.FilePath.isEmpty())
+            options.fileName = QFileInfo(m_state.FilePath).fileName();
+        PrintReport(this, m_state, *this, options);
     });
 }
 
 void TMyForm::exportClicked()
 {
     m_commands.run([this] { ExportReport(m_state, *this); });
+}
+
+void TMyForm::importClicked()
+{
+    m_commands.run([this] {
+        // The imported table is one change, undone as one; the list shows it.
+        if (ImportProgramTable(m_state, *this) == ImportOutcome::Imported)
+            programList()->OpenProgramList(1);
+    });
+}
+
+void TMyForm::compareFileClicked()
+{
+    m_commands.run([this] {
+        const std::optional<QString> path = chooseOpenFile(kProgramFileFilter);
+        if (!path)
+            return;
+        const std::optional<ProgramTable> other = ReadProgramTable(*path);
+        if (!other) {
+            showMessage(tr("The program file %1 cannot be read.").arg(QFileInfo(*path).fileName()));
+            return;
+        }
+        VerifyResult result;
+        result.differences = CompareTables(m_state.Programs, *other);
+        result.outcome = result.differences.empty() ? VerifyOutcome::Identical : VerifyOutcome::Different;
+        const QString name = QFileInfo(*path).fileName();
+        VerifyDialog dialog(result,
+                            VerifyDialog::Captions{tr("Compare with a file"),
+                                                   tr("The table holds the same programs as %1.").arg(name),
+                                                   tr("These programs differ from %1:").arg(name), tr("Table"), name},
+                            this);
+        m_dialogs.run(dialog);
+    });
+}
+
+void TMyForm::restoreBackupClicked()
+{
+    m_commands.run([this] {
+        BackupsDialog dialog(ListBackups(DefaultBackupFolder()), m_state.Programs, this);
+        if (m_dialogs.run(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
+            return;
+        // One change, undone as one; the operator uploads it afterwards.
+        if (RestoreBackup(m_state, *this, dialog.chosenPath()))
+            programList()->OpenProgramList(1);
+    });
 }
 
 void TMyForm::Nyelv1Click()

@@ -44,6 +44,12 @@ std::optional<QString> TMyForm::chooseOpenFile(const QString &filter)
     return m_dialogs.openFile(this, filter);
 }
 
+std::optional<QString> TMyForm::chooseSaveFileAndFilter(const QString &filter, int &chosenFilter)
+{
+    UseQtLanguage(m_state.Texts);
+    return m_dialogs.saveFileAndFilter(this, filter, chosenFilter);
+}
+
 void TMyForm::setWindowTitle(const QString &title)
 {
     QMainWindow::setWindowTitle(title);

@@ -21,16 +21,22 @@ QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment = Qt::AlignL
 } // namespace
 
 VerifyDialog::VerifyDialog(const VerifyResult &result, QWidget *parent)
+    : VerifyDialog(result,
+                   Captions{tr("Verify programs"), tr("The device's programs are identical to the PC's."),
+                            tr("These programs differ on the device:"), tr("PC"), tr("Device")},
+                   parent)
+{
+}
+
+VerifyDialog::VerifyDialog(const VerifyResult &result, const Captions &captions, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("VerifyDialog"));
-    setWindowTitle(tr("Verify programs"));
+    setWindowTitle(captions.title);
     auto *layout = new QVBoxLayout(this);
 
     const bool identical = result.outcome == VerifyOutcome::Identical;
-    m_message = new QLabel(identical ? tr("The device's programs are identical to the PC's.")
-                                     : tr("These programs differ on the device:"),
-                           this);
+    m_message = new QLabel(identical ? captions.identical : captions.different, this);
     m_message->setObjectName(QStringLiteral("VerifyMessage"));
     m_message->setWordWrap(true);
     layout->addWidget(m_message);
@@ -42,7 +48,7 @@ VerifyDialog::VerifyDialog(const VerifyResult &result, QWidget *parent)
         m_table = new QTableWidget(rows, 4, this);
         m_table->setObjectName(QStringLiteral("VerifyTable"));
         m_table->setAccessibleName(tr("Differing programs"));
-        m_table->setHorizontalHeaderLabels({tr("Program"), tr("Field"), tr("PC"), tr("Device")});
+        m_table->setHorizontalHeaderLabels({tr("Program"), tr("Field"), captions.first, captions.second});
         m_table->verticalHeader()->hide();
         m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

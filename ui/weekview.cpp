@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -231,6 +233,12 @@ WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, 
     for (int i = 0; i <= kDaysPerWeek; ++i)
         m_days->addItem(QString());
 
+    m_print = new QPushButton(this);
+    m_print->setObjectName(QStringLiteral("WeekViewPrint"));
+    connect(m_print, &QPushButton::clicked, this, [this] { emit printRequested(bankFilter()); });
+    auto *printKey = new QShortcut(QKeySequence::Print, this);
+    connect(printKey, &QShortcut::activated, m_print, &QPushButton::click);
+
     m_chart = new WeekChartWidget(state, this);
 
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -252,6 +260,7 @@ WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, 
     bar->addWidget(m_filter);
     bar->addWidget(m_days);
     bar->addStretch(1);
+    bar->addWidget(m_print);
 
     auto *side = new QWidget(this);
     auto *sideLayout = new QVBoxLayout(side);
@@ -314,6 +323,12 @@ void WeekView::tableChanged()
     fillAgenda();
 }
 
+BankFilter WeekView::bankFilter() const
+{
+    const int index = m_filter->currentIndex();
+    return index == 1 ? BankFilter::Bank1 : index == 2 ? BankFilter::Bank2 : BankFilter::Both;
+}
+
 void WeekView::applyTexts()
 {
     const TextTable &texts = m_state.Texts;
@@ -322,6 +337,8 @@ void WeekView::applyTexts()
     m_filter->setItemText(1, tr("Bank 1"));
     m_filter->setItemText(2, tr("Bank 2"));
     m_days->setItemText(0, tr("Whole week"));
+    m_print->setText(tr("&Print..."));
+    m_print->setAccessibleName(tr("Print the banks shown"));
     const QStringList days = WeekdayNames(texts);
     for (int day = 0; day < kDaysPerWeek; ++day)
         m_days->setItemText(day + 1, days[day]);

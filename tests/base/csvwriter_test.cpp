@@ -40,5 +40,12 @@ TEST(CsvWriter, SeparatesFieldsAndEndsLinesWithLineFeed)
     EXPECT_EQ(csv.text(), "port,,\"Gyári, \"\"régi\"\"\",-7\n\n42\n");
 }
 
+TEST(CsvWriter, SemicolonSeparatorQuotesSemicolonsNotCommas)
+{
+    CsvWriter csv(';');
+    csv.field("1,5").field("a;b").field(3).endLine();
+    EXPECT_EQ(csv.text(), "1,5;\"a;b\";3\n");
+}
+
 } // namespace
 } // namespace vv

@@ -825,6 +825,76 @@ TEST_F(CommandLine, ExportWritesCsvPdfAndPng)
     EXPECT_TRUE(work.read(QStringLiteral("week.png")).startsWith("\x89PNG"));
 }
 
+TEST_F(CommandLine, ImportOfTheExportGivesBackTheProgramFile)
+{
+    work.write("schedule.dat", ScheduleFile());
+    const Outcome exported = run({QStringLiteral("export"), QStringLiteral("schedule.dat"), QStringLiteral("--csv"),
+                                  QStringLiteral("table.csv"), QStringLiteral("--separator"), QStringLiteral(";")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(work.read(QStringLiteral("table.csv")).startsWith("program;bank;row;time;"));
+
+    // ".dat" is added as the download adds it; the file is what saving the
+    // same values from the editor writes.
+    const Outcome imported = run({QStringLiteral("import"), QStringLiteral("table.csv"), QStringLiteral("copy")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(work.read(QStringLiteral("copy.dat")), QByteArray::fromStdString(ScheduleFile()));
+
+    const Outcome same = run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), QStringLiteral("copy.dat")});
+    EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
+    EXPECT_TRUE(same.out.isEmpty()) << same.out.toStdString();
+}
+
+TEST_F(CommandLine, ImportRefusesEveryBadLineAndWritesNothing)
+{
+    work.write("bad.csv", "program,time,days,outputs,duration\r\n"
+                          "1,7:00,Mo,1,5\r\n"
+                          "2,7:75,Mo,1,5\r\n"
+                          "\r\n"
+                          "101,7:00,Mo,1,5\r\n");
+    const Outcome o = run({QStringLiteral("import"), QStringLiteral("bad.csv"), QStringLiteral("out.dat")});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("\nbad.csv:3: time: "))
+                || o.err.startsWith(QStringLiteral("bad.csv:3: time: ")))
+        << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("\nbad.csv:5: program: "))) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains(QStringLiteral("bad.csv:2:"))) << o.err.toStdString();
+    EXPECT_FALSE(work.exists(QStringLiteral("out.dat")));
+    EXPECT_TRUE(o.out.isEmpty());
+}
+
+TEST_F(CommandLine, ImportIntoABaseAndDiffOfTheTwoFiles)
+{
+    work.write("schedule.dat", ScheduleFile());
+    work.write("change.csv", "Program;Outputs;Days;Time;Duration\n2;;;;\n3;8;Su;23:59;90\n");
+    const Outcome merged = run({QStringLiteral("import"), QStringLiteral("change.csv"), QStringLiteral("merged.dat"),
+                                QStringLiteral("--into"), QStringLiteral("schedule.dat")});
+    ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
+
+    const Outcome lines = run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), QStringLiteral("merged.dat")});
+    EXPECT_EQ(lines.exitCode, 3) << lines.err.toStdString();
+    const QStringList printed = lines.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), 2) << lines.out.toStdString();
+    EXPECT_TRUE(printed[0].startsWith(QStringLiteral("1-02: "))) << printed[0].toStdString();
+    EXPECT_TRUE(printed[1].startsWith(QStringLiteral("1-03: "))) << printed[1].toStdString();
+
+    const Outcome csv = run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), QStringLiteral("merged.dat"),
+                             QStringLiteral("--csv")});
+    EXPECT_EQ(csv.exitCode, 3);
+    EXPECT_EQ(csv.out, QStringLiteral("program,bank,row,field,first,second\r\n"
+                                      "2,1,2,outputs,6,0\r\n"
+                                      "2,1,2,days,5,0\r\n"
+                                      "2,1,2,hour,7,12\r\n"
+                                      "2,1,2,minute,30,0\r\n"
+                                      "2,1,2,duration,5,1\r\n"
+                                      "3,1,3,outputs,1,128\r\n"
+                                      "3,1,3,duration,120,90\r\n"));
+
+    const Outcome unreadable =
+        run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), QStringLiteral("none.dat")});
+    EXPECT_EQ(unreadable.exitCode, 2);
+    EXPECT_TRUE(unreadable.out.isEmpty());
+}
+
 struct UsageCase {
     const char *name;
     QStringList arguments;
@@ -862,6 +932,11 @@ INSTANTIATE_TEST_SUITE_P(
             {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--speed"), QStringLiteral("9600")}},
         UsageCase{"SecondFile", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("other.dat")}},
         UsageCase{"SetClockTakesNoFile", {QStringLiteral("set-clock"), QStringLiteral("week.dat")}},
+        UsageCase{"ImportWithoutOutput", {QStringLiteral("import"), QStringLiteral("week.csv")}},
+        UsageCase{"DiffOfOneFile", {QStringLiteral("diff"), QStringLiteral("week.dat")}},
+        UsageCase{"SeparatorOtherThanCommaOrSemicolon",
+                  {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"), QStringLiteral("-"),
+                   QStringLiteral("--separator"), QStringLiteral(":")}},
         UsageCase{"PortWithoutValue", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port")}},
         UsageCase{"PortEmpty", {QStringLiteral("set-clock"), QStringLiteral("--port=")}},
         UsageCase{"AtWithoutValue", {QStringLiteral("set-clock"), QStringLiteral("--at")}},

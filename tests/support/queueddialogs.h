@@ -16,9 +16,19 @@ class QueuedFileDialogs : public Dialogs {
 public:
     QStringList openAnswers;
     QStringList saveAnswers;
+    std::deque<int> saveFilterAnswers; // the filter entry each save chose; none left is -1
 
     std::optional<QString> saveFile(QWidget *, const QString &) override { return next(saveAnswers); }
     std::optional<QString> openFile(QWidget *, const QString &) override { return next(openAnswers); }
+    std::optional<QString> saveFileAndFilter(QWidget *parent, const QString &filter, int &chosenFilter) override
+    {
+        chosenFilter = -1;
+        if (!saveFilterAnswers.empty()) {
+            chosenFilter = saveFilterAnswers.front();
+            saveFilterAnswers.pop_front();
+        }
+        return saveFile(parent, filter);
+    }
 
 private:
     static std::optional<QString> next(QStringList &answers)

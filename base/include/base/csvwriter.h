@@ -11,9 +11,14 @@ namespace vv {
 // UTF-8: fields are separated by commas, and a field that holds a comma, a
 // quote or a line break is quoted, with its quotes doubled. Lines end in
 // '\n'; output that scripts read gets CR LF from the text file writer or
-// from WithCrLf.
+// from WithCrLf. Another separator (';' for spreadsheets of a locale
+// with a decimal comma) takes the comma's place, quoting included.
 class CsvWriter {
 public:
+    explicit CsvWriter(char separator = ',')
+        : m_separator(separator)
+    {
+    }
     CsvWriter &field(std::string_view text);
     CsvWriter &field(const char *text) { return field(std::string_view(text)); }
     CsvWriter &field(const QString &text);
@@ -26,11 +31,12 @@ public:
 
 private:
     std::string m_text;
+    char m_separator;
     bool m_inLine = false;
 };
 
 // One field as it stands in a line: quoted, with its quotes doubled, when
 // it holds a comma, a quote or a line break; unchanged otherwise.
-std::string CsvField(std::string_view text);
+std::string CsvField(std::string_view text, char separator = ',');
 
 } // namespace vv

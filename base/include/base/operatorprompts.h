@@ -24,6 +24,13 @@ public:
     // nullopt when the operator cancels.
     virtual std::optional<QString> chooseSaveFile(const QString &filter) = 0;
     virtual std::optional<QString> chooseOpenFile(const QString &filter) = 0;
+    // The save dialog, telling also which entry of the filter (from 0) the
+    // operator chose; -1 where the dialog cannot tell.
+    virtual std::optional<QString> chooseSaveFileAndFilter(const QString &filter, int &chosenFilter)
+    {
+        chosenFilter = -1;
+        return chooseSaveFile(filter);
+    }
 
     // The main window's caption.
     virtual void setWindowTitle(const QString &title) = 0;

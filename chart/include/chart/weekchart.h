@@ -40,6 +40,9 @@ public:
     void setFindingsLabel(const QString &label);
     // A program drawn with a stronger outline; -1 for none.
     void setSelectedSlot(int slot);
+    // Each firing's time written beside its bar where the row has room for
+    // it: a label that would run into the one before it is left out.
+    void setTimeLabels(bool on);
 
     // Places the chart in `area` and computes where every bar goes.
     void layout(const QRectF &area);
@@ -72,6 +75,7 @@ private:
     };
 
     bool shows(int slot) const;
+    void paintTimeLabels(QPainter &painter) const;
     double xOf(int second) const;
 
     std::vector<Firing> m_firings;
@@ -82,6 +86,7 @@ private:
     int m_from = 0;
     int m_to = kSecondsPerDay;
     int m_selected = -1;
+    bool m_timeLabels = false;
     QStringList m_dayNames;
     QString m_findingsLabel;
 

@@ -52,5 +52,7 @@ QString SlotFieldCaption(SlotField field);
 // One program's differences in the program's language, for the operator:
 // "1-03: hour PC 7, Device 8; minute PC 30, Device 31".
 QString DifferenceLine(const SlotDifference &difference);
+// The same with other names for the two copies: "1-03: hour a.dat 7, b.dat 8".
+QString DifferenceLine(const SlotDifference &difference, const QString &first, const QString &second);
 
 } // namespace vv

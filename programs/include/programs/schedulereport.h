@@ -68,8 +68,9 @@ std::string AgendaCsv(const std::vector<Firing> &firings);
 // The table for spreadsheets: the header
 // "program,bank,row,time,days,outputs,duration,mode,day_code,output_mask",
 // then one line per slot with outputs (every slot with `all`), in program
-// order. UTF-8, fields quoted as RFC 4180 asks; lines end in '\n'.
-std::string ExportCsv(const ProgramTable &table, bool all);
+// order. UTF-8, fields quoted as RFC 4180 asks; lines end in '\n'. A
+// separator other than ',' (';') stands between the fields instead.
+std::string ExportCsv(const ProgramTable &table, bool all, char separator = ',');
 
 // '\n' line ends turned into CR LF, for output that is not written through
 // the text file writer.

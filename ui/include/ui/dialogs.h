@@ -28,6 +28,9 @@ public:
     // of a file that does not exist.
     virtual std::optional<QString> saveFile(QWidget *parent, const QString &filter) = 0;
     virtual std::optional<QString> openFile(QWidget *parent, const QString &filter) = 0;
+    // The save dialog, telling also which entry of the filter (from 0) was
+    // chosen; -1 when that is not known.
+    virtual std::optional<QString> saveFileAndFilter(QWidget *parent, const QString &filter, int &chosenFilter);
 
     // A dialog of the window's own (the verify result, the ports), shown
     // modally; returns its QDialog result code.
@@ -46,6 +49,7 @@ public:
     bool question(QWidget *parent, const QString &title, const QString &text) override;
     std::optional<QString> saveFile(QWidget *parent, const QString &filter) override;
     std::optional<QString> openFile(QWidget *parent, const QString &filter) override;
+    std::optional<QString> saveFileAndFilter(QWidget *parent, const QString &filter, int &chosenFilter) override;
 };
 
 } // namespace vv

@@ -54,6 +54,8 @@ public:
     QAction *loadFile = nullptr;           // FileBeolvass1, F3
     QAction *print = nullptr;              // Print1
     QAction *exportReport = nullptr;       // Export1
+    QAction *importTable = nullptr;        // Import1
+    QAction *compareFile = nullptr;        // CompareFile1
     QAction *openBank1 = nullptr;          // Program11, F4
     QAction *openBank2 = nullptr;          // Program21, F5
     QAction *weekView = nullptr;           // WeekView1
@@ -63,6 +65,7 @@ public:
     QAction *upload = nullptr;             // ProgramokLetltse1
     QAction *download = nullptr;           // ProgramokBeolvassa1
     QAction *verify = nullptr;             // ProgramokEllenorzese1
+    QAction *restoreBackup = nullptr;      // RestoreBackup1
     QAction *language = nullptr;           // Nyelv1
     QAction *verifyAfterUpload = nullptr;  // EllenorzesFeltoltesUtan1, checkable
     QAction *backupBeforeUpload = nullptr; // MentesFeltoltesElott1, checkable

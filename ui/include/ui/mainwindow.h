@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/operatorui.h"
+#include "chart/weekchart.h"
 #include "core/appstate.h"
 #include "core/tablenotifier.h"
 #include "device/devicecommands.h"
@@ -72,6 +73,7 @@ public:
     bool askYesNo(const QString &text, const QString &title) override;
     std::optional<QString> chooseSaveFile(const QString &filter) override;
     std::optional<QString> chooseOpenFile(const QString &filter) override;
+    std::optional<QString> chooseSaveFileAndFilter(const QString &filter, int &chosenFilter) override;
     void setWindowTitle(const QString &title) override;
     // TransferDisplay
     void showInfoQuestion(const QString &label, const QString &line) override;
@@ -104,16 +106,20 @@ public:
     void CB_COMChange(int index);    // port list: switch to the chosen port and keep it
 
     // Handlers of the added items.
-    void verifyProgramsClicked(); // Device > verify: compare the device's programs with the table
-    void portsClicked();          // Settings > ports: the ports dialog
+    void verifyProgramsClicked();      // Device > verify: compare the device's programs with the table
+    void portsClicked();               // Settings > ports: the ports dialog
     // Without a ports file and with one USB serial adapter plugged in,
     // asks whether COM1 should be that adapter, and maps it when so.
     void offerUsbAdapter(const std::vector<DetectedPort> &detected);
-    void weekViewClicked(); // Programs > week view: the week at a glance (F6)
-    void printClicked();    // File > print: the week and both banks, with a preview
-    void exportClicked();   // File > export: CSV, PDF or PNG by the file's extension
-    void undoClicked();     // Programs > undo: take back the last program change
-    void redoClicked();     // Programs > redo: make it again
+    void weekViewClicked();            // Programs > week view: the week at a glance (F6)
+    void printClicked();               // File > print: the week and both banks, with a preview
+    void printBanks(BankFilter banks); // the same for the banks the week view shows
+    void exportClicked();              // File > export: CSV, PDF or PNG as the dialog's filter chose
+    void importClicked();              // File > import: the programs of a CSV table in place of the table
+    void compareFileClicked();         // File > compare: the table against a program file, as verify shows it
+    void restoreBackupClicked();       // Device > restore: a backup's programs in place of the table
+    void undoClicked();                // Programs > undo: take back the last program change
+    void redoClicked();                // Programs > redo: make it again
 
     // The about box's text: eight lines, each ended by a line feed.
     static QString AboutText();

@@ -18,6 +18,17 @@ class VerifyDialog : public QDialog {
     Q_OBJECT
 public:
     explicit VerifyDialog(const VerifyResult &result, QWidget *parent = nullptr);
+    // The same table for two other copies of the programs (the table and a
+    // file): the window's title, the message and the two value columns'
+    // captions given.
+    struct Captions {
+        QString title;
+        QString identical;
+        QString different;
+        QString first;
+        QString second;
+    };
+    VerifyDialog(const VerifyResult &result, const Captions &captions, QWidget *parent = nullptr);
 
 private:
     QLabel *m_message = nullptr;

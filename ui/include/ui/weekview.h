@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QListWidget;
 
 namespace vv {
@@ -81,10 +82,15 @@ public:
     void saveGeometryPreference() const;
 
     WeekChartWidget *chartWidget() const { return m_chart; }
+    // The banks the filter shows.
+    BankFilter bankFilter() const;
 
 signals:
     // The operator clicked a firing or chose a finding: open its program.
     void programActivated(int slot);
+    // The operator asked to print from the view (its button, or the print
+    // key): the pages with the banks it shows.
+    void printRequested(vv::BankFilter banks);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -99,6 +105,7 @@ private:
     const AppState &m_state;
     QComboBox *m_filter;
     QComboBox *m_days;
+    QPushButton *m_print;
     WeekChartWidget *m_chart;
     QLabel *m_findingsLabel;
     QListWidget *m_findingsList;

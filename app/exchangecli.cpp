@@ -1,0 +1,124 @@
+#include "exchangecli.h"
+
+#include "consoleui.h"
+
+#include "base/csvwriter.h"
+#include "base/terminaltext.h"
+#include "core/appstate.h"
+#include "core/exchange.h"
+#include "core/programfilecommands.h"
+#include "programs/programcompare.h"
+#include "programs/programfile.h"
+#include "programs/schedulereport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace vv {
+
+namespace {
+
+struct ExchangeCliText {
+    Q_DECLARE_TR_FUNCTIONS(vv::ExchangeCli)
+};
+
+void printError(const QString &text)
+{
+    const QByteArray bytes = (QStringLiteral("vorevudoder: ") + EscapedForTerminal(text) + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+// An import problem as compilers report theirs, so that editors can jump
+// to the line: no program name before it.
+void printProblem(const QString &text)
+{
+    const QByteArray bytes = (EscapedForTerminal(text) + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+void printBytes(const std::string &bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+} // namespace
+
+int RunImportCommand(AppState &state, ConsoleUi &ui, const QString &in, const QString &out, const QString &into)
+{
+    ProgramTable base = EmptyProgramTable();
+    if (!into.isEmpty()) {
+        const std::optional<ProgramTable> read = ReadProgramTable(into);
+        if (!read) {
+            printError(ExchangeCliText::tr("cannot read the program file %1").arg(into));
+            return 2;
+        }
+        base = *read;
+    }
+    const ImportedTable imported = ImportProgramsFile(in, base);
+    if (!imported.problems.empty()) {
+        for (const ImportProblem &problem : imported.problems) {
+            if (problem.line > 0)
+                printProblem(ImportProblemLine(in, problem));
+            else
+                printError(ExchangeCliText::tr("cannot read %1: %2").arg(in, problem.reason));
+        }
+        printError(ExchangeCliText::tr("nothing written"));
+        return 2;
+    }
+    state.Programs = imported.table;
+    // Written as the window's save writes a table, .dat added by its rule.
+    return SaveProgramFileTo(state, ui, out) ? 0 : 2;
+}
+
+int RunDiffCommand(AppState &, ConsoleUi &, const QString &first, const QString &second, bool csv)
+{
+    std::optional<ProgramTable> tables[2];
+    const QString paths[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        tables[i] = ReadProgramTable(paths[i]);
+        if (!tables[i]) {
+            printError(ExchangeCliText::tr("cannot read the program file %1").arg(paths[i]));
+            return 2;
+        }
+    }
+    const std::vector<SlotDifference> differences = CompareTables(*tables[0], *tables[1]);
+    if (csv) {
+        CsvWriter table;
+        for (const char *column : {"program", "bank", "row", "field", "first", "second"})
+            table.field(column);
+        table.endLine();
+        for (const SlotDifference &difference : differences) {
+            for (const FieldDifference &field : difference.fields) {
+                table.field(difference.slot + 1).field(BankOfSlot(difference.slot)).field(RowOfSlot(difference.slot));
+                table.field(SlotFieldName(field.field)).field(field.pc).field(field.device).endLine();
+            }
+        }
+        printBytes(WithCrLf(table.text()));
+    } else {
+        QString lines;
+        for (const SlotDifference &difference : differences)
+            lines += DifferenceLine(difference, QFileInfo(first).fileName(), QFileInfo(second).fileName())
+                     + QLatin1Char('\n');
+        printBytes(EscapedForTerminal(lines).toStdString());
+    }
+    if (differences.empty()) {
+        printError(ExchangeCliText::tr("the two files hold the same programs"));
+        return 0;
+    }
+    printError(ExchangeCliText::tr("%n program(s) differ", nullptr, int(differences.size())));
+    return 3;
+}
+
+char CsvSeparatorOption(const QString &text)
+{
+    if (text == QLatin1String(",") || text == QLatin1String(";"))
+        return char(text.at(0).unicode());
+    if (text == QLatin1String("\t") || text == QLatin1String("\\t")
+        || text.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0)
+        return '\t';
+    return 0;
+}
+
+} // namespace vv
