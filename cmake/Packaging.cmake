@@ -1,6 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # CPack: `cpack -G DEB` in a build configured for the prefix /usr gives a
 # Debian package (scripts/package.sh builds one and runs lintian on it).
+
+# Where the metainfo and the package point: the project's home page and the
+# pictures of its README. A packager may name others.
+set(VOREVUDODER_HOMEPAGE "https://vorevudoder.org/" CACHE STRING "Home page named in the metainfo and the package")
+set(VOREVUDODER_SCREENSHOT_URL "https://vorevudoder.org/docs" CACHE STRING
+    "Folder URL of the README's pictures, for the AppStream screenshots")
+# The AppStream component id; the metainfo is installed by this name.
+set(VOREVUDODER_APPSTREAM_ID "org.vorevudoder.Vorevudoder")
+
 set(CPACK_PACKAGE_NAME vorevudoder)
 set(CPACK_PACKAGE_VENDOR "The Vorevudoder developers")
 set(CPACK_PACKAGE_CONTACT "The Vorevudoder developers <maintainers@vorevudoder.org>" CACHE STRING
