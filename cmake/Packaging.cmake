@@ -30,8 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Qt's own dialog texts in the language of the loaded language file.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Vorevudoder edits the weekly switching programs of a programmable time switch
+# The extended description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vorevudoder edits the weekly switching programs of a programmable time switch
 with eight relay outputs (100 programs in two banks of 50), keeps them in
 program files, uploads them to the device and reads them back over a serial
 line, a USB serial adapter or a network device server, and sets the device

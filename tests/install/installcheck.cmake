@@ -93,6 +93,16 @@ foreach(icon IN ITEMS 48x48/apps/vorevudoder.png 64x64/apps/vorevudoder.png 128x
   endif()
 endforeach()
 
+# The changelog in Debian's form, its newest entry first.
+find_program(GZIP_PROGRAM gzip)
+if(GZIP_PROGRAM)
+  execute_process(COMMAND ${GZIP_PROGRAM} -dc ${share}/doc/vorevudoder/changelog.gz
+    RESULT_VARIABLE result OUTPUT_VARIABLE changelog ERROR_VARIABLE messages)
+  if(NOT result EQUAL 0 OR NOT changelog MATCHES "^vorevudoder \\([0-9.]+\\) unstable; urgency=medium\n\n")
+    message(FATAL_ERROR "changelog.gz is not a Debian changelog:\n${changelog}${messages}")
+  endif()
+endif()
+
 # The manual page as man shows it, with every warning of groff on.
 set(page ${prefix}/${MANDIR}/man1/vorevudoder.1.gz)
 if(NOT EXISTS ${page})
