@@ -240,6 +240,9 @@ void TMyForm::fitOnScreen(const QRect &available)
         auto *scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("ClientScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
+        // The focus stays with the controls; the area scrolls to the one
+        // that takes it.
+        scroll->setFocusPolicy(Qt::NoFocus);
         FillBackground(scroll->viewport(), kTeal);
         takeCentralWidget(); // m_client, kept as it is
         scroll->setWidget(m_client);

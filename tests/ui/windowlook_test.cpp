@@ -275,6 +275,7 @@ private slots:
         QVERIFY2(available.height() < 612, "a screen between the two sizes tells nothing");
         QVERIFY(scroll);
         QCOMPARE(scroll->widget(), client);
+        QCOMPARE(scroll->focusPolicy(), Qt::NoFocus);
         QVERIFY2(available.contains(window->frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
                                                                              .arg(window->frameGeometry().x())
                                                                              .arg(window->frameGeometry().y())
