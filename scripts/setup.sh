@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything needed to build, test and run Vorevudoder from
 # Debian's packages. Safe to run again: it installs only what is missing.
+# Extra package names given as arguments are installed too (scripts/package.sh
+# asks for its packaging tools so).
 set -euo pipefail
 
 packages=(
@@ -10,9 +12,13 @@ packages=(
   qt6-tools-dev qt6-l10n-tools
   libgtest-dev libgmock-dev
   xvfb xauth
+  fonts-dejavu-core
   ser2net
   poppler-utils
+  librsvg2-bin gzip
+  desktop-file-utils appstream man-db mandoc bash-completion
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,10 @@ namespace {
 constexpr int kCheckRowHeight = 18;
 constexpr const char *kTypingLimit = "typingLimit";
 constexpr const char *kBuiltInWidth = "builtInWidth";
+// The day buttons may widen to the right up to the outputs list.
+constexpr int kButtonLeft = 136, kButtonWidth = 75, kButtonRightLimit = 250;
+// Room beside a button's caption for its frame and padding.
+constexpr int kButtonPadding = 12;
 
 const QString kBuiltInDays[7] = {
     QStringLiteral("Hétfő"),  QStringLiteral("Kedd"),    QStringLiteral("Szerda"),   QStringLiteral("Csütörtök"),
@@ -93,11 +97,25 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(136, y, 75, 25);
+    // The panel's font, set on the button itself: a desktop may give push
+    // buttons a larger font of their own, which would cut the captions.
+    QFont font = parent->font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    button->setFont(font);
+    button->setGeometry(kButtonLeft, y, kButtonWidth, 25);
     // Enter on a focused button presses that button, as on the rest of the
     // screen's buttons, instead of reaching the screen's default button.
     button->setAutoDefault(true);
     return button;
+}
+
+// A caption longer than the built-in width widens its button to the right,
+// short of the outputs list.
+void setButtonCaption(QPushButton *button, const QString &caption)
+{
+    button->setText(caption);
+    const int needed = button->fontMetrics().horizontalAdvance(caption) + kButtonPadding;
+    button->resize(std::clamp(needed, kButtonWidth, kButtonRightLimit - kButtonLeft), button->height());
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, int x, int y)
@@ -152,6 +170,8 @@ EditorPanel::EditorPanel(AppState &state, OperatorPrompts &prompts, QWidget *par
     m_allDays = makeButton(this, "Btnmind", QStringLiteral("Minden nap"), 128);
     m_workdays = makeButton(this, "Btnhkn", QStringLiteral("Hétköznap"), 160);
     m_weekend = makeButton(this, "Btnhv", QStringLiteral("Hétvége"), 224);
+    for (QPushButton *button : {m_allDays, m_workdays, m_weekend})
+        setButtonCaption(button, button->text());
 
     m_outputs = makeCheckList(this, "CLBrele", QRect(254, 124, 35, 150));
     fillCheckList(m_outputs, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
@@ -264,9 +284,9 @@ void EditorPanel::applyTexts(const TextTable &texts)
     setCaption(m_onHeading, texts.text(txt::EditorOnHeading));
     setCaption(m_fieldTitles, texts.text(txt::EditorFieldLabels));
     setCaption(m_listHeadings, texts.text(txt::EditorListLabels));
-    m_allDays->setText(texts.text(txt::EditorAllDays));
-    m_workdays->setText(texts.text(txt::EditorWorkdays));
-    m_weekend->setText(texts.text(txt::EditorWeekend));
+    setButtonCaption(m_allDays, texts.text(txt::EditorAllDays));
+    setButtonCaption(m_workdays, texts.text(txt::EditorWorkdays));
+    setButtonCaption(m_weekend, texts.text(txt::EditorWeekend));
     QStringList days;
     for (int i = 0; i < 7; ++i)
         days << texts.text(txt::FirstWeekday + i);

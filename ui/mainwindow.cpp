@@ -35,6 +35,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -219,10 +221,50 @@ void TMyForm::centreOnScreen()
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    adjustSize();
+    if (!m_screenFitSize.isValid())
+        adjustSize();
+    const QRect available = screen->availableGeometry();
+    fitOnScreen(available);
     QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    frame.moveCenter(available.center());
+    // A frame as large as the free area starts at its top left corner.
+    move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
+}
+
+void TMyForm::fitOnScreen(const QRect &available)
+{
+    // Before the window is first shown its frame is not known: the title
+    // bar is reckoned at the style's height.
+    QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra.isNull() && !isVisible())
+        frameExtra = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = available.size() - frameExtra;
+    QSize wanted = size();
+    if (wanted.width() <= room.width() && wanted.height() <= room.height())
+        return;
+
+    if (!m_screenFitSize.isValid()) {
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("ClientScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        // The focus stays with the controls; the area scrolls to the one
+        // that takes it.
+        scroll->setFocusPolicy(Qt::NoFocus);
+        FillBackground(scroll->viewport(), kTeal);
+        takeCentralWidget(); // m_client, kept as it is
+        scroll->setWidget(m_client);
+        scroll->setWidgetResizable(true); // it takes a larger viewport, never less than its minimum
+        setCentralWidget(scroll);
+    }
+    // Room for the scroll bar across the side that scrolls, where there is
+    // room for it.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (wanted.height() > room.height())
+        wanted.rwidth() += bar;
+    if (wanted.width() > room.width())
+        wanted.rheight() += bar;
+    m_screenFitSize = wanted.boundedTo(room);
+    resize(m_screenFitSize);
 }
 
 void TMyForm::startUp()
@@ -596,7 +638,10 @@ void TMyForm::keepBuiltInSize()
     if (size() == m_sizeTakenBack)
         return;
     m_sizeTakenBack = size();
-    resize(size() - extra);
+    // On a small screen the client area scrolls in a window that stays
+    // within the free area.
+    const QSize builtIn = size() - extra;
+    resize(m_screenFitSize.isValid() ? builtIn.boundedTo(m_screenFitSize) : builtIn);
 }
 
 void TMyForm::closeEvent(QCloseEvent *event)

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,22 +34,47 @@ constexpr int kTitleWidth = 417;
 constexpr int kRowHeight = 13;
 constexpr int kRowIndent = 2; // from the list's left edge to a row's first column
 
-// The rows and the heading are laid out by character columns and only line
-// up in a fixed-pitch font: Courier, or the system's fixed-pitch font where
-// there is none, at the largest size up to 13 pixels whose lines fit the
-// 13-pixel rows.
-QFont fixedPitchFont()
+// The characters the rows and the heading show: digits, signs, letters with
+// their ascenders and descenders, and the accented small letters of the
+// language texts.
+const QString kRowGlyphs = QStringLiteral("0123456789.:-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzáéíóöőúüű");
+
+// The fixed-pitch font that the program carries (DejaVu Sans Mono, built in
+// as a resource), registered with the font database on first use; the
+// system's fixed-pitch font where it cannot be loaded.
+QFont carriedFixedFont()
 {
-    QFont font(QStringLiteral("Courier"));
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/vorevudoder/fonts/DejaVuSansMono.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.front();
+    }();
+    if (family.isEmpty())
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(family);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPixelSize(kRowHeight);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(kRowHeight);
-    }
-    for (int size = kRowHeight; size > 6 && QFontMetrics(font).height() > kRowHeight; --size)
-        font.setPixelSize(size - 1);
+    return font;
+}
+
+// The rows and the heading are laid out by character columns and only line
+// up in a fixed-pitch font. Its pixel size is the largest at which the ink
+// of the glyphs the rows show leaves a pixel of the 13-pixel row free and
+// the font's lines fit the rows. The proportions are measured large and
+// unhinted, so that the machine's font settings do not change the size:
+// with the carried font the list looks the same on every machine.
+QFont fixedPitchFont()
+{
+    constexpr qreal kMeasureSize = 100;
+    QFont font = carriedFixedFont();
+    QFont large = font;
+    large.setPixelSize(int(kMeasureSize));
+    large.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(large);
+    const qreal ink = metrics.tightBoundingRect(kRowGlyphs).height() / kMeasureSize;
+    const qreal line = metrics.height() / kMeasureSize;
+    const int size = int(std::min((kRowHeight - 1) / ink, kRowHeight / line));
+    font.setPixelSize(std::clamp(size, 6, kRowHeight));
     return font;
 }
 

@@ -1,7 +1,10 @@
 // The window as the operator sees it: its size and the maximise button,
-// the rows and heading of the program list, fields and lists that show
-// their whole text, frames that show on the teal background, the message
-// box of start-up, and the language of Qt's own dialog texts.
+// its fit on a smaller screen, the rows and heading of the program list in
+// the font the program carries, fields, lists and buttons that show their
+// whole text, frames that show on the teal background, the message box of
+// start-up, and the language of Qt's own dialog texts. CTest runs it on a
+// large screen, with the machine's fonts and with serif fonts alone, and
+// the fit on the offscreen platform's small screen.
 
 #include "base/codepage.h"
 #include "programs/programtable.h"
@@ -23,12 +26,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -249,6 +256,45 @@ private slots:
         QTRY_COMPARE(clientSize(), builtIn);
     }
 
+    // On a screen whose free area holds the window, the client area is the
+    // window's own; on a smaller one it scrolls inside a window that stays
+    // on the screen, whole, its bottom reached by scrolling.
+    void clientAreaFitsTheScreen()
+    {
+        createWindow();
+        showWindow();
+        const QRect available = window->screen()->availableGeometry();
+        auto *client = child<QWidget>("ClientArea");
+        QCOMPARE(client->size(), QSize(722, 612));
+        auto *scroll = qobject_cast<QScrollArea *>(window->centralWidget());
+        if (available.height() >= 800) {
+            QVERIFY(!scroll);
+            QCOMPARE(window->centralWidget(), client);
+            return;
+        }
+        QVERIFY2(available.height() < 612, "a screen between the two sizes tells nothing");
+        QVERIFY(scroll);
+        QCOMPARE(scroll->widget(), client);
+        QCOMPARE(scroll->focusPolicy(), Qt::NoFocus);
+        QVERIFY2(available.contains(window->frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                                                             .arg(window->frameGeometry().x())
+                                                                             .arg(window->frameGeometry().y())
+                                                                             .arg(window->frameGeometry().width())
+                                                                             .arg(window->frameGeometry().height())
+                                                                             .arg(available.width())
+                                                                             .arg(available.height())));
+        // The whole width shows; the height scrolls to the port list.
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        auto *ports = child<QWidget>("GroupBox2");
+        scroll->ensureWidgetVisible(ports, 0, 0);
+        const QRect shown(ports->mapTo(scroll->viewport(), QPoint(0, 0)), ports->size());
+        QVERIFY(scroll->viewport()->rect().contains(shown));
+        // The size is kept, not taken back to the built-in one.
+        QTest::qWait(400);
+        QVERIFY(available.contains(window->frameGeometry()));
+    }
+
     // ---- the program list ----
 
     void listRowsAndHeading()
@@ -292,7 +338,58 @@ private slots:
         QCOMPARE(headingInk - rowInk, QFontMetrics(rows->font()).horizontalAdvance(QString(8, QLatin1Char(' '))));
     }
 
+    // The list shows the font the program carries, whatever the machine
+    // has, at the size whose glyphs fill the 13-pixel rows without touching
+    // their edges.
+    void listShowsTheCarriedFont()
+    {
+        createWindow();
+        showWindow();
+        QFont font;
+        QImage rowImage;
+        lookAtList(1, [&] {
+            auto *rows = child<QListWidget>("ListaBox1");
+            font = rows->font();
+            rowImage = rows->viewport()->grab(rows->visualItemRect(rows->item(1))).toImage();
+        });
+        const QFontInfo shown(font);
+        QCOMPARE(shown.family(), QStringLiteral("DejaVu Sans Mono"));
+        QVERIFY(shown.fixedPitch());
+        QCOMPARE(shown.pixelSize(), 11);
+        QCOMPARE(rowImage.height(), 13);
+        const auto ink = InkRows(rowImage, 0, rowImage.width(), rowImage.pixelColor(rowImage.width() - 1, 0));
+        QVERIFY2(ink.first >= 1 && ink.second <= 11,
+                 qPrintable(QStringLiteral("ink on rows %1 to %2").arg(ink.first).arg(ink.second)));
+        QVERIFY(ink.second - ink.first + 1 >= 8); // the digits' height
+    }
+
     // ---- nothing cut, nothing misread ----
+
+    // The day buttons keep the editor panel's font where the desktop gives
+    // push buttons a larger one, and a longer caption widens its button
+    // short of the outputs list instead of being cut.
+    void editorButtonsKeepThePanelFont()
+    {
+        test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")),
+                         test::LanguageFileWith({{116, QStringLiteral("Hétköznapokon")}}));
+        const QFont before = QApplication::font("QPushButton");
+        QFont large = before;
+        large.setPixelSize(24);
+        QApplication::setFont(large, "QPushButton");
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before, "QPushButton"); });
+        createWindow();
+        showWindow();
+        auto *editor = window->programList()->editor();
+        const int outputsLeft = editor->findChild<QWidget *>(QStringLiteral("CLBrele"))->x();
+        for (const char *name : {"Btnmind", "Btnhkn", "Btnhv"}) {
+            auto *button = editor->findChild<QPushButton *>(QLatin1String(name));
+            QCOMPARE(QFontInfo(button->font()).pixelSize(), QFontInfo(editor->font()).pixelSize());
+            QCOMPARE(QFontInfo(button->font()).family(), QFontInfo(editor->font()).family());
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(), name);
+            QVERIFY2(button->geometry().right() < outputsLeft, name);
+        }
+        QCOMPARE(child<QPushButton>("Btnhkn")->text(), QStringLiteral("Hétköznapokon"));
+    }
 
     void englishWeekdaysShowWhole()
     {

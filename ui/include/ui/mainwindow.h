@@ -148,6 +148,10 @@ private:
     // Back to the built-in size when the frame was given another size
     // outside the maximised and full-screen states.
     void keepBuiltInSize();
+    // On a screen whose free area is smaller than the window, the client
+    // area goes into a scroll area and the window takes the size of that
+    // free area: nothing is cut, the bottom is reached by scrolling.
+    void fitOnScreen(const QRect &available);
 
     static inline const QString kAppTitle = QStringLiteral("Vorevudoder");
 
@@ -170,6 +174,7 @@ private:
 
     bool m_textsApplied = false; // ApplyTexts has run: a list built later takes the texts
     QSize m_sizeTakenBack;       // the last size keepBuiltInSize gave back
+    QSize m_screenFitSize;       // the largest size on a small screen (fitOnScreen); invalid otherwise
 };
 
 } // namespace vv
