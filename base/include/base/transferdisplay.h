@@ -43,6 +43,11 @@ public:
         (void)of;
     }
 
+    // An upload's first half was acknowledged: from here on the device may
+    // hold new programs in bank 1 beside its old bank 2 until the second
+    // half is taken.
+    virtual void firstHalfAcknowledged() {}
+
     // A device command is about to use the serial port, and has finished
     // with it. The thread blocks in between: the window paints itself in
     // full first and lets the operator start nothing else meanwhile.

@@ -92,7 +92,9 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui);
 // after the second half ends the upload at once with texts 63 and 55, like
 // silence after the last attempt. Progress goes to
 // TransferDisplay::transferProgress after every record.
-bool UploadPrograms(DeviceContext &ctx);
+// With tellSuccess false the acknowledgement's message (text 54) is left to
+// the caller, which says more after a read-back; everything else is the same.
+bool UploadPrograms(DeviceContext &ctx, bool tellSuccess = true);
 
 // Reads the whole table. True when the table was replaced (all 100 slots at
 // once); every failure leaves it as it was.
