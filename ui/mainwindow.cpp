@@ -424,7 +424,11 @@ void TMyForm::stopTransferClicked()
 void TMyForm::DtumldLetltse1Click()
 {
     m_commands.run([this] {
-        if (!runDeviceCommand(QStringLiteral("clock"), [](DeviceContext &ctx) { PrepareClock(ctx); }))
+        // The question on this thread, the exchange on the worker.
+        const std::optional<ClockValues> values = AskClock(m_ctx);
+        if (!values)
+            return;
+        if (!runDeviceCommand(QStringLiteral("clock"), [&values](DeviceContext &ctx) { SendClock(ctx, *values); }))
             showMessage(tr("The clock command was stopped: the device's clock may not have been set."));
     });
 }

@@ -38,7 +38,14 @@ namespace {
 class ScriptedDialogs : public test::RecordingDialogs {
 public:
     QStringList shown; // object names of the window's own dialogs
+    QStringList questionTitles;
     std::function<int(QDialog &)> onDialog = [](QDialog &) { return int(QDialog::Accepted); };
+
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        questionTitles << title;
+        return RecordingDialogs::question(parent, title, text);
+    }
 
     int run(QDialog &dialog) override
     {
@@ -172,10 +179,28 @@ private slots:
         QVERIFY(backend->written.endsWith(QByteArray("\xAA\xEE", 2)));
         QCOMPARE(QDir(QStringLiteral("backups")).entryList(QDir::Files),
                  QStringList{QStringLiteral("backup-20290304-120509.dat")});
-        QCOMPARE(dialogs->messages.size(), 2); // the upload's own (empty: no language), then the failure
-        QVERIFY2(dialogs->messages[1].startsWith(QStringLiteral("Ellenőrzési hiba")), qPrintable(dialogs->messages[1]));
-        QVERIFY2(dialogs->messages[1].contains(QStringLiteral("1-03: óra PC 7, Készülék 6")),
-                 qPrintable(dialogs->messages[1]));
+        // The failure alone: nothing said success before the read-back.
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY2(dialogs->messages[0].startsWith(QStringLiteral("Ellenőrzési hiba")), qPrintable(dialogs->messages[0]));
+        QVERIFY2(dialogs->messages[0].contains(QStringLiteral("1-03: óra PC 7, Készülék 6")),
+                 qPrintable(dialogs->messages[0]));
+    }
+
+    // With the read-back on, one message says it all, and only once the
+    // device's programs agree.
+    void uploadWithVerifySaysSentAndVerifiedOnce()
+    {
+        createWindow();
+        programs(window->state().Programs);
+        action("MentesFeltoltesElott1")->setChecked(false);
+        uploadAccepted();
+        backend->script.push_back({2, ReadAnswer(window->state().Programs)});
+
+        action("ProgramokLetltse1")->trigger();
+
+        QCOMPARE(frames(CmdReadPrograms), 1);
+        QCOMPARE(dialogs->messages,
+                 QStringList{QCoreApplication::translate("CheckedUpload", "The programs were sent and verified.")});
     }
 
     void failedBackupAsksBeforeUploading()
@@ -190,6 +215,9 @@ private slots:
         action("ProgramokLetltse1")->trigger();
         QCOMPARE(dialogs->questions,
                  QStringList{QStringLiteral("A készülék programjairól nem készült mentés. Feltölti mégis?")});
+        // The menu item's caption as the title, without its mnemonic mark.
+        QCOMPARE(dialogs->questionTitles.size(), 1);
+        QVERIFY2(!dialogs->questionTitles[0].contains(QLatin1Char('&')), qPrintable(dialogs->questionTitles[0]));
         QCOMPARE(frames(CmdWritePrograms), 0);
 
         backend->script.push_front({2, BadReadAnswer(window->state().Programs)});

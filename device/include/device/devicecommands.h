@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vv {
 
@@ -71,6 +72,10 @@ QString ClockPromptLine(const TextTable &texts, const ClockValues &values);
 // answer is kept in WaitCode), and on OK sends the values read when the
 // prompt was prepared. Returns what SendClock returned, false when cancelled.
 bool PrepareClock(DeviceContext &ctx);
+
+// The question half of PrepareClock: the prompt and its wait. The values
+// read when the prompt was prepared on OK, nullopt otherwise.
+std::optional<ClockValues> AskClock(DeviceContext &ctx);
 
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.
 bool SendClock(DeviceContext &ctx, const ClockValues &values);
