@@ -9,6 +9,8 @@
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
+#include "ui/windowsignals.h"
+#include "core/preferences.h"
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
@@ -22,13 +24,18 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+
+#include <csignal>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -489,6 +496,87 @@ private slots:
         } else {
             QCOMPARE(dialogs->messages, QStringList{message});
         }
+    }
+
+    // ---- ended from outside ----
+
+    // A stop signal during a transfer: the transfer stops at once, the port
+    // is put back, the changed programs go to the recovery file beside the
+    // settings file, and the window closes without asking. The next start
+    // offers them.
+    void stopSignalKeepsChangesForTheNextStart()
+    {
+        createWindow();
+        const WindowStopSignals signalsHere(*window);
+        window->state().Programs[7].Outputs = 9;
+        PrintSlotTexts(window->state().Programs[7]);
+        window->state().ModifiedFlag = 1;
+        backend->script.push_back({2, kAck});
+        backend->onWrite = [&](int index) {
+            if (index == 50)
+                ::raise(SIGTERM);
+        };
+        child<QAction>("ProgramokLetltse1")->trigger();
+
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(backend->written.size() < 806); // stopped part-way
+        QCOMPARE(backend->calls.last(), QStringLiteral("close"));
+        QVERIFY(!window->link().isOpen());
+        QVERIFY(dialogs->questions.isEmpty());
+        const QString recovery = TMyForm::RecoveryPath();
+        QCOMPARE(QFileInfo(recovery).absolutePath(), QFileInfo(QStringLiteral("vorevudoder.cfg")).absolutePath());
+        QVERIFY(QFileInfo::exists(recovery));
+
+        window.reset();
+        dialogs->answers = {true};
+        window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
+        window->startUp();
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(dialogs->questions[0].contains(QDir::toNativeSeparators(recovery)));
+        QCOMPARE(window->state().Programs[7].Outputs, 9);
+        QCOMPARE(window->state().ModifiedFlag, 1); // closing will ask to save them
+        QVERIFY(!QFileInfo::exists(recovery));
+    }
+
+    // ---- byte traces ----
+
+    // The settings menu's trace item: one trace file per device command in
+    // the data folder, and the choice kept for the next run.
+    void traceItemWritesOneFilePerCommand()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(TMyForm::TraceFolder()).removeRecursively();
+        createWindow();
+        auto *item = child<QAction>("NyomkovetesMentese1");
+        QVERIFY(!item->isChecked());
+        item->setChecked(true);
+        QVERIFY(Preferences().traceCommands());
+        backend->script.push_back({2, kAck + ProgramImage()});
+        QTimer::singleShot(0, this, [this] { leaveListWhenOpen(); });
+        child<QAction>("ProgramokBeolvassa1")->trigger();
+
+        const QStringList traces = QDir(TMyForm::TraceFolder()).entryList(QDir::Files);
+        QCOMPARE(traces.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}-download\\.txt$")).match(traces[0]).hasMatch(),
+                 qPrintable(traces[0]));
+        QFile trace(QDir(TMyForm::TraceFolder()).filePath(traces[0]));
+        QVERIFY(trace.open(QIODevice::ReadOnly));
+        const QByteArray text = trace.readAll();
+        QVERIFY2(text.contains("sent      aa ee"), text.constData());
+        QVERIFY(text.contains("received  37"));
+        item->setChecked(false);
+        QDir(TMyForm::TraceFolder()).removeRecursively();
+    }
+
+private:
+    void leaveListWhenOpen()
+    {
+        auto *list = window->findChild<QWidget *>(QStringLiteral("ListaPanel"));
+        if (!list || !list->isVisible()) {
+            QTimer::singleShot(1, this, [this] { leaveListWhenOpen(); });
+            return;
+        }
+        QTest::mouseClick(child<QPushButton>("ListaButton3"), Qt::LeftButton);
     }
 };
 

@@ -59,7 +59,12 @@ public:
         m_lastWait = RunQueueWaitNs();
         m_timer.start();
     }
-    void stop() { m_timer.stop(); }
+    // The time since the last tick counts too.
+    void stop()
+    {
+        tick();
+        m_timer.stop();
+    }
     qint64 longestOwnGapMs() const { return m_longestNs / 1000000; }
     qint64 longestWallGapMs() const { return m_longestWallNs / 1000000; }
 
