@@ -38,10 +38,12 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
         result.verify = VerifyPrograms(ctx, ctx.state.Programs);
     if (oneResult && result.verify) {
         if (result.verify->outcome == VerifyOutcome::Identical)
-            ctx.prompts.showMessage(QCoreApplication::translate("CheckedUpload", "The programs were sent and verified."));
+            ctx.prompts.showMessage(
+                QCoreApplication::translate("CheckedUpload", "The programs were sent and verified."));
         else if (result.verify->outcome == VerifyOutcome::DownloadFailed)
             ctx.prompts.showMessage(QCoreApplication::translate(
-                "CheckedUpload", "The device acknowledged the programs, but they could not be read back to verify them."));
+                "CheckedUpload",
+                "The device acknowledged the programs, but they could not be read back to verify them."));
     }
     return result;
 }

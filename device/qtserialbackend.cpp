@@ -55,7 +55,7 @@ QString CannotOpenSentence(const QString &name, const QString &reason)
 // itself; "dialout" when it cannot be told.
 QString DeviceGroup(const QString &name)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(QFile::encodeName(name).constData(), &info) == 0) {
         if (const group *entry = ::getgrgid(info.st_gid); entry && entry->gr_name && entry->gr_gid != 0)
             return QString::fromLocal8Bit(entry->gr_name);

@@ -7,6 +7,14 @@
         <source>The device&apos;s programs could not be backed up. Upload anyway?</source>
         <translation>A készülék programjairól nem készült mentés. Feltölti mégis?</translation>
     </message>
+    <message>
+        <source>The programs were sent and verified.</source>
+        <translation>A programok elküldve és ellenőrizve.</translation>
+    </message>
+    <message>
+        <source>The device acknowledged the programs, but they could not be read back to verify them.</source>
+        <translation>A készülék nyugtázta a programokat, de ellenőrzésükhöz nem sikerült visszaolvasni őket.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -372,6 +380,17 @@
     </message>
 </context>
 <context>
+    <name>vv::InfoPanel</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Mégse</translation>
+    </message>
+    <message>
+        <source>Cancel the transfer</source>
+        <translation>Az átvitel megszakítása</translation>
+    </message>
+</context>
+<context>
     <name>vv::Interruption</name>
     <message>
         <source>; the port was put back as it was found; the device&apos;s programs were backed up whole to %1; the upload was not completed, and no other file was written</source>
@@ -415,6 +434,10 @@
     <message>
         <source>Ports…</source>
         <translation>Portok…</translation>
+    </message>
+    <message>
+        <source>Record a byte &amp;trace of each command</source>
+        <translation>Minden parancs &amp;bájtnaplójának rögzítése</translation>
     </message>
 </context>
 <context>
@@ -517,6 +540,58 @@
     <message>
         <source>The ports file cannot be written.</source>
         <translation>A portfájl nem írható.</translation>
+    </message>
+    <message>
+        <source>The programs changed before the program was last ended from outside were kept in %1. Load them?</source>
+        <translation>A program legutóbbi kívülről történt leállítása előtt módosított programok ide kerültek: %1. Betölti őket?</translation>
+    </message>
+    <message>
+        <source>The trace file %1 cannot be written: %2</source>
+        <translation>A(z) %1 naplófájl nem írható: %2</translation>
+    </message>
+    <message>
+        <source>The clock command was stopped: the device&apos;s clock may not have been set.</source>
+        <translation>Az óra beállítása megszakadt: lehet, hogy a készülék órája nem állt be.</translation>
+    </message>
+    <message>
+        <source>The read-back was stopped: the device acknowledged the programs, but they were not verified.</source>
+        <translation>A visszaolvasás megszakadt: a készülék nyugtázta a programokat, de azok nincsenek ellenőrizve.</translation>
+    </message>
+    <message>
+        <source>The upload was stopped before the device took any programs: they are as they were.</source>
+        <translation>A feltöltés megszakadt, mielőtt a készülék bármely programot átvett volna: a programjai változatlanok.</translation>
+    </message>
+    <message>
+        <source>The upload was stopped after the device had taken the first half: it may now hold a mix of new and old programs.</source>
+        <translation>A feltöltés azután szakadt meg, hogy a készülék átvette az első felét: most új és régi programok keveréke lehet benne.</translation>
+    </message>
+    <message>
+        <source>Upload the programs again?</source>
+        <translation>Feltölti újra a programokat?</translation>
+    </message>
+    <message>
+        <source>Send the device back the programs backed up before the upload (%1)?</source>
+        <translation>Visszaküldi a készüléknek a feltöltés előtt mentett programokat (%1)?</translation>
+    </message>
+    <message>
+        <source>The backup %1 cannot be read.</source>
+        <translation>A(z) %1 mentés nem olvasható.</translation>
+    </message>
+    <message>
+        <source>The texts command was stopped: the device may still hold its old texts.</source>
+        <translation>A szövegek küldése megszakadt: lehet, hogy a készülékben még a régi szövegek vannak.</translation>
+    </message>
+    <message>
+        <source>The transfer was stopped: the table and the files are as they were.</source>
+        <translation>Az átvitel megszakadt: a táblázat és a fájlok változatlanok.</translation>
+    </message>
+    <message>
+        <source>A transfer is running. Stop it and close the window?</source>
+        <translation>Átvitel van folyamatban. Megszakítja, és bezárja az ablakot?</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: %2</source>
+        <translation>A(z) %1 port nem nyitható meg: %2</translation>
     </message>
 </context>
 <context>

@@ -67,8 +67,9 @@ public:
             return false;
         QWidget *stop = m_runner.stopButton ? m_runner.stopButton() : nullptr;
         if (stop && stop->isVisible() && stop->isEnabled()) {
-            if (watched == stop && (event->type() == QEvent::MouseButtonPress
-                                    || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove))
+            if (watched == stop
+                && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                    || event->type() == QEvent::MouseMove))
                 return false;
             if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
                 && watched->isWidgetType()) {
@@ -82,42 +83,6 @@ public:
 
 private:
     CommandRunner &m_runner;
-};
-
-// Keeps the operator's input from the widgets while a device command takes
-// in window events: the command lets the window take a close request, not
-// start anything else.
-class InputBlocker : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-        }
-    }
 };
 
 } // namespace
@@ -214,14 +179,6 @@ void CommandRunner::deviceWorkStarts()
 void CommandRunner::deviceWorkEnds()
 {
     --m_deviceWork;
-}
-
-void CommandRunner::takeWindowEventsWithoutInput()
-{
-    InputBlocker blocker;
-    qApp->installEventFilter(&blocker);
-    QCoreApplication::processEvents();
-    qApp->removeEventFilter(&blocker);
 }
 
 bool CommandRunner::closeMayGoOn(WaitEnd &code)

@@ -351,8 +351,7 @@ void TMyForm::Program21Click()
 
 QString TMyForm::TraceFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("traces"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("traces"));
 }
 
 bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(DeviceContext &)> &command)
@@ -483,7 +482,8 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
         return;
     }
     if (askYesNo(mix + QLatin1Char(' ') + tr("Upload the programs again?"), title)) {
-        QMetaObject::invokeMethod(this, [this] { ProgramokLetltse1Click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ProgramokLetltse1Click(); }, Qt::QueuedConnection);
         return;
     }
     if (backupPath.isEmpty())
@@ -510,7 +510,8 @@ void TMyForm::verifyProgramsClicked()
 {
     m_commands.run([this] {
         VerifyResult result;
-        if (!runDeviceCommand(QStringLiteral("verify"), [&result](DeviceContext &ctx) { result = VerifyPrograms(ctx, ctx.state.Programs); })) {
+        if (!runDeviceCommand(QStringLiteral("verify"),
+                              [&result](DeviceContext &ctx) { result = VerifyPrograms(ctx, ctx.state.Programs); })) {
             showStoppedTransfer();
             return;
         }
@@ -537,7 +538,8 @@ void TMyForm::ProgramokBeolvassa1Click()
 {
     m_commands.run([this] {
         bool loaded = false;
-        if (!runDeviceCommand(QStringLiteral("download"), [&loaded](DeviceContext &ctx) { loaded = DownloadPrograms(ctx); })) {
+        if (!runDeviceCommand(QStringLiteral("download"),
+                              [&loaded](DeviceContext &ctx) { loaded = DownloadPrograms(ctx); })) {
             showStoppedTransfer();
             return;
         }
@@ -725,7 +727,8 @@ void TMyForm::closeEvent(QCloseEvent *event)
             return;
         stopTransferClicked();
         if (m_commands.closeMayGoOn(m_state.WaitCode))
-            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
         return;
     }
     // A running command has its wait ended and the window closes once it

@@ -38,7 +38,8 @@ auto OnWindowThread(QObject *window, F work) -> decltype(work())
         QMetaObject::invokeMethod(window, work, Qt::BlockingQueuedConnection);
     } else {
         std::optional<Result> result;
-        QMetaObject::invokeMethod(window, [&] { result.emplace(work()); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [&] { result.emplace(work()); }, Qt::BlockingQueuedConnection);
         return std::move(*result);
     }
 }

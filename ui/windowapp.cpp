@@ -16,7 +16,6 @@
 namespace vv {
 namespace {
 
-
 // The last resort for an error that escapes the start-up or the message
 // loop: its text in a message box, then an orderly end.
 void ShowFatal(const QString &text)

@@ -83,7 +83,8 @@ public:
             if (QThread::currentThread() == qApp->thread())
                 onRead(done);
             else
-                QMetaObject::invokeMethod(qApp, [this, done] { onRead(done); }, Qt::BlockingQueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [this, done] { onRead(done); }, Qt::BlockingQueuedConnection);
         }
         ++reads;
         return FakeBackend::readByte(timeoutMs);
@@ -95,7 +96,8 @@ public:
             if (QThread::currentThread() == qApp->thread())
                 onWrite(index);
             else
-                QMetaObject::invokeMethod(qApp, [this, index] { onWrite(index); }, Qt::BlockingQueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [this, index] { onWrite(index); }, Qt::BlockingQueuedConnection);
         }
         return FakeBackend::writeByte(byte);
     }
@@ -407,9 +409,11 @@ private slots:
         }
         // Nothing after the byte under way: the second frame's first byte.
         QCOMPARE(backend->written.size(), 405);
-        QCOMPARE(backend->calls.mid(backend->calls.size() - 2), (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
+        QCOMPARE(backend->calls.mid(backend->calls.size() - 2),
+                 (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
         QCOMPARE(dialogs->messages,
-                 QStringList{WindowText("The upload was stopped before the device took any programs: they are as they were.")});
+                 QStringList{
+                     WindowText("The upload was stopped before the device took any programs: they are as they were.")});
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(dialogs->questions, (QStringList{question, QStringLiteral("x97")}));
         QVERIFY(!window->link().isOpen());
@@ -479,11 +483,12 @@ private slots:
 
         const char *item = command == QLatin1String("upload")     ? "ProgramokLetltse1"
                            : command == QLatin1String("download") ? "ProgramokBeolvassa1"
-                                                                   : "ProgramokEllenorzese1";
+                                                                  : "ProgramokEllenorzese1";
         child<QAction>(item)->trigger();
 
         QCOMPARE(backend->written.size(), written);
-        QCOMPARE(backend->calls.mid(backend->calls.size() - 2), (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
+        QCOMPARE(backend->calls.mid(backend->calls.size() - 2),
+                 (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
         QVERIFY(!window->link().isOpen());
         QVERIFY(!child<QWidget>("InfoPanel")->isVisible());
         QVERIFY(window->state().Programs == before);

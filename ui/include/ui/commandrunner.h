@@ -37,9 +37,6 @@ public:
     void deviceWorkStarts();
     void deviceWorkEnds();
     bool deviceWorkRunning() const { return m_deviceWork > 0; }
-    // The window events that came while the thread blocked, taken in
-    // without the operator's input, so that a close request is kept.
-    void takeWindowEventsWithoutInput();
 
     // Runs job on a worker thread, with the link's port handed to it and
     // back, while this thread runs a local event loop: the window repaints,
@@ -74,11 +71,11 @@ private:
     OperatorPrompts &m_prompts;
     ProgramTableNotifier &m_notifier;
 
-    int m_busyDepth = 0;         // commands and waits running, nested
-    bool m_closePending = false; // a close request waits for the commands to return
-    bool m_closed = false;       // the window has closed
-    int m_deviceWork = 0;        // device commands holding the port, nested
-    bool m_offThread = false;    // a job runs on the worker thread
+    int m_busyDepth = 0;               // commands and waits running, nested
+    bool m_closePending = false;       // a close request waits for the commands to return
+    bool m_closed = false;             // the window has closed
+    int m_deviceWork = 0;              // device commands holding the port, nested
+    bool m_offThread = false;          // a job runs on the worker thread
     bool m_waitingForOperator = false; // a modal wait of that job takes input
 };
 

@@ -182,10 +182,10 @@ private:
     CommandRunner m_commands;
     CancelSignal m_cancelSignal;
     bool m_endingFromOutside = false; // no questions: the program is being ended
-    bool m_closeAsked = false;     // the question of a close during a transfer is up
-    bool m_stopAsked = false;      // the running device command was asked to stop
-    bool m_firstHalfTaken = false; // the running upload's first half was acknowledged
-    bool m_uploadTaken = false;    // ... and a device command followed it: the upload had ended
+    bool m_closeAsked = false;        // the question of a close during a transfer is up
+    bool m_stopAsked = false;         // the running device command was asked to stop
+    bool m_firstHalfTaken = false;    // the running upload's first half was acknowledged
+    bool m_uploadTaken = false;       // ... and a device command followed it: the upload had ended
 
     QWidget *m_client = nullptr;
     QFrame *m_content = nullptr;           // Panel1
