@@ -377,7 +377,7 @@ bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(Dev
     const auto untraced = qScopeGuard([this] { m_link.useBackend(m_link.backend()); });
 
     // The worker has a state of its own: the window's is read by painting
-    // meanwhile. Only the programs and the wait's answer come back.
+    // meanwhile. Only the programs come back (a download's).
     AppState copy = m_state;
     CancellableClock clock(m_clock, m_cancelSignal);
     DeviceContext ctx{copy, m_link, *this, clock};
@@ -401,7 +401,6 @@ bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(Dev
         },
         m_link);
     m_state.Programs = copy.Programs;
-    m_state.WaitCode = copy.WaitCode;
     m_link.clearCancel();
     if (stopped)
         showInfoEnd();

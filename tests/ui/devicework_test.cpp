@@ -503,6 +503,19 @@ private slots:
         }
     }
 
+    // ---- a port that does not open ----
+
+    // The system's reason, not the device's silence.
+    void portThatDoesNotOpenIsReportedWithItsReason()
+    {
+        createWindow();
+        backend->failOpen = true;
+        child<QAction>("ProgramokBeolvassa1")->trigger();
+        QCOMPARE(dialogs->messages, QStringList{WindowText("The port %1 cannot be opened: %2")
+                                                    .arg(QStringLiteral("COM1"), QStringLiteral("fake port refused"))});
+        QVERIFY(backend->written.isEmpty());
+    }
+
     // ---- ended from outside ----
 
     // A stop signal during a transfer: the transfer stops at once, the port

@@ -16,9 +16,10 @@ class SerialLink;
 // inside its handler; the modal waits inside them; the device work, which
 // runs on a thread of its own while this one keeps handling the window's
 // events without the operator's input; and a close request that comes
-// meanwhile, carried out once the outermost command has returned. At the end of every command and
-// before every wait the table's changes are noted, so that whatever follows
-// the table sees a command's change without the command telling anyone.
+// meanwhile, carried out once the outermost command has returned. At the
+// end of every command and before every wait the table's changes are
+// noted, so that whatever follows the table sees a command's change
+// without the command telling anyone.
 class CommandRunner {
 public:
     CommandRunner(QWidget &window, OperatorPrompts &prompts, ProgramTableNotifier &notifier);
