@@ -3,6 +3,7 @@
 
 #include "core/preferences.h"
 #include "device/devicecommands.h"
+#include "lang/textids.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
@@ -11,6 +12,7 @@
 
 #include "support/deviceanswers.h"
 #include "support/fakeserial.h"
+#include "support/languagefiles.h"
 #include "support/slothelpers.h"
 #include "support/queueddialogs.h"
 #include "support/tempdir.h"
@@ -205,6 +207,9 @@ private slots:
 
     void failedBackupAsksBeforeUploading()
     {
+        // The upload item's caption carries a mnemonic mark.
+        test::WriteBytes(QStringLiteral("qrvllnghun.lng"),
+                         test::LanguageFileWith({{txt::MenuDeviceUpload, QStringLiteral("&Programok letöltése")}}));
         createWindow();
         programs(window->state().Programs);
         action("EllenorzesFeltoltesUtan1")->setChecked(false);
@@ -216,8 +221,7 @@ private slots:
         QCOMPARE(dialogs->questions,
                  QStringList{QStringLiteral("A készülék programjairól nem készült mentés. Feltölti mégis?")});
         // The menu item's caption as the title, without its mnemonic mark.
-        QCOMPARE(dialogs->questionTitles.size(), 1);
-        QVERIFY2(!dialogs->questionTitles[0].contains(QLatin1Char('&')), qPrintable(dialogs->questionTitles[0]));
+        QCOMPARE(dialogs->questionTitles, QStringList{QStringLiteral("Programok letöltése")});
         QCOMPARE(frames(CmdWritePrograms), 0);
 
         backend->script.push_front({2, BadReadAnswer(window->state().Programs)});
