@@ -270,6 +270,8 @@ int runUpload(Invocation &in)
     options.onBackupFailure =
         in.isSet(QStringLiteral("no-backup-ok")) ? BackupFailurePolicy::UploadAnyway : BackupFailurePolicy::Stop;
     options.verify = in.isSet(QStringLiteral("verify"));
+    // One line when verified, and no acknowledgement before a failure.
+    options.oneResult = true;
     if (options.backup && options.backupFolder.isEmpty())
         return usageError(QStringLiteral("--backup needs a folder"));
     if (in.isSet(QStringLiteral("no-backup-ok")) && !options.backup)

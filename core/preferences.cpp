@@ -9,6 +9,7 @@ namespace vv {
 
 namespace {
 const QString kVerifyAfterUpload = QStringLiteral("upload/verify");
+const QString kTraceCommands = QStringLiteral("device/trace");
 const QString kBackupBeforeUpload = QStringLiteral("upload/backup");
 const QString kWeekViewGeometry = QStringLiteral("WeekView/geometry");
 } // namespace
@@ -65,6 +66,16 @@ SaveResult Preferences::setValue(const QString &key, const QVariant &value)
         return {SaveProblem::System, EIO, m_path};
     MakeParentFolder(m_path);
     return SaveFileBytes(m_path, copy.readAll());
+}
+
+bool Preferences::traceCommands() const
+{
+    return value(kTraceCommands, false).toBool();
+}
+
+SaveResult Preferences::setTraceCommands(bool on)
+{
+    return setValue(kTraceCommands, on);
 }
 
 bool Preferences::verifyAfterUpload() const

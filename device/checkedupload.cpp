@@ -32,9 +32,19 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
             }
         }
     }
-    result.uploaded = UploadPrograms(ctx);
+    const bool oneResult = options.verify && options.oneResult;
+    result.uploaded = UploadPrograms(ctx, !oneResult);
     if (result.uploaded && options.verify)
         result.verify = VerifyPrograms(ctx, ctx.state.Programs);
+    if (oneResult && result.verify) {
+        if (result.verify->outcome == VerifyOutcome::Identical)
+            ctx.prompts.showMessage(
+                QCoreApplication::translate("CheckedUpload", "The programs were sent and verified."));
+        else if (result.verify->outcome == VerifyOutcome::DownloadFailed)
+            ctx.prompts.showMessage(QCoreApplication::translate(
+                "CheckedUpload",
+                "The device acknowledged the programs, but they could not be read back to verify them."));
+    }
     return result;
 }
 

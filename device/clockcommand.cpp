@@ -46,14 +46,20 @@ QString ClockPromptLine(const TextTable &texts, const ClockValues &values)
            + texts.text(txt::FirstWeekday + values.weekday);
 }
 
-bool PrepareClock(DeviceContext &ctx)
+std::optional<ClockValues> AskClock(DeviceContext &ctx)
 {
     const ClockValues values = ReadClockValues(ctx.clock.now());
     ctx.display.showInfoQuestion(ctx.state.Texts.text(txt::ClockPromptTitle), ClockPromptLine(ctx.state.Texts, values));
     ctx.state.WaitCode = ctx.wait.modalWait();
     if (ctx.state.WaitCode != WaitEnd::Ok)
-        return false;
-    return SendClock(ctx, values);
+        return std::nullopt;
+    return values;
+}
+
+bool PrepareClock(DeviceContext &ctx)
+{
+    const std::optional<ClockValues> values = AskClock(ctx);
+    return values && SendClock(ctx, *values);
 }
 
 bool SendClock(DeviceContext &ctx, const ClockValues &values)

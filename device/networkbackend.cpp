@@ -242,6 +242,12 @@ bool NetworkBackend::send(const QByteArray &bytes)
     return m_socket->waitForBytesWritten(kWriteTimeoutMs) || m_socket->bytesToWrite() == 0;
 }
 
+void NetworkBackend::moveToThread(QThread *thread)
+{
+    if (m_socket)
+        m_socket->moveToThread(thread);
+}
+
 bool NetworkBackend::writeByte(uint8_t byte)
 {
     return send(m_telnet ? Rfc2217Session::escaped(byte) : QByteArray(1, char(byte)));
@@ -268,10 +274,17 @@ bool NetworkBackend::receive(QDeadlineTimer deadline)
             }
             return true;
         }
-        if (m_socket->state() != QAbstractSocket::ConnectedState)
+        if (m_socket->state() != QAbstractSocket::ConnectedState || m_interrupted)
             return false;
+        // Waited for in short steps, so that an interruption ends the read soon.
+        constexpr qint64 kInterruptStepMs = 25;
         const qint64 left = deadline.remainingTime();
-        if ((left == 0 || !m_socket->waitForReadyRead(int(left))) && m_socket->bytesAvailable() == 0)
+        if (left == 0)
+            return false;
+        const qint64 step = left < 0 ? kInterruptStepMs : qMin(left, kInterruptStepMs);
+        if (!m_socket->waitForReadyRead(int(step)) && m_socket->bytesAvailable() == 0
+            && (m_socket->state() != QAbstractSocket::ConnectedState
+                || m_socket->error() != QAbstractSocket::SocketTimeoutError))
             return false;
     }
 }

@@ -64,7 +64,7 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui)
     return false;
 }
 
-bool UploadPrograms(DeviceContext &ctx)
+bool UploadPrograms(DeviceContext &ctx, bool tellSuccess)
 {
     const DeviceWork work(ctx.display);
     // The device keeps only the low bits of a value too wide for it; such a
@@ -88,12 +88,16 @@ bool UploadPrograms(DeviceContext &ctx)
             Finish(ctx, txt::UploadFirstHalfFailedLine, txt::ExchangeFailed);
             break;
         }
+        ctx.display.firstHalfAcknowledged();
         ctx.display.setInfoLine(ctx.state.Texts.text(txt::UploadHalfDoneLine));
 
         SendProgramBlock(ctx, kBlockSlots);
         const int answer = ctx.link.ReceiveByte();
         if (answer == AckByte) {
-            Finish(ctx, txt::TransferDoneLine, txt::DeviceAcknowledged);
+            if (tellSuccess)
+                Finish(ctx, txt::TransferDoneLine, txt::DeviceAcknowledged);
+            else
+                ctx.display.setInfoLine(ctx.state.Texts.text(txt::TransferDoneLine));
             sent = true;
             break;
         }

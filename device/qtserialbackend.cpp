@@ -13,7 +13,9 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +25,9 @@ namespace {
 
 constexpr int kBaudRate = 9600;
 constexpr int kWriteTimeoutMs = 251; // write per byte 1 ms + write constant 250 ms
+// A read waits in steps of at most this long, so that an interruption from
+// another thread ends it soon; the read's own time-out is unchanged.
+constexpr qint64 kInterruptStepMs = 25;
 
 // 9600 baud, 8 data bits, no parity, one stop bit. Before open these only
 // record what open applies; on an open port they take effect at once.
@@ -48,12 +53,25 @@ QString CannotOpenSentence(const QString &name, const QString &reason)
 }
 
 #ifndef Q_OS_WIN
+// The group that may use the device (dialout on Debian), from the device
+// itself; "dialout" when it cannot be told.
+QString DeviceGroup(const QString &name)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(name).constData(), &info) == 0) {
+        if (const group *entry = ::getgrgid(info.st_gid); entry && entry->gr_name && entry->gr_gid != 0)
+            return QString::fromLocal8Bit(entry->gr_name);
+    }
+    return QStringLiteral("dialout");
+}
+
 QString DeniedSentence(const QString &name)
 {
     QString sentence = QStringLiteral("Permission to use the serial port %1 was denied.").arg(name);
 #ifdef Q_OS_LINUX
-    sentence += QStringLiteral(" Add your user to the dialout group "
-                               "(sudo usermod -aG dialout $USER) and log in again.");
+    const QString groupName = DeviceGroup(name);
+    sentence += QStringLiteral(" Its group is %1: add your user to it (sudo adduser $USER %1) and log in again.")
+                    .arg(groupName);
 #endif
     return sentence;
 }
@@ -332,8 +350,14 @@ int QtSerialBackend::readByte(int timeoutMs)
     // a failed or timed-out wait ends the read.
     const QDeadlineTimer deadline(timeoutMs);
     while (m_port.bytesAvailable() == 0) {
+        if (m_interrupted)
+            return -1;
         const qint64 remaining = deadline.remainingTime();
-        if (remaining <= 0 || !m_port.waitForReadyRead(int(remaining)))
+        if (remaining <= 0)
+            return -1;
+        m_port.clearError();
+        if (!m_port.waitForReadyRead(int(qMin(remaining, kInterruptStepMs)))
+            && m_port.error() != QSerialPort::TimeoutError)
             return -1;
     }
     char c = 0;

@@ -1,6 +1,7 @@
 #include "device/seriallink.h"
 
 #include "base/operatorprompts.h"
+#include "device/cancel.h"
 #include "device/networkbackend.h"
 #include "device/portmap.h"
 #include "device/serialbackend.h"
@@ -39,25 +40,25 @@ void SerialLink::open(bool dropStaleInput)
 
     // A missing or busy port is not reported here: the command that needed
     // it fails at its first acknowledgement with its own message.
-    if (!m_backend.open(SystemPortName(m_portName, m_portsFile.isEmpty() ? PortsFilePath() : m_portsFile))) {
-        m_openError = m_backend.errorString();
+    if (!m_current->open(SystemPortName(m_portName, m_portsFile.isEmpty() ? PortsFilePath() : m_portsFile))) {
+        m_openError = m_current->errorString();
         return;
     }
     m_openError.clear();
 
-    if (!m_backend.saveState()) {
-        m_openError = m_backend.errorString();
-        m_ui.showMessage(QStringLiteral("GetCommState Error! (%1)").arg(m_backend.lastError()));
-        m_backend.close();
+    if (!m_current->saveState()) {
+        m_openError = m_current->errorString();
+        m_ui.showMessage(QStringLiteral("GetCommState Error! (%1)").arg(m_current->lastError()));
+        m_current->close();
         return;
     }
-    if (!m_backend.applyLineSettings()) {
-        m_openError = m_backend.errorString();
-        m_ui.showMessage(QStringLiteral("SetCommState Error! (%1)\n").arg(m_backend.lastError()));
-        m_backend.close();
+    if (!m_current->applyLineSettings()) {
+        m_openError = m_current->errorString();
+        m_ui.showMessage(QStringLiteral("SetCommState Error! (%1)\n").arg(m_current->lastError()));
+        m_current->close();
         return;
     }
-    m_backend.clearRtsSetDtr();
+    m_current->clearRtsSetDtr();
     m_open = true;
 
     // A late answer to an earlier command may still wait in the input; it
@@ -70,21 +71,44 @@ void SerialLink::ClosePort()
 {
     if (!m_open)
         return;
-    m_backend.restoreState();
-    if (m_backend.close())
+    m_current->restoreState();
+    if (m_current->close())
         m_open = false;
     else
         m_ui.showMessage(QStringLiteral("COM exit error !"));
 }
 
+void SerialLink::cancel()
+{
+    if (!m_cancel)
+        return;
+    m_cancel->raise();
+    m_current->setInterrupted(true);
+}
+
+void SerialLink::clearCancel()
+{
+    if (!m_cancel)
+        return;
+    m_cancel->reset();
+    m_current->setInterrupted(false);
+}
+
+void SerialLink::moveToThread(QThread *thread)
+{
+    m_current->moveToThread(thread);
+}
+
 bool SerialLink::SendByte(uint8_t byte)
 {
+    if (m_cancel)
+        m_cancel->check();
     // Counted first, so a byte sent on a closed link still enters the sum.
     // Unsigned arithmetic: the sum wraps instead of overflowing.
     RunningSum = int32_t(uint32_t(RunningSum) + byte);
     if (!m_open)
         return false;
-    return m_backend.writeByte(byte);
+    return m_current->writeByte(byte);
 }
 
 int SerialLink::ReceiveByte()
@@ -94,9 +118,13 @@ int SerialLink::ReceiveByte()
 
 int SerialLink::receiveWithin(int timeoutMs)
 {
+    if (m_cancel)
+        m_cancel->check();
     if (!m_open)
         return NoByte;
-    const int byte = m_backend.readByte(timeoutMs);
+    const int byte = m_current->readByte(timeoutMs);
+    if (m_cancel)
+        m_cancel->check();
     return byte >= 0 && byte <= 255 ? byte : NoByte;
 }
 

@@ -2,11 +2,17 @@
 
 #include "base/operatorprompts.h"
 #include "core/tablenotifier.h"
+#include "device/seriallink.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QThread>
 #include <QWidget>
+
+#include <memory>
 
 #include <exception>
 
@@ -14,40 +20,69 @@ namespace vv {
 
 namespace {
 
-// Keeps the operator's input from the widgets while a device command takes
-// in window events: the command lets the window take a close request, not
-// start anything else.
-class InputBlocker : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-        }
+bool IsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
     }
+}
+
+// Holds the operator's input back while a job runs off the thread: the
+// window takes a close request and the stop button (or Escape), nothing
+// else. A modal dialog that the job opens, and a modal wait of the job,
+// take their input as usual.
+class OffThreadInputHold : public QObject {
+public:
+    explicit OffThreadInputHold(CommandRunner &runner)
+        : m_runner(runner)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_runner.inputHeld() || !IsInput(event->type()) || QApplication::activeModalWidget())
+            return false;
+        QWidget *stop = m_runner.stopButton ? m_runner.stopButton() : nullptr;
+        if (stop && stop->isVisible() && stop->isEnabled()) {
+            if (watched == stop
+                && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                    || event->type() == QEvent::MouseMove))
+                return false;
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+                && watched->isWidgetType()) {
+                if (!static_cast<QKeyEvent *>(event)->isAutoRepeat() && m_runner.stopRequested)
+                    m_runner.stopRequested();
+                return true;
+            }
+        }
+        return true;
+    }
+
+private:
+    CommandRunner &m_runner;
 };
 
 } // namespace
@@ -87,14 +122,41 @@ WaitEnd CommandRunner::modalWait(WaitEnd &code)
     // What the command changed so far is shown while the operator looks.
     m_notifier.noteChanges();
     enterBusy();
+    const bool waitingBefore = m_waitingForOperator;
+    m_waitingForOperator = true;
     code = WaitEnd::Pending;
     // Sleeps until the next event instead of polling: an idle prompt or
     // list costs no processor time.
     while (code == WaitEnd::Pending)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const WaitEnd answer = code;
+    m_waitingForOperator = waitingBefore;
     leaveBusy();
     return answer;
+}
+
+void CommandRunner::runOffThread(const std::function<void()> &job, SerialLink &link)
+{
+    QThread *home = QThread::currentThread();
+    // The worker hands the port back before it ends: an object can only be
+    // pushed away by the thread that has it.
+    const std::unique_ptr<QThread> worker(QThread::create([&job, &link, home] {
+        job();
+        link.moveToThread(home);
+    }));
+    worker->setObjectName(QStringLiteral("device"));
+    link.moveToThread(worker.get());
+
+    OffThreadInputHold hold(*this);
+    qApp->installEventFilter(&hold);
+    m_offThread = true;
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    m_offThread = false;
+    qApp->removeEventFilter(&hold);
 }
 
 void CommandRunner::enterBusy()
@@ -117,14 +179,6 @@ void CommandRunner::deviceWorkStarts()
 void CommandRunner::deviceWorkEnds()
 {
     --m_deviceWork;
-}
-
-void CommandRunner::takeWindowEventsWithoutInput()
-{
-    InputBlocker blocker;
-    qApp->installEventFilter(&blocker);
-    QCoreApplication::processEvents();
-    qApp->removeEventFilter(&blocker);
 }
 
 bool CommandRunner::closeMayGoOn(WaitEnd &code)

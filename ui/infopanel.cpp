@@ -14,7 +14,7 @@ constexpr int kLeft = 200;
 constexpr int kTop = 46;
 constexpr int kWidth = 330;
 constexpr int kQuestionHeight = 150;
-constexpr int kTransferHeight = 100; // cuts the two buttons off
+constexpr int kTransferHeight = 133; // the question's buttons give way to the transfer's Cancel
 constexpr int kTypingLimit = 5;
 
 const QColor kAqua(0x00, 0xFF, 0xFF);
@@ -90,6 +90,15 @@ InfoPanel::InfoPanel(const QFont &font, QWidget *parent)
     m_cancel->setAutoDefault(true); // Enter presses it only while it has the focus
     connect(m_cancel, &QPushButton::clicked, this, &InfoPanel::cancelClicked);
 
+    // Stops a running transfer; Escape presses it too (the window's
+    // command runner passes that key on while the transfer holds the rest).
+    m_stop = new QPushButton(tr("Cancel"), this);
+    m_stop->setObjectName(QStringLiteral("InfoStopButton"));
+    m_stop->setAccessibleName(tr("Cancel the transfer"));
+    m_stop->setGeometry(105, 100, 120, 25);
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, &InfoPanel::stopClicked);
+
     // How far a transfer has got: the bytes of the command's total, and on
     // a retry the attempt under way. Both sit below the text line, in the
     // part of the panel that its transfer height leaves.
@@ -116,6 +125,7 @@ void InfoPanel::showQuestion(const QString &label, const QString &line)
     m_line->setSystemText(line);
     m_progress->hide();
     m_attempt->hide();
+    m_stop->hide();
     m_ok->show();
     m_cancel->show();
     show();
@@ -130,6 +140,9 @@ void InfoPanel::showTransfer(const QString &label, const QString &line)
     m_line->setSystemText(line);
     m_ok->hide();
     m_cancel->hide();
+    m_stop->setText(tr("Cancel"));
+    m_stop->setEnabled(true);
+    m_stop->show();
     // Each attempt starts its count anew.
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
@@ -151,6 +164,7 @@ void InfoPanel::showEnd()
     m_progress->hide();
     m_attempt->hide();
     m_attempt->clear();
+    m_stop->hide();
     m_ok->show();
     m_cancel->show();
 }
@@ -176,7 +190,7 @@ void InfoPanel::setAttempt(int attempt, int of)
 void InfoPanel::keyPressEvent(QKeyEvent *event)
 {
     // Keys that the panel's controls leave alone reach the panel: Enter
-    // presses the default button OK, Escape does nothing.
+    // presses the default button OK, Escape the transfer's Cancel.
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             if (m_ok->isVisible())
@@ -185,6 +199,8 @@ void InfoPanel::keyPressEvent(QKeyEvent *event)
             return;
         }
         if (event->key() == Qt::Key_Escape) {
+            if (m_stop->isVisible() && m_stop->isEnabled())
+                m_stop->click();
             event->accept();
             return;
         }

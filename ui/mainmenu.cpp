@@ -119,6 +119,11 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
     };
     verifyAfterUpload = addPreference("EllenorzesFeltoltesUtan1", &Preferences::setVerifyAfterUpload);
     backupBeforeUpload = addPreference("MentesFeltoltesElott1", &Preferences::setBackupBeforeUpload);
+    traceCommands = addPreference("NyomkovetesMentese1", &Preferences::setTraceCommands);
+    {
+        const QSignalBlocker offByDefault(traceCommands);
+        traceCommands->setChecked(false);
+    }
     settingsMenu->addSeparator();
     ports = addWindowItem(settingsMenu, "Portok1");
 
@@ -157,6 +162,7 @@ void MainMenu::applyAddedCaptions()
     verify->setText(tr("&Verify programs"));
     verifyAfterUpload->setText(tr("Verify &after upload"));
     backupBeforeUpload->setText(tr("&Back up before upload"));
+    traceCommands->setText(tr("Record a byte &trace of each command"));
     ports->setText(tr("&Ports…"));
 }
 
@@ -188,8 +194,10 @@ void MainMenu::showPreferences(const Preferences &preferences)
 {
     const QSignalBlocker verifyBlocker(verifyAfterUpload);
     const QSignalBlocker backupBlocker(backupBeforeUpload);
+    const QSignalBlocker traceBlocker(traceCommands);
     verifyAfterUpload->setChecked(preferences.verifyAfterUpload());
     backupBeforeUpload->setChecked(preferences.backupBeforeUpload());
+    traceCommands->setChecked(preferences.traceCommands());
 }
 
 } // namespace vv

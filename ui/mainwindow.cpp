@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "base/filesave.h"
 #include "base/version.h"
 #include "core/backups.h"
 #include "core/exchange.h"
@@ -7,6 +8,8 @@
 #include "core/preferences.h"
 #include "core/programfilecommands.h"
 #include "core/settings.h"
+#include "device/bytetrace.h"
+#include "device/cancel.h"
 #include "device/checkedupload.h"
 #include "device/portmap.h"
 #include "device/verify.h"
@@ -30,17 +33,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <exception>
+#include <optional>
 
 namespace vv {
 
@@ -85,6 +94,9 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
     // A window speaks Hungarian until a language file names another, whatever
     // an earlier window of the process left installed.
     UseTextLanguage(m_state.Texts);
+    m_link.setCancelSignal(&m_cancelSignal);
+    m_commands.stopRequested = [this] { stopTransferClicked(); };
+    m_commands.stopButton = [this]() -> QWidget * { return m_infoPanel ? m_infoPanel->stopButton() : nullptr; };
     setObjectName(QStringLiteral("TMyForm"));
     QMainWindow::setWindowTitle(kAppTitle);
     setWindowIcon(WindowIcon());
@@ -181,6 +193,7 @@ InfoPanel *TMyForm::infoPanel()
     m_infoPanel = new InfoPanel(PanelFont(), m_content);
     connect(m_infoPanel, &InfoPanel::okClicked, this, &TMyForm::InfoOKButtonClick);
     connect(m_infoPanel, &InfoPanel::cancelClicked, this, &TMyForm::InfoCancelButtonClick);
+    connect(m_infoPanel, &InfoPanel::stopClicked, this, &TMyForm::stopTransferClicked);
     // The list screen, when it is there, lies above the info panel.
     if (m_list)
         m_infoPanel->stackUnder(m_list);
@@ -291,8 +304,50 @@ void TMyForm::startUp()
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPortAtStartUp();
 
+    offerRecovery();
+
     // Undo goes back as far as the table that start-up made.
     m_history->clear();
+}
+
+QString TMyForm::RecoveryPath()
+{
+    return QFileInfo(kSettingsFileName).absoluteDir().filePath(QStringLiteral("vorevudoder-recovery.dat"));
+}
+
+void TMyForm::offerRecovery()
+{
+    const QString path = RecoveryPath();
+    if (!QFileInfo(path).isFile())
+        return;
+    const bool load = askYesNo(tr("The programs changed before the program was last ended from outside were kept "
+                                  "in %1. Load them?")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               kAppTitle);
+    if (load && LoadProgramFileFrom(m_state, *this, path) == LoadOutcome::Loaded) {
+        // Not yet in a file of the operator's: closing asks to save them.
+        m_state.ModifiedFlag = 1;
+        m_state.FilePath.clear();
+    }
+    QFile::remove(path);
+}
+
+void TMyForm::endFromOutside(bool closeWindow)
+{
+    if (m_commands.hasClosed())
+        return;
+    if (m_commands.offThreadRunning())
+        stopTransferClicked();
+    if (m_state.ModifiedFlag == 1)
+        SaveFileBytes(RecoveryPath(), QByteArray::fromStdString(ComposeProgramFile(m_state.Programs)));
+    if (!closeWindow)
+        return;
+    m_endingFromOutside = true;
+    // Dialogs that a command has open give way; their commands then end
+    // without asking anything more (showMessage and askYesNo return at once).
+    for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
+        QApplication::activeModalWidget()->close();
+    close();
 }
 
 void TMyForm::ApplyTexts()
@@ -357,9 +412,87 @@ void TMyForm::Program21Click()
     m_commands.run([this] { programList()->OpenProgramList(2); });
 }
 
+QString TMyForm::TraceFolder()
+{
+    // Beside the backups, in the program's data folder.
+    return PathInPlace(QStringLiteral("traces"), Place::Data);
+}
+
+bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(DeviceContext &)> &command)
+{
+    // A trace, when asked for, around the link's own port for this command.
+    std::unique_ptr<ByteTrace> trace;
+    std::optional<TracingBackend> traced;
+    if (m_menu->traceCommands->isChecked()) {
+        const QString folder = TraceFolder();
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-")) + name + QStringLiteral(".txt"));
+        QString error;
+        trace = ByteTrace::open(file, &error);
+        if (trace) {
+            trace->note(m_link.portName(), name);
+            traced.emplace(m_link.backend(), *trace, m_link.portName());
+            m_link.useBackend(*traced);
+        } else {
+            showMessage(tr("The trace file %1 cannot be written: %2").arg(QDir::toNativeSeparators(file), error));
+        }
+    }
+    const auto untraced = qScopeGuard([this] { m_link.useBackend(m_link.backend()); });
+
+    // The worker has a state of its own: the window's is read by painting
+    // meanwhile. Only the programs come back (a download's).
+    AppState copy = m_state;
+    CancellableClock clock(m_clock, m_cancelSignal);
+    DeviceContext ctx{copy, m_link, *this, clock};
+    m_link.clearCancel();
+    m_stopAsked = false;
+    m_firstHalfTaken = false;
+    m_uploadTaken = false;
+    bool stopped = false;
+    std::exception_ptr error;
+    m_commands.runOffThread(
+        [&] {
+            try {
+                command(ctx);
+            } catch (const TransferCancelled &) {
+                stopped = true;
+                // The port as it was found, released.
+                m_link.ClosePort();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        m_link);
+    m_state.Programs = copy.Programs;
+    m_link.clearCancel();
+    if (stopped)
+        showInfoEnd();
+    if (error)
+        std::rethrow_exception(error);
+    return !stopped;
+}
+
+void TMyForm::stopTransferClicked()
+{
+    if (!m_commands.offThreadRunning() || m_stopAsked)
+        return;
+    m_stopAsked = true;
+    m_link.cancel();
+    if (m_infoPanel)
+        m_infoPanel->stopButton()->setEnabled(false);
+}
+
 void TMyForm::DtumldLetltse1Click()
 {
-    m_commands.run([this] { PrepareClock(m_ctx); });
+    m_commands.run([this] {
+        // The question on this thread, the exchange on the worker.
+        const std::optional<ClockValues> values = AskClock(m_ctx);
+        if (!values)
+            return;
+        if (!runDeviceCommand(QStringLiteral("clock"), [&values](DeviceContext &ctx) { SendClock(ctx, *values); }))
+            showMessage(tr("The clock command was stopped: the device's clock may not have been set."));
+    });
 }
 
 void TMyForm::ProgramokLetltse1Click()
@@ -370,7 +503,15 @@ void TMyForm::ProgramokLetltse1Click()
         options.backupFolder = DefaultBackupFolder();
         options.onBackupFailure = BackupFailurePolicy::Ask;
         options.verify = m_menu->verifyAfterUpload->isChecked();
-        const CheckedUploadResult result = CheckedUpload(m_ctx, options);
+        options.oneResult = true;
+        CheckedUploadResult result;
+        QString backupPath;
+        if (!runDeviceCommand(QStringLiteral("upload"), [&](DeviceContext &ctx) {
+                result = CheckedUpload(ctx, options, [&backupPath](const QString &path) { backupPath = path; });
+            })) {
+            afterStoppedUpload(backupPath);
+            return;
+        }
         if (!result.verify || result.verify->outcome != VerifyOutcome::Different)
             return;
         // The device acknowledged, yet keeps something else: a failure.
@@ -385,10 +526,58 @@ void TMyForm::ProgramokLetltse1Click()
     });
 }
 
+void TMyForm::afterStoppedUpload(const QString &backupPath)
+{
+    const QString title = QString(m_state.Texts.text(txt::MenuDeviceUpload)).remove(QLatin1Char('&'));
+    if (m_uploadTaken) {
+        showMessage(tr("The read-back was stopped: the device acknowledged the programs, but they were not "
+                       "verified."));
+        return;
+    }
+    if (!m_firstHalfTaken) {
+        showMessage(tr("The upload was stopped before the device took any programs: they are as they were."));
+        return;
+    }
+    const QString mix = tr("The upload was stopped after the device had taken the first half: it may now hold a "
+                           "mix of new and old programs.");
+    if (m_commands.closing()) {
+        showMessage(mix);
+        return;
+    }
+    if (askYesNo(mix + QLatin1Char(' ') + tr("Upload the programs again?"), title)) {
+        QMetaObject::invokeMethod(
+            this, [this] { ProgramokLetltse1Click(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (backupPath.isEmpty())
+        return;
+    if (!askYesNo(tr("Send the device back the programs backed up before the upload (%1)?")
+                      .arg(QDir::toNativeSeparators(backupPath)),
+                  title))
+        return;
+    // The window's own table stays the operator's; the backup goes out from
+    // the worker's copy.
+    ProgramTable table = m_state.Programs;
+    if (ReadProgramFile(backupPath, table).result != ProgramFileResult::Read) {
+        showMessage(tr("The backup %1 cannot be read.").arg(QDir::toNativeSeparators(backupPath)));
+        return;
+    }
+    if (!runDeviceCommand(QStringLiteral("restore"), [&table](DeviceContext &ctx) {
+            ctx.state.Programs = table;
+            UploadPrograms(ctx);
+        }))
+        afterStoppedUpload({});
+}
+
 void TMyForm::verifyProgramsClicked()
 {
     m_commands.run([this] {
-        const VerifyResult result = VerifyPrograms(m_ctx, m_state.Programs);
+        VerifyResult result;
+        if (!runDeviceCommand(QStringLiteral("verify"),
+                              [&result](DeviceContext &ctx) { result = VerifyPrograms(ctx, ctx.state.Programs); })) {
+            showStoppedTransfer();
+            return;
+        }
         if (result.outcome == VerifyOutcome::DownloadFailed)
             return; // the download has shown its message
         VerifyDialog dialog(result, this);
@@ -428,7 +617,13 @@ void TMyForm::offerUsbAdapter(const std::vector<DetectedPort> &detected)
 void TMyForm::ProgramokBeolvassa1Click()
 {
     m_commands.run([this] {
-        if (DownloadPrograms(m_ctx))
+        bool loaded = false;
+        if (!runDeviceCommand(QStringLiteral("download"),
+                              [&loaded](DeviceContext &ctx) { loaded = DownloadPrograms(ctx); })) {
+            showStoppedTransfer();
+            return;
+        }
+        if (loaded)
             programList()->OpenProgramList(1);
     });
 }
@@ -553,9 +748,15 @@ void TMyForm::Nyelv1Click()
     m_commands.run([this] {
         if (LoadLanguageFile(m_state, *this) == LanguageLoad::Loaded) {
             ApplyTexts();
-            UploadDeviceTexts(m_ctx);
+            if (!runDeviceCommand(QStringLiteral("texts"), [](DeviceContext &ctx) { UploadDeviceTexts(ctx); }))
+                showMessage(tr("The texts command was stopped: the device may still hold its old texts."));
         }
     });
+}
+
+void TMyForm::showStoppedTransfer()
+{
+    showMessage(tr("The transfer was stopped: the table and the files are as they were."));
 }
 
 QString TMyForm::AboutText()
@@ -650,6 +851,24 @@ void TMyForm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // A transfer is answered at once: stopped on the operator's word, and
+    // then the window closes as below once the command has returned.
+    if (m_commands.offThreadRunning() && !m_commands.closing() && !m_endingFromOutside) {
+        event->ignore();
+        if (m_closeAsked)
+            return;
+        m_closeAsked = true;
+        const bool stop =
+            m_dialogs.question(this, kAppTitle, tr("A transfer is running. Stop it and close the window?"));
+        m_closeAsked = false;
+        if (!stop)
+            return;
+        stopTransferClicked();
+        if (m_commands.closeMayGoOn(m_state.WaitCode))
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
     // A running command has its wait ended and the window closes once it
     // has returned, with the usual question.
     if (!m_commands.closeMayGoOn(m_state.WaitCode)) {
@@ -657,7 +876,8 @@ void TMyForm::closeEvent(QCloseEvent *event)
         return;
     }
     m_commands.enterBusy(); // a second request during the question waits for it
-    FormCloseQuery();
+    if (!m_endingFromOutside)
+        FormCloseQuery();
     FormClose();
     m_commands.leaveBusy();
     event->accept();

@@ -5,10 +5,12 @@
 #include "device/bytetrace.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/windowsignals.h"
 #include "ui/windowicon.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
 
 #include <exception>
 #include <memory>
@@ -45,6 +47,10 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         RealClock clock;
         QtDialogs dialogs;
         TMyForm window(traced ? static_cast<SerialBackend &>(*traced) : backend, clock, dialogs);
+        const WindowStopSignals stopSignals(window);
+        // The desktop session ends: the changes are kept and the port put back.
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                         [&window](QSessionManager &) { window.endFromOutside(false); });
         window.startUp();
         // Qt has taken its own options out: what is left is a program file
         // to open (the desktop entry's %f).

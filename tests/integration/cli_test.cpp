@@ -280,7 +280,7 @@ TEST_F(CommandLineWithDevice, UploadWithVerifyCatchesTheCorruptedSlot)
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--corrupt-slot=3"}));
     const Outcome o = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--verify")});
     EXPECT_EQ(o.exitCode, 3) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains(texts.text(54))) << "the upload itself was acknowledged";
+    EXPECT_FALSE(o.err.contains(texts.text(54))) << "nothing says success before the failure";
     EXPECT_TRUE(o.err.contains(QStringLiteral("Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött.")))
         << o.err.toStdString();
     EXPECT_TRUE(o.out.startsWith(QStringLiteral("1-04: "))) << o.out.toStdString();
@@ -289,6 +289,9 @@ TEST_F(CommandLineWithDevice, UploadWithVerifyCatchesTheCorruptedSlot)
     const Outcome good = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--verify")});
     EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
     EXPECT_TRUE(good.out.isEmpty());
+    // One line for the whole: sent and verified.
+    EXPECT_EQ(good.err.trimmed().split(QLatin1Char('\n')).size(), 1) << good.err.toStdString();
+    EXPECT_TRUE(good.err.contains(QStringLiteral("ellenőrizve"))) << good.err.toStdString();
 }
 
 TEST_F(CommandLineWithDevice, BackupKeepsWhatTheDeviceHeldBeforeTheUpload)

@@ -81,6 +81,10 @@ public:
         return code;
     }
 
+    // Steps wait while this says no: the window's device commands run their
+    // exchange beside an event loop of their own, which is no operator wait.
+    std::function<bool()> ready = [] { return true; };
+
     // Whether the watchdog had to end a wait.
     bool stalled() const { return m_stalled; }
     // Whether every step was used.
@@ -113,6 +117,10 @@ private:
         QTimer::singleShot(0, &m_watchdog, [this] {
             if (m_steps.empty())
                 return;
+            if (!ready()) {
+                QTimer::singleShot(1, &m_watchdog, [this] { playNext(); });
+                return;
+            }
             Step step = std::move(m_steps.front());
             m_steps.pop_front();
             playNext();

@@ -9,6 +9,8 @@
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
+#include "ui/windowsignals.h"
+#include "core/preferences.h"
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
@@ -22,15 +24,21 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+
+#include <csignal>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -43,6 +51,12 @@
 namespace vv {
 namespace {
 
+// A text of the window, in the language the window shows it.
+QString WindowText(const char *source)
+{
+    return QCoreApplication::translate("vv::TMyForm", source);
+}
+
 QByteArray Bytes(std::initializer_list<int> values)
 {
     QByteArray out;
@@ -54,14 +68,37 @@ QByteArray Bytes(std::initializer_list<int> values)
 const QByteArray kAck = Bytes({AckByte});
 
 // The fake port, with a look at the window each time the PC writes a byte.
+// The device command runs off the window's thread: the look is taken on
+// the window's thread while the command waits.
 class WatchedBackend : public test::FakeBackend {
 public:
     using test::FakeBackend::FakeBackend;
     std::function<void(int index)> onWrite; // index: bytes written before this one
+    std::function<void(int reads)> onRead;  // reads: reads done before this one
+    int reads = 0;
+    int readByte(int timeoutMs) override
+    {
+        if (onRead) {
+            const int done = reads;
+            if (QThread::currentThread() == qApp->thread())
+                onRead(done);
+            else
+                QMetaObject::invokeMethod(
+                    qApp, [this, done] { onRead(done); }, Qt::BlockingQueuedConnection);
+        }
+        ++reads;
+        return FakeBackend::readByte(timeoutMs);
+    }
     bool writeByte(uint8_t byte) override
     {
-        if (onWrite)
-            onWrite(int(written.size()));
+        if (onWrite) {
+            const int index = int(written.size());
+            if (QThread::currentThread() == qApp->thread())
+                onWrite(index);
+            else
+                QMetaObject::invokeMethod(
+                    qApp, [this, index] { onWrite(index); }, Qt::BlockingQueuedConnection);
+        }
         return FakeBackend::writeByte(byte);
     }
 };
@@ -295,11 +332,18 @@ private slots:
         if (command == QLatin1String("upload")) {
             child<QAction>("ProgramokLetltse1")->trigger();
         } else if (command == QLatin1String("download")) {
-            // The image is accepted: the list of bank 1 opens; leave it.
-            QTimer::singleShot(0, this, [this, &atEnd] {
+            // The image is accepted: the list of bank 1 opens; leave it. The
+            // window's events run during the transfer too: look until it is open.
+            std::function<void()> leaveList = [&] {
+                auto *list = window->findChild<QWidget *>(QStringLiteral("ListaPanel"));
+                if (!list || !list->isVisible()) {
+                    QTimer::singleShot(1, this, leaveList);
+                    return;
+                }
                 atEnd = panel();
                 QTest::mouseClick(child<QPushButton>("ListaButton3"), Qt::LeftButton);
-            });
+            };
+            QTimer::singleShot(0, this, leaveList);
             child<QAction>("ProgramokBeolvassa1")->trigger();
         } else {
             dialogs->openAnswers.append(path(QStringLiteral("english.lng")));
@@ -324,34 +368,233 @@ private slots:
 
     // ---- a close request during a transfer ----
 
-    void closeDuringATransferIsCarriedOutAfterIt()
+    // Asked at once: yes stops the transfer where it is, puts the port back
+    // and then closes with the usual question; no lets the transfer go on.
+    void closeDuringATransferAsksAtOnce_data()
     {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stop and close") << true;
+        QTest::newRow("go on") << false;
+    }
+
+    void closeDuringATransferAsksAtOnce()
+    {
+        QFETCH(bool, stop);
         test::WriteBytes(path(QStringLiteral("qrvllnghun.lng")), test::LanguageFileWith({}));
         createWindow();
         window->state().ModifiedFlag = 1; // closing asks to save
-        dialogs->closeTarget = window->windowHandle();
         // The device refuses the first half on every attempt.
         for (int attempt = 0; attempt < 4; ++attempt) {
             backend->script.push_back({2, kAck});
             backend->script.push_back({402, Bytes({0x00})});
         }
-        bool askedDuringTransfer = false;
+        dialogs->answers = {stop};
+        QStringList questionsThen;
         backend->onWrite = [&](int index) {
-            if (index == 404) // the second attempt begins
-                QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
-            askedDuringTransfer = askedDuringTransfer || !dialogs->questions.isEmpty();
+            if (index != 404) // the second attempt begins
+                return;
+            window->close();
+            questionsThen = dialogs->questions;
         };
 
         child<QAction>("ProgramokLetltse1")->trigger();
 
-        QCOMPARE(backend->written.count(Bytes({0xAA, 0xEF})), 4); // the command ran to its end
-        QCOMPARE(dialogs->messages, QStringList{QStringLiteral("x53")});
-        QVERIFY(!askedDuringTransfer);
-        // Kept, and carried out once the command has ended: the close
-        // question, then the window closes.
+        const QString question = WindowText("A transfer is running. Stop it and close the window?");
+        QCOMPARE(questionsThen, QStringList{question});
+        if (!stop) {
+            QCOMPARE(backend->written.count(Bytes({0xAA, 0xEF})), 4); // the command ran to its end
+            QCOMPARE(dialogs->messages, QStringList{QStringLiteral("x53")});
+            QVERIFY(window->isVisible());
+            return;
+        }
+        // Nothing after the byte under way: the second frame's first byte.
+        QCOMPARE(backend->written.size(), 405);
+        QCOMPARE(backend->calls.mid(backend->calls.size() - 2),
+                 (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
+        QCOMPARE(dialogs->messages,
+                 QStringList{
+                     WindowText("The upload was stopped before the device took any programs: they are as they were.")});
         QTRY_VERIFY(!window->isVisible());
-        QCOMPARE(dialogs->questions, QStringList{QStringLiteral("x97")});
+        QCOMPARE(dialogs->questions, (QStringList{question, QStringLiteral("x97")}));
         QVERIFY(!window->link().isOpen());
+    }
+
+    // ---- Cancel ----
+
+    // The transfer's Cancel button (or Escape) in every phase: the exchange
+    // ends at the byte or read under way, the port is put back as found,
+    // and the operator is told what the device may now hold.
+    void cancelInEachPhase_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<int>("stopAtWrite"); // bytes written when Cancel is pressed; -1: at a read
+        QTest::addColumn<int>("stopAtRead");  // reads done when Cancel is pressed
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("message"); // the one message; empty: a question
+        QTest::addColumn<int>("written");     // bytes on the wire in all
+
+        const QString nothingTaken =
+            WindowText("The upload was stopped before the device took any programs: they are as they were.");
+        const QString unchanged = WindowText("The transfer was stopped: the table and the files are as they were.");
+        // The frame's acknowledgement is the first read after the stale one.
+        QTest::newRow("upload, first half") << "upload" << false << 100 << -1 << false << nothingTaken << 101;
+        QTest::newRow("upload, second half") << "upload" << false << 600 << -1 << true << QString() << 601;
+        QTest::newRow("download") << "download" << false << -1 << 200 << false << unchanged << 2;
+        QTest::newRow("verify") << "verify" << false << -1 << 300 << true << unchanged << 2;
+        QTest::newRow("backup before upload") << "upload" << true << -1 << 100 << false << nothingTaken << 2;
+    }
+
+    void cancelInEachPhase()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, backup);
+        QFETCH(int, stopAtWrite);
+        QFETCH(int, stopAtRead);
+        QFETCH(bool, escape);
+        QFETCH(QString, message);
+        QFETCH(int, written);
+        createWindow();
+        child<QAction>("MentesFeltoltesElott1")->setChecked(backup);
+        window->state().Programs[5].Outputs = 3;
+        const ProgramTable before = window->state().Programs;
+        if (command == QLatin1String("upload") && !backup) {
+            backend->script.push_back({2, kAck});
+            backend->script.push_back({402, kAck});
+        } else {
+            backend->script.push_back({2, kAck + ProgramImage()});
+        }
+        auto pressCancel = [&] {
+            auto *stopButton = child<QPushButton>("InfoStopButton");
+            QVERIFY(stopButton->isVisible());
+            if (escape)
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(stopButton, Qt::LeftButton);
+        };
+        backend->onWrite = [&](int index) {
+            if (index == stopAtWrite)
+                pressCancel();
+        };
+        backend->onRead = [&](int reads) {
+            if (reads == stopAtRead)
+                pressCancel();
+        };
+
+        const char *item = command == QLatin1String("upload")     ? "ProgramokLetltse1"
+                           : command == QLatin1String("download") ? "ProgramokBeolvassa1"
+                                                                  : "ProgramokEllenorzese1";
+        child<QAction>(item)->trigger();
+
+        QCOMPARE(backend->written.size(), written);
+        QCOMPARE(backend->calls.mid(backend->calls.size() - 2),
+                 (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
+        QVERIFY(!window->link().isOpen());
+        QVERIFY(!child<QWidget>("InfoPanel")->isVisible());
+        QVERIFY(window->state().Programs == before);
+        QCOMPARE(QDir(QStringLiteral("backups")).entryList(QDir::Files), QStringList());
+        if (message.isEmpty()) {
+            // After the first half: a mix, and the upload offered again (No).
+            QCOMPARE(dialogs->questions.size(), 1);
+            QVERIFY(dialogs->questions[0].endsWith(WindowText("Upload the programs again?")));
+            QVERIFY(dialogs->messages.isEmpty());
+        } else {
+            QCOMPARE(dialogs->messages, QStringList{message});
+        }
+    }
+
+    // ---- a port that does not open ----
+
+    // The system's reason, not the device's silence.
+    void portThatDoesNotOpenIsReportedWithItsReason()
+    {
+        createWindow();
+        backend->failOpen = true;
+        child<QAction>("ProgramokBeolvassa1")->trigger();
+        QCOMPARE(dialogs->messages, QStringList{WindowText("The port %1 cannot be opened: %2")
+                                                    .arg(QStringLiteral("COM1"), QStringLiteral("fake port refused"))});
+        QVERIFY(backend->written.isEmpty());
+    }
+
+    // ---- ended from outside ----
+
+    // A stop signal during a transfer: the transfer stops at once, the port
+    // is put back, the changed programs go to the recovery file beside the
+    // settings file, and the window closes without asking. The next start
+    // offers them.
+    void stopSignalKeepsChangesForTheNextStart()
+    {
+        createWindow();
+        const WindowStopSignals signalsHere(*window);
+        window->state().Programs[7].Outputs = 9;
+        PrintSlotTexts(window->state().Programs[7]);
+        window->state().ModifiedFlag = 1;
+        backend->script.push_back({2, kAck});
+        backend->onWrite = [&](int index) {
+            if (index == 50)
+                ::raise(SIGTERM);
+        };
+        child<QAction>("ProgramokLetltse1")->trigger();
+
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(backend->written.size() < 806); // stopped part-way
+        QCOMPARE(backend->calls.last(), QStringLiteral("close"));
+        QVERIFY(!window->link().isOpen());
+        QVERIFY(dialogs->questions.isEmpty());
+        const QString recovery = TMyForm::RecoveryPath();
+        QCOMPARE(QFileInfo(recovery).absolutePath(), QFileInfo(QStringLiteral("vorevudoder.cfg")).absolutePath());
+        QVERIFY(QFileInfo::exists(recovery));
+
+        window.reset();
+        dialogs->answers = {true};
+        window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
+        window->startUp();
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(dialogs->questions[0].contains(QDir::toNativeSeparators(recovery)));
+        QCOMPARE(window->state().Programs[7].Outputs, 9);
+        QCOMPARE(window->state().ModifiedFlag, 1); // closing will ask to save them
+        QVERIFY(!QFileInfo::exists(recovery));
+    }
+
+    // ---- byte traces ----
+
+    // The settings menu's trace item: one trace file per device command in
+    // the data folder, and the choice kept for the next run.
+    void traceItemWritesOneFilePerCommand()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(TMyForm::TraceFolder()).removeRecursively();
+        createWindow();
+        auto *item = child<QAction>("NyomkovetesMentese1");
+        QVERIFY(!item->isChecked());
+        item->setChecked(true);
+        QVERIFY(Preferences().traceCommands());
+        backend->script.push_back({2, kAck + ProgramImage()});
+        QTimer::singleShot(0, this, [this] { leaveListWhenOpen(); });
+        child<QAction>("ProgramokBeolvassa1")->trigger();
+
+        const QStringList traces = QDir(TMyForm::TraceFolder()).entryList(QDir::Files);
+        QCOMPARE(traces.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}-download\\.txt$")).match(traces[0]).hasMatch(),
+                 qPrintable(traces[0]));
+        QFile trace(QDir(TMyForm::TraceFolder()).filePath(traces[0]));
+        QVERIFY(trace.open(QIODevice::ReadOnly));
+        const QByteArray text = trace.readAll();
+        QVERIFY2(text.contains("sent      aa ee"), text.constData());
+        QVERIFY(text.contains("received  37"));
+        item->setChecked(false);
+        QDir(TMyForm::TraceFolder()).removeRecursively();
+    }
+
+private:
+    void leaveListWhenOpen()
+    {
+        auto *list = window->findChild<QWidget *>(QStringLiteral("ListaPanel"));
+        if (!list || !list->isVisible()) {
+            QTimer::singleShot(1, this, [this] { leaveListWhenOpen(); });
+            return;
+        }
+        QTest::mouseClick(child<QPushButton>("ListaButton3"), Qt::LeftButton);
     }
 };
 

@@ -191,6 +191,8 @@ private slots:
     {
         QVERIFY(setUpFixture());
         steps.reset();
+        // Operator steps go to the waits, not to the event loop beside a transfer.
+        steps.ready = [this] { return !window || !window->transferRunning(); };
     }
 
     void cleanup()
@@ -344,8 +346,9 @@ private slots:
         QVERIFY(paints > 0);
         QVERIFY(infoPanel()->isVisible());
         QVERIFY(!list()->isVisible());
-        QCOMPARE(infoPanel()->height(), 100);
+        QCOMPARE(infoPanel()->height(), 133);
         QVERIFY(!child<QPushButton>("InfoOKButton")->isVisible());
+        QVERIFY(child<QPushButton>("InfoStopButton")->isVisible()); // the transfer's Cancel
         QCOMPARE(child<QLabel>("InfoLabel")->text(), QStringLiteral("label"));
 
         const int before = paints;

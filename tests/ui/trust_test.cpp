@@ -4,6 +4,7 @@
 #include "core/backups.h"
 #include "core/preferences.h"
 #include "device/devicecommands.h"
+#include "lang/textids.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
@@ -12,6 +13,7 @@
 
 #include "support/deviceanswers.h"
 #include "support/fakeserial.h"
+#include "support/languagefiles.h"
 #include "support/slothelpers.h"
 #include "support/queueddialogs.h"
 #include "support/tempdir.h"
@@ -39,7 +41,14 @@ namespace {
 class ScriptedDialogs : public test::RecordingDialogs {
 public:
     QStringList shown; // object names of the window's own dialogs
+    QStringList questionTitles;
     std::function<int(QDialog &)> onDialog = [](QDialog &) { return int(QDialog::Accepted); };
+
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        questionTitles << title;
+        return RecordingDialogs::question(parent, title, text);
+    }
 
     int run(QDialog &dialog) override
     {
@@ -174,14 +183,35 @@ private slots:
         QVERIFY(backend->written.endsWith(QByteArray("\xAA\xEE", 2)));
         QCOMPARE(QDir(DefaultBackupFolder()).entryList(QDir::Files),
                  QStringList{QStringLiteral("backup-20290304-120509.dat")});
-        QCOMPARE(dialogs->messages.size(), 2); // the upload's own (empty: no language), then the failure
-        QVERIFY2(dialogs->messages[1].startsWith(QStringLiteral("Ellenőrzési hiba")), qPrintable(dialogs->messages[1]));
-        QVERIFY2(dialogs->messages[1].contains(QStringLiteral("1-03: óra PC 7, Készülék 6")),
-                 qPrintable(dialogs->messages[1]));
+        // The failure alone: nothing said success before the read-back.
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY2(dialogs->messages[0].startsWith(QStringLiteral("Ellenőrzési hiba")), qPrintable(dialogs->messages[0]));
+        QVERIFY2(dialogs->messages[0].contains(QStringLiteral("1-03: óra PC 7, Készülék 6")),
+                 qPrintable(dialogs->messages[0]));
+    }
+
+    // With the read-back on, one message says it all, and only once the
+    // device's programs agree.
+    void uploadWithVerifySaysSentAndVerifiedOnce()
+    {
+        createWindow();
+        programs(window->state().Programs);
+        action("MentesFeltoltesElott1")->setChecked(false);
+        uploadAccepted();
+        backend->script.push_back({2, ReadAnswer(window->state().Programs)});
+
+        action("ProgramokLetltse1")->trigger();
+
+        QCOMPARE(frames(CmdReadPrograms), 1);
+        QCOMPARE(dialogs->messages,
+                 QStringList{QCoreApplication::translate("CheckedUpload", "The programs were sent and verified.")});
     }
 
     void failedBackupAsksBeforeUploading()
     {
+        // The upload item's caption carries a mnemonic mark.
+        test::WriteBytes(QStringLiteral("qrvllnghun.lng"),
+                         test::LanguageFileWith({{txt::MenuDeviceUpload, QStringLiteral("&Programok letöltése")}}));
         createWindow();
         programs(window->state().Programs);
         action("EllenorzesFeltoltesUtan1")->setChecked(false);
@@ -192,6 +222,8 @@ private slots:
         action("ProgramokLetltse1")->trigger();
         QCOMPARE(dialogs->questions,
                  QStringList{QStringLiteral("A készülék programjairól nem készült mentés. Feltölti mégis?")});
+        // The menu item's caption as the title, without its mnemonic mark.
+        QCOMPARE(dialogs->questionTitles, QStringList{QStringLiteral("Programok letöltése")});
         QCOMPARE(frames(CmdWritePrograms), 0);
 
         backend->script.push_front({2, BadReadAnswer(window->state().Programs)});

@@ -94,6 +94,8 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         steps.reset();
+        // Operator steps go to the waits, not to the event loop beside a transfer.
+        steps.ready = [this] { return !window || !window->transferRunning(); };
     }
 
     void cleanup()

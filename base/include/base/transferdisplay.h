@@ -7,7 +7,8 @@ namespace vv {
 // What a device command shows while it works: the info panel's question,
 // transfer and end states, its text line, the progress of a transfer and
 // the attempt under way. A display that shows something must show it at
-// once: the command blocks the thread and no event loop paints meanwhile.
+// once when the command blocks its thread; the window runs its commands on
+// a worker thread and shows each change in order on its own.
 class TransferDisplay {
 public:
     virtual ~TransferDisplay() = default;
@@ -42,6 +43,11 @@ public:
         (void)attempt;
         (void)of;
     }
+
+    // An upload's first half was acknowledged: from here on the device may
+    // hold new programs in bank 1 beside its old bank 2 until the second
+    // half is taken.
+    virtual void firstHalfAcknowledged() {}
 
     // A device command is about to use the serial port, and has finished
     // with it. The thread blocks in between: the window paints itself in

@@ -44,6 +44,11 @@ public:
     bool backupBeforeUpload() const;
     SaveResult setBackupBeforeUpload(bool on);
 
+    // Write a byte trace of every device command of the window into the
+    // data folder (off by default).
+    bool traceCommands() const;
+    SaveResult setTraceCommands(bool on);
+
     // Any value by its key ("group/name"), as QSettings keeps it.
     QVariant value(const QString &key, const QVariant &defaultValue = {}) const;
     // Sets a value and saves the file at once; the result tells whether it

@@ -22,6 +22,16 @@ public:
     int readByte(int timeoutMs) override { return current().readByte(timeoutMs); }
     int lastError() const override { return current().lastError(); }
     QString errorString() const override { return current().errorString(); }
+    void moveToThread(QThread *thread) override
+    {
+        m_serial.moveToThread(thread);
+        m_net.moveToThread(thread);
+    }
+    void setInterrupted(bool on) override
+    {
+        m_serial.setInterrupted(on);
+        m_net.setInterrupted(on);
+    }
 
     // The serial port part, for what only a local port has (the watcher
     // that puts its settings back when the process is stopped).

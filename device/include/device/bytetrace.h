@@ -74,6 +74,8 @@ public:
     int readByte(int timeoutMs) override;
     int lastError() const override { return m_inner.lastError(); }
     QString errorString() const override { return m_inner.errorString(); }
+    void moveToThread(QThread *thread) override { m_inner.moveToThread(thread); }
+    void setInterrupted(bool on) override { m_inner.setInterrupted(on); }
 
     // An attempt of a device command starts.
     void attempt(int number, int of);

@@ -24,6 +24,10 @@ struct CheckedUploadOptions {
     QString backupFolder; // where the backup goes
     BackupFailurePolicy onBackupFailure = BackupFailurePolicy::Ask;
     bool verify = false; // read the programs back after a successful upload
+    // With verify: the upload's acknowledgement is not told on its own; one
+    // message follows the read-back instead, "sent and verified" only when
+    // the device holds what was sent (a difference is the caller's to tell).
+    bool oneResult = false;
 };
 
 struct CheckedUploadResult {

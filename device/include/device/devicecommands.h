@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vv {
 
@@ -72,6 +73,10 @@ QString ClockPromptLine(const TextTable &texts, const ClockValues &values);
 // prompt was prepared. Returns what SendClock returned, false when cancelled.
 bool PrepareClock(DeviceContext &ctx);
 
+// The question half of PrepareClock: the prompt and its wait. The values
+// read when the prompt was prepared on OK, nullopt otherwise.
+std::optional<ClockValues> AskClock(DeviceContext &ctx);
+
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.
 bool SendClock(DeviceContext &ctx, const ClockValues &values);
 
@@ -92,7 +97,9 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui);
 // after the second half ends the upload at once with texts 63 and 55, like
 // silence after the last attempt. Progress goes to
 // TransferDisplay::transferProgress after every record.
-bool UploadPrograms(DeviceContext &ctx);
+// With tellSuccess false the acknowledgement's message (text 54) is left to
+// the caller, which says more after a read-back; everything else is the same.
+bool UploadPrograms(DeviceContext &ctx, bool tellSuccess = true);
 
 // Reads the whole table. True when the table was replaced (all 100 slots at
 // once); every failure leaves it as it was.

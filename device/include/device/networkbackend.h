@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,8 @@ public:
     int readByte(int timeoutMs) override;
     int lastError() const override { return m_lastError; }
     QString errorString() const override { return m_errorString; }
+    void moveToThread(QThread *thread) override;
+    void setInterrupted(bool on) override { m_interrupted = on; }
 
 private:
     bool connected() const;
@@ -75,6 +78,7 @@ private:
     QString serverText() const;
 
     std::unique_ptr<QTcpSocket> m_socket;
+    std::atomic<bool> m_interrupted{false};
     std::optional<Rfc2217Session> m_telnet;
     QString m_name;
     QDeadlineTimer m_openDeadline;

@@ -5,6 +5,8 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <atomic>
+
 #ifndef Q_OS_WIN
 #include <termios.h>
 #endif
@@ -39,6 +41,8 @@ public:
     int readByte(int timeoutMs) override;
     int lastError() const override { return m_lastError; }
     QString errorString() const override { return m_errorString; }
+    void moveToThread(QThread *thread) override { m_port.moveToThread(thread); }
+    void setInterrupted(bool on) override { m_interrupted = on; }
 
 #ifndef Q_OS_WIN
     // Told the descriptor of the port and its settings as found whenever a
@@ -57,6 +61,7 @@ private:
     void failWith(int error, const QString &sentence);
 
     QSerialPort m_port;
+    std::atomic<bool> m_interrupted{false};
     int m_lastError = 0;
     QString m_errorString;
 #ifndef Q_OS_WIN

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QThread;
+
 namespace vv {
 
 // The operating system's serial port as the link needs it. The real one
@@ -41,6 +43,14 @@ public:
     // Waits at most timeoutMs for one byte; returns it (0..255) as soon as
     // it arrives, or -1 when none came or the read failed.
     virtual int readByte(int timeoutMs) = 0;
+
+    // Hands the backend's Qt objects to another thread, from the thread
+    // that has them now: a device command may run off the window's thread.
+    virtual void moveToThread(QThread *thread) { (void)thread; }
+
+    // Any thread may set this: a read under way, and every later one, ends
+    // at once with -1 until it is cleared.
+    virtual void setInterrupted(bool on) { (void)on; }
 
     // The platform's last error number and a sentence for it.
     virtual int lastError() const = 0;

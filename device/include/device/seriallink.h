@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+class QThread;
+
 namespace vv {
 
+class CancelSignal;
 class OperatorPrompts;
 class SerialBackend;
 
@@ -53,6 +56,25 @@ public:
     int ReceiveByte();
     void ChangePort(const QString &name);
 
+    // A stop request that the link obeys: once it is raised, a read under
+    // way ends at once and every later byte or read throws
+    // TransferCancelled, so nothing more reaches the device. Without one
+    // (nullptr, the default) the link works as before.
+    void setCancelSignal(CancelSignal *signal) { m_cancel = signal; }
+    // Raises the stop request and ends a read under way; any thread.
+    void cancel();
+    // Clears both for the next command.
+    void clearCancel();
+
+    // The backend that the link works through from now on, such as a trace
+    // around its own; the open state carries over, so it must reach the
+    // same port. backend() is the one given to the constructor.
+    void useBackend(SerialBackend &backend) { m_current = &backend; }
+    SerialBackend &backend() const { return m_backend; }
+
+    // Hands the port's Qt objects to another thread (see SerialBackend).
+    void moveToThread(QThread *thread);
+
     // Sum of every byte passed to SendByte; device commands set it to 0
     // before each checksummed block.
     int32_t RunningSum = 0;
@@ -62,11 +84,13 @@ private:
     int receiveWithin(int timeoutMs);
 
     SerialBackend &m_backend;
+    SerialBackend *m_current = &m_backend;
     OperatorPrompts &m_ui;
     QString m_portName = QStringLiteral("COM1");
     QString m_portsFile; // empty: PortsFilePath() at each open
     QString m_openError;
     bool m_open = false;
+    CancelSignal *m_cancel = nullptr;
 };
 
 } // namespace vv

@@ -10,13 +10,16 @@ namespace vv {
 
 class OperatorPrompts;
 class ProgramTableNotifier;
+class SerialLink;
 
 // How the main window runs its commands: one at a time, each to its end
-// inside its handler; the modal waits inside them; the device work that
-// blocks the thread; and a close request that comes meanwhile, carried out
-// once the outermost command has returned. At the end of every command and
-// before every wait the table's changes are noted, so that whatever follows
-// the table sees a command's change without the command telling anyone.
+// inside its handler; the modal waits inside them; the device work, which
+// runs on a thread of its own while this one keeps handling the window's
+// events without the operator's input; and a close request that comes
+// meanwhile, carried out once the outermost command has returned. At the
+// end of every command and before every wait the table's changes are
+// noted, so that whatever follows the table sees a command's change
+// without the command telling anyone.
 class CommandRunner {
 public:
     CommandRunner(QWidget &window, OperatorPrompts &prompts, ProgramTableNotifier &notifier);
@@ -35,9 +38,20 @@ public:
     void deviceWorkStarts();
     void deviceWorkEnds();
     bool deviceWorkRunning() const { return m_deviceWork > 0; }
-    // The window events that came while the thread blocked, taken in
-    // without the operator's input, so that a close request is kept.
-    void takeWindowEventsWithoutInput();
+
+    // Runs job on a worker thread, with the link's port handed to it and
+    // back, while this thread runs a local event loop: the window repaints,
+    // moves and answers the window manager, and calls that the job makes to
+    // the window arrive here. The operator's input is held back meanwhile,
+    // except for the stop button and Escape (stopRequested) and whatever a
+    // modal dialog or modal wait of the job asks for. Returns once the job
+    // has ended.
+    void runOffThread(const std::function<void()> &job, SerialLink &link);
+    bool offThreadRunning() const { return m_offThread; }
+    std::function<void()> stopRequested;
+    std::function<QWidget *()> stopButton;
+    // Whether the operator's input reaches the window now.
+    bool inputHeld() const { return m_offThread && !m_waitingForOperator; }
 
     // Counts a stretch that a close request must wait for (the close
     // question itself), like a command.
@@ -58,10 +72,12 @@ private:
     OperatorPrompts &m_prompts;
     ProgramTableNotifier &m_notifier;
 
-    int m_busyDepth = 0;         // commands and waits running, nested
-    bool m_closePending = false; // a close request waits for the commands to return
-    bool m_closed = false;       // the window has closed
-    int m_deviceWork = 0;        // device commands holding the port, nested
+    int m_busyDepth = 0;               // commands and waits running, nested
+    bool m_closePending = false;       // a close request waits for the commands to return
+    bool m_closed = false;             // the window has closed
+    int m_deviceWork = 0;              // device commands holding the port, nested
+    bool m_offThread = false;          // a job runs on the worker thread
+    bool m_waitingForOperator = false; // a modal wait of that job takes input
 };
 
 } // namespace vv

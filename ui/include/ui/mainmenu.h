@@ -69,6 +69,7 @@ public:
     QAction *language = nullptr;           // Nyelv1
     QAction *verifyAfterUpload = nullptr;  // EllenorzesFeltoltesUtan1, checkable
     QAction *backupBeforeUpload = nullptr; // MentesFeltoltesElott1, checkable
+    QAction *traceCommands = nullptr;      // NyomkovetesMentese1, checkable
     QAction *ports = nullptr;              // Portok1
     QAction *about = nullptr;              // About1
 

@@ -4,6 +4,7 @@
 #include "chart/weekchart.h"
 #include "core/appstate.h"
 #include "core/tablenotifier.h"
+#include "device/cancel.h"
 #include "device/devicecommands.h"
 #include "device/portmap.h"
 #include "device/seriallink.h"
@@ -12,6 +13,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -82,6 +84,7 @@ public:
     void showInfoEnd() override;
     void transferProgress(int done, int total) override;
     void transferAttempt(int attempt, int of) override;
+    void firstHalfAcknowledged() override;
     void deviceWorkStarts() override;
     void deviceWorkEnds() override;
     // OperatorWait
@@ -121,6 +124,25 @@ public:
     void undoClicked();                // Programs > undo: take back the last program change
     void redoClicked();                // Programs > redo: make it again
 
+    // The transfer's Cancel button (and Escape): stops the running device
+    // command at once; the port is put back and the operator told what it
+    // means.
+    void stopTransferClicked();
+    // The program is ended from outside (a stop signal, the desktop
+    // session's end): a running transfer is stopped and the port put back,
+    // programs changed since the last save go to the recovery file, and the
+    // window closes without asking. With closeWindow false (the session's
+    // save request) the window stays.
+    void endFromOutside(bool closeWindow = true);
+    // Where the byte traces of the window's device commands go.
+    static QString TraceFolder();
+
+    // The recovery file, beside the settings file; never the operator's own.
+    static QString RecoveryPath();
+
+    // Whether a device command runs on the worker thread now.
+    bool transferRunning() const { return m_commands.offThreadRunning(); }
+
     // The about box's text: eight lines, each ended by a line feed.
     static QString AboutText();
 
@@ -139,12 +161,26 @@ private:
     void FormResize();     // keeps the content at its built-in size in the top left corner
     void FormCloseQuery(); // the close question: offers to save unsaved programs
     void FormClose();      // closes the serial port at the end
+    void offerRecovery();  // start-up: loads the recovery file if the operator wants it
     void updateUndoActions();
     void openSlot(int slot);
 
     // Device work: the whole window painted at once, before the thread
     // blocks on the port.
     void paintNow();
+    // Runs a device command on the worker thread against a copy of the
+    // state, whose programs come back when it ends. False when the operator
+    // stopped it: the port has been put back, and the panel ended.
+    // With the trace item on, what passes on the port goes to a trace file
+    // of the data folder named after the time and `name`.
+    bool runDeviceCommand(const QString &name, const std::function<void(DeviceContext &)> &command);
+    // What a stopped upload leaves: a device holding a mix of new and old
+    // programs is offered the upload again, or the backup taken before it.
+    void afterStoppedUpload(const QString &backupPath);
+    // A stopped download, verify or backup changed nothing.
+    void showStoppedTransfer();
+    // A call queued to the window's thread, in order with the others.
+    void later(std::function<void()> work);
     // Back to the built-in size when the frame was given another size
     // outside the maximised and full-screen states.
     void keepBuiltInSize();
@@ -162,6 +198,12 @@ private:
     Dialogs &m_dialogs;
     DeviceContext m_ctx;
     CommandRunner m_commands;
+    CancelSignal m_cancelSignal;
+    bool m_endingFromOutside = false; // no questions: the program is being ended
+    bool m_closeAsked = false;        // the question of a close during a transfer is up
+    bool m_stopAsked = false;         // the running device command was asked to stop
+    bool m_firstHalfTaken = false;    // the running upload's first half was acknowledged
+    bool m_uploadTaken = false;       // ... and a device command followed it: the upload had ended
 
     QWidget *m_client = nullptr;
     QFrame *m_content = nullptr;           // Panel1

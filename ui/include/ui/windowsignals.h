@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace vv {
+
+class TMyForm;
+
+// While alive, SIGINT, SIGTERM and SIGHUP end the window in order instead
+// of at once: the handler only writes the signal's number to a pipe, and
+// the window's thread reads it and calls TMyForm::endFromOutside (the
+// transfer stopped, the port put back, changed programs kept in the
+// recovery file, no lock left). Afterwards the signals have their default
+// actions again. One at a time; nothing on Windows.
+class WindowStopSignals {
+public:
+    explicit WindowStopSignals(TMyForm &window);
+    ~WindowStopSignals();
+    WindowStopSignals(const WindowStopSignals &) = delete;
+    WindowStopSignals &operator=(const WindowStopSignals &) = delete;
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+} // namespace vv

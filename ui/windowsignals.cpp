@@ -1,0 +1,72 @@
+#include "ui/windowsignals.h"
+
+#include "ui/mainwindow.h"
+
+#include <QSocketNotifier>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace vv {
+
+#ifdef Q_OS_WIN
+
+WindowStopSignals::WindowStopSignals(TMyForm &) {}
+WindowStopSignals::~WindowStopSignals() = default;
+
+#else
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnWindowStopSignal(int signal)
+{
+    const char number = char(signal);
+    ssize_t ignored = ::write(g_signalPipe[1], &number, 1);
+    (void)ignored;
+}
+
+} // namespace
+
+WindowStopSignals::WindowStopSignals(TMyForm &window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+    m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &window, [&window] {
+        char number = 0;
+        ssize_t ignored = ::read(g_signalPipe[0], &number, 1);
+        (void)ignored;
+        window.endFromOutside();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnWindowStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+WindowStopSignals::~WindowStopSignals()
+{
+    for (int signal : kSignals)
+        ::signal(signal, SIG_DFL);
+    m_notifier.reset();
+    for (int &fd : g_signalPipe) {
+        if (fd != -1)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+#endif
+
+} // namespace vv
