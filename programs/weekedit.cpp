@@ -181,8 +181,8 @@ int FirstFreeSlot(const ProgramTable &table, int bank)
 bool SameProgram(const ProgramSlot &a, const ProgramSlot &b)
 {
     return a.OnHour == b.OnHour && a.OnMinute == b.OnMinute && a.OnSecond == b.OnSecond && a.OffHour == b.OffHour
-           && a.OffMinute == b.OffMinute && a.OffSecond == b.OffSecond && a.OnDays == b.OnDays
-           && a.OffDays == b.OffDays && a.Outputs == b.Outputs && a.Duration == b.Duration && a.Mode == b.Mode;
+           && a.OffMinute == b.OffMinute && a.OffSecond == b.OffSecond && a.OnDays == b.OnDays && a.OffDays == b.OffDays
+           && a.Outputs == b.Outputs && a.Duration == b.Duration && a.Mode == b.Mode;
 }
 
 WeekEditResult ShiftPrograms(ProgramTable &table, const std::vector<int> &slots, int seconds)
@@ -307,8 +307,7 @@ WeekEditResult DeletePrograms(ProgramTable &table, const std::vector<int> &slots
 
 WeekEditResult CreateProgram(ProgramTable &table, int bank, int output, int day, int second, int duration)
 {
-    if (output < 1 || output > kOutputCount || day < 0 || day >= kDaysPerWeek || second < 0
-        || second >= kSecondsPerDay)
+    if (output < 1 || output > kOutputCount || day < 0 || day >= kDaysPerWeek || second < 0 || second >= kSecondsPerDay)
         return Refused(WeekEditRefusal::NothingChosen);
     if (!DurationFits(duration))
         return Refused(WeekEditRefusal::DurationRange);

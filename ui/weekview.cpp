@@ -139,6 +139,9 @@ void WeekChartWidget::setSelectedSlot(int slot)
 
 void WeekChartWidget::setSelection(const std::set<int> &chosen)
 {
+    // Tab goes on from a firing of the selection, or from the start.
+    if (m_current && chosen.count(m_current->slot) == 0)
+        m_current.reset();
     if (chosen == m_selection)
         return;
     m_selection = chosen;
@@ -217,9 +220,10 @@ void WeekChartWidget::stepFiring(bool forward)
     // on from the current one, round the week.
     int from = forward ? -1 : count;
     if (m_current) {
-        const auto after = std::upper_bound(firings.begin(), firings.end(), *m_current, [](const Firing &a, const Firing &b) {
-            return std::tie(a.start, a.slot) < std::tie(b.start, b.slot);
-        });
+        const auto after =
+            std::upper_bound(firings.begin(), firings.end(), *m_current, [](const Firing &a, const Firing &b) {
+                return std::tie(a.start, a.slot) < std::tie(b.start, b.slot);
+            });
         const int next = int(after - firings.begin());
         from = forward ? next - 1 : next;
         if (!forward && next > 0 && firings[size_t(next - 1)] == *m_current)
@@ -673,9 +677,7 @@ void WeekView::fillFindings()
     m_findingsList->clear();
     // A finding is listed when one of its programs is in the bank shown.
     const int filter = m_filter->currentIndex();
-    auto shown = [filter](int slot) {
-        return slot >= 0 && (filter == 0 || (filter == 1) == (slot < kBankSize));
-    };
+    auto shown = [filter](int slot) { return slot >= 0 && (filter == 0 || (filter == 1) == (slot < kBankSize)); };
     int listed = 0;
     for (const Finding &finding : m_findings) {
         if (!shown(finding.slot) && !shown(finding.other))
@@ -701,9 +703,9 @@ void WeekView::fillAgenda()
     for (const Firing &firing : CarriedInto(m_chart->chart().firings(), m_agendaDay)) {
         if (hidden(firing))
             continue;
-        auto *item = new QListWidgetItem(
-            tr("from %1:").arg(WeekdayName(m_state.Texts, firing.day())) + QLatin1Char('\n') + AgendaLine(firing),
-            m_agendaList);
+        auto *item = new QListWidgetItem(tr("from %1:").arg(WeekdayName(m_state.Texts, firing.day()))
+                                             + QLatin1Char('\n') + AgendaLine(firing),
+                                         m_agendaList);
         item->setData(kSlotRole, firing.slot);
         item->setForeground(palette().color(QPalette::PlaceholderText));
     }

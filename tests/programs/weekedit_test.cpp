@@ -156,9 +156,10 @@ namespace {
 TEST(WeekEdit, TypedShiftsAndWhatADayCarriesOver)
 {
     const std::pair<const char *, std::optional<int>> cases[] = {
-        {"+00:05:00", 300}, {"-1:00", -3600}, {"90", 90}, {" -00:00:30 ", -30},
-        {"1:60", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
-        {"1::2", std::nullopt}, {"168:00:00", std::nullopt},
+        {"+00:05:00", 300},          {"-1:00", -3600},       {"90", 90},
+        {" -00:00:30 ", -30},        {"1:60", std::nullopt}, {"abc", std::nullopt},
+        {"", std::nullopt},          {"+", std::nullopt},    {"1::2", std::nullopt},
+        {"168:00:00", std::nullopt},
     };
     for (const auto &[text, want] : cases)
         EXPECT_EQ(ParseTimeShift(text), want) << text;

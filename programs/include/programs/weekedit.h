@@ -23,11 +23,11 @@ namespace vv {
 
 enum class WeekEditRefusal {
     None,
-    NothingChosen,    // no program that fires among those given
-    BankFull,         // no free row for a new program
-    DurationRange,    // the duration would leave 1..65535
-    SeveralDays,      // a program of several days cannot move to one day
-    NoDayOrOutput,    // the days or outputs asked are empty
+    NothingChosen, // no program that fires among those given
+    BankFull,      // no free row for a new program
+    DurationRange, // the duration would leave 1..65535
+    SeveralDays,   // a program of several days cannot move to one day
+    NoDayOrOutput, // the days or outputs asked are empty
 };
 
 struct WeekEditResult {

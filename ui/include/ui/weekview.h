@@ -27,11 +27,11 @@ class ProgramTableNotifier;
 // `seconds`, or their duration changed by `duration`, or the dragged program
 // moved (or with `copy` copied) to another day.
 struct ChartDrag {
-    int slot = -1;      // the program under the pointer when the drag began
-    int seconds = 0;    // the switch-on time moves by this
-    int duration = 0;   // the duration changes by this (a drag of the right end)
-    int day = -1;       // 0..6: the day row the program was dropped on; -1 for its own
-    bool copy = false;  // Ctrl held: a copy goes to that day
+    int slot = -1;     // the program under the pointer when the drag began
+    int seconds = 0;   // the switch-on time moves by this
+    int duration = 0;  // the duration changes by this (a drag of the right end)
+    int day = -1;      // 0..6: the day row the program was dropped on; -1 for its own
+    bool copy = false; // Ctrl held: a copy goes to that day
     bool resize = false;
 
     bool operator==(const ChartDrag &) const = default;
