@@ -568,6 +568,14 @@
         <source>Duration</source>
         <translation>Időtartam</translation>
     </message>
+    <message>
+        <source>Week chart</source>
+        <translation>Heti diagram</translation>
+    </message>
+    <message>
+        <source>Tab selects the next firing, Alt with the arrow keys moves it or changes its duration, Ctrl+Tab leaves the chart.</source>
+        <translation>A Tab a következő kapcsolást jelöli ki, az Alt és a nyílbillentyűk áthelyezik vagy módosítják az időtartamát, a Ctrl+Tab kilép a diagramból.</translation>
+    </message>
 </context>
 <context>
     <name>vv::WeekView</name>
@@ -590,6 +598,114 @@
     <message>
         <source>Day agenda</source>
         <translation>Napi menetrend</translation>
+    </message>
+    <message>
+        <source>Bank shown</source>
+        <translation>Megjelenített bank</translation>
+    </message>
+    <message>
+        <source>Days shown</source>
+        <translation>Megjelenített napok</translation>
+    </message>
+    <message>
+        <source>Week chart</source>
+        <translation>Heti diagram</translation>
+    </message>
+    <message>
+        <source>from %1:</source>
+        <translation>%1 óta:</translation>
+    </message>
+    <message>
+        <source>The programs cannot change while the device works with them.</source>
+        <translation>A programok nem módosíthatók, amíg a készülék dolgozik velük.</translation>
+    </message>
+    <message>
+        <source>The bank is full: delete a program first.</source>
+        <translation>A bank megtelt: előbb töröljön egy programot.</translation>
+    </message>
+    <message>
+        <source>The duration must be 1-65535 seconds.</source>
+        <translation>Az időtartam 1-65535 másodperc lehet.</translation>
+    </message>
+    <message>
+        <source>A program of several days moves to one day only as a copy (hold Ctrl).</source>
+        <translation>Több napos program csak másolatként kerülhet egy napra (tartsa lenyomva a Ctrl billentyűt).</translation>
+    </message>
+    <message>
+        <source>Choose at least one.</source>
+        <translation>Legalább egyet válasszon.</translation>
+    </message>
+    <message>
+        <source>Select a program first.</source>
+        <translation>Előbb jelöljön ki egy programot.</translation>
+    </message>
+    <message>
+        <source>Type the amount as +hh:mm:ss or -hh:mm:ss.</source>
+        <translation>Az eltolást +óó:pp:mm vagy -óó:pp:mm alakban adja meg.</translation>
+    </message>
+    <message>
+        <source>Copy to &amp;days...</source>
+        <translation>Másolás &amp;napokra...</translation>
+    </message>
+    <message>
+        <source>Copy to &amp;outputs...</source>
+        <translation>Másolás &amp;kimenetekre...</translation>
+    </message>
+    <message>
+        <source>D&amp;uplicate</source>
+        <translation>&amp;Kettőzés</translation>
+    </message>
+    <message>
+        <source>&amp;Shift by...</source>
+        <translation>&amp;Eltolás...</translation>
+    </message>
+    <message>
+        <source>De&amp;lete</source>
+        <translation>&amp;Törlés</translation>
+    </message>
+    <message>
+        <source>Open in the &amp;list</source>
+        <translation>Megnyitás a &amp;listában</translation>
+    </message>
+    <message>
+        <source>Copy to outputs</source>
+        <translation>Másolás kimenetekre</translation>
+    </message>
+    <message>
+        <source>Copy to days</source>
+        <translation>Másolás napokra</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>%1. kimenet</translation>
+    </message>
+    <message>
+        <source>&amp;Add them to the program</source>
+        <translation>&amp;Hozzáadás a programhoz</translation>
+    </message>
+    <message>
+        <source>&amp;Make a copy for them</source>
+        <translation>&amp;Másolat készítése ezekre</translation>
+    </message>
+    <message>
+        <source>Shift by</source>
+        <translation>Eltolás</translation>
+    </message>
+    <message>
+        <source>Amount (+hh:mm:ss or -hh:mm:ss):</source>
+        <translation>Eltolás (+óó:pp:mm vagy -óó:pp:mm):</translation>
+    </message>
+    <message>
+        <source>Set the duration</source>
+        <translation>Időtartam beállítása</translation>
+    </message>
+    <message>
+        <source>Duration (seconds):</source>
+        <translation>Időtartam (másodperc):</translation>
+    </message>
+    <message>
+        <source>Set du&amp;ration...</source>
+        <translation>Időtartam &amp;beállítása...</translation>
     </message>
 </context>
 </TS>

@@ -854,7 +854,7 @@ void WeekView::showMenu(const QPoint &globalPos)
     menu.addAction(tr("Copy to &outputs..."), this, [this] { askDays(true); });
     menu.addAction(tr("D&uplicate"), this, &WeekView::duplicateSelected);
     menu.addAction(tr("&Shift by..."), this, &WeekView::askShift);
-    menu.addAction(tr("Set d&uration..."), this, &WeekView::askDuration);
+    menu.addAction(tr("Set du&ration..."), this, &WeekView::askDuration);
     menu.addAction(tr("De&lete"), this, &WeekView::deleteSelected);
     menu.addSeparator();
     menu.addAction(tr("Open in the &list"), this, [this] {
@@ -877,7 +877,7 @@ void WeekView::askDays(bool outputs)
         layout->addWidget(box);
         boxes.push_back(box);
     }
-    auto *add = new QRadioButton(outputs ? tr("&Add them to the program") : tr("&Add them to the program"), &dialog);
+    auto *add = new QRadioButton(tr("&Add them to the program"), &dialog);
     auto *copies = new QRadioButton(tr("&Make a copy for them"), &dialog);
     add->setChecked(true);
     layout->addWidget(add);

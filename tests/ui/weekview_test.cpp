@@ -581,7 +581,8 @@ private slots:
         const int fullSteps = window->undoStack()->index();
         const QPointF lane = QPointF(chart->chart().plotArea().left() + 20, chart->chart().plotArea().top() + 5);
         QTest::mouseDClick(chart, Qt::LeftButton, {}, lane.toPoint());
-        QVERIFY(view->message().contains(QLatin1String("full")));
+        QCOMPARE(view->message(),
+                 QCoreApplication::translate("vv::WeekView", "The bank is full: delete a program first."));
         QCOMPARE(window->undoStack()->index(), fullSteps);
 
         // The context menu's edits work on the selection as one step each.
