@@ -99,6 +99,11 @@ else
   echo "The week view did not appear." >&2
 fi
 
+# The week view while a program is dragged, drawn offscreen by the edit
+# benchmark from the sample programs.
+"$root/$build/bench/vorevudoder-weekedit-bench" --picture docs/week-view-drag.png examples/school-bells.dat \
+  || echo "The picture of a drag was not drawn." >&2
+
 # End the configurator; run.sh stops the emulator. Without a window manager
 # nothing can ask the window to close (destroying it leaves the program
 # running), so the program is ended by its process id; it holds no unsaved
@@ -110,4 +115,4 @@ else
   xdotool windowkill "$win" 2>/dev/null || true
 fi
 wait "$runner" 2>/dev/null || true
-echo "docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png"
+echo "docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png"
