@@ -101,7 +101,7 @@ fi
 
 # The week view while a program is dragged, drawn offscreen by the edit
 # benchmark from the sample programs.
-"$root/$build/bench/vorevudoder-weekedit-bench" --picture docs/week-view-drag.png examples/school-bells.dat \
+QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --picture docs/week-view-drag.png examples/school-bells.dat \
   || echo "The picture of a drag was not drawn." >&2
 
 # End the configurator; run.sh stops the emulator. Without a window manager
