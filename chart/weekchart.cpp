@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vv {
 
@@ -17,6 +18,15 @@ constexpr double kLegendHeight = 20; // output colours at the bottom
 constexpr double kDayGap = 4;        // between two day rows
 constexpr double kMinBarWidth = 2;   // the narrowest bar: a one-second bell still shows
 constexpr double kMinTickSpacing = 46;
+constexpr double kMinTarget = 8; // the narrowest click target of a bar
+
+// Whether firing b switches on while firing a holds its outputs on, on the
+// circle of the week.
+bool StartsDuring(const Firing &a, const Firing &b)
+{
+    const int delta = ((b.start - a.start) % kSecondsPerWeek + kSecondsPerWeek) % kSecondsPerWeek;
+    return delta < a.duration;
+}
 
 const QColor kFindingColour(0xD0, 0x00, 0x00);
 
@@ -57,10 +67,31 @@ void WeekChart::setTable(const ProgramTable &table, const std::vector<Finding> &
 {
     m_firings = WeekFirings(table);
     m_flagged.clear();
+    m_flaggedFirings.clear();
+    // The firings of each program, for the pairs below.
+    std::vector<std::vector<int>> ofSlot(static_cast<size_t>(kSlotCount));
+    for (size_t i = 0; i < m_firings.size(); ++i)
+        ofSlot[size_t(m_firings[i].slot)].push_back(int(i));
     for (const Finding &finding : findings) {
         m_flagged.insert(finding.slot);
-        if (finding.other >= 0)
-            m_flagged.insert(finding.other);
+        if (finding.other < 0) {
+            // A finding about one program concerns all of its firings.
+            if (finding.slot >= 0 && finding.slot < kSlotCount)
+                m_flaggedFirings.insert(ofSlot[size_t(finding.slot)].begin(), ofSlot[size_t(finding.slot)].end());
+            continue;
+        }
+        m_flagged.insert(finding.other);
+        // A pair: only the firings that meet, sharing an output.
+        for (int a : ofSlot[size_t(finding.slot)]) {
+            for (int b : ofSlot[size_t(finding.other)]) {
+                const Firing &fa = m_firings[size_t(a)];
+                const Firing &fb = m_firings[size_t(b)];
+                if ((fa.outputs & fb.outputs) != 0 && (StartsDuring(fa, fb) || StartsDuring(fb, fa))) {
+                    m_flaggedFirings.insert(a);
+                    m_flaggedFirings.insert(b);
+                }
+            }
+        }
     }
 }
 
@@ -93,7 +124,14 @@ void WeekChart::setFindingsLabel(const QString &label)
 
 void WeekChart::setSelectedSlot(int slot)
 {
-    m_selected = slot;
+    m_selected.clear();
+    if (slot >= 0)
+        m_selected.insert(slot);
+}
+
+void WeekChart::setSelectedSlots(const std::set<int> &programs)
+{
+    m_selected = programs;
 }
 
 void WeekChart::setTimeLabels(bool on)
@@ -130,7 +168,13 @@ int WeekChart::secondAt(double x) const
 void WeekChart::layout(const QRectF &area)
 {
     m_area = area;
-    m_plot = area.adjusted(kLabelWidth, kAxisHeight, -6, -kLegendHeight);
+    // The day names keep their whole width ("Wednesday", "Csütörtök").
+    const QFontMetricsF metrics(ChartFont(12));
+    m_labelWidth = kLabelWidth;
+    for (const QString &name : m_dayNames)
+        m_labelWidth = std::max(m_labelWidth, metrics.horizontalAdvance(name) + 26);
+    // Room at the right for half of the last hour label.
+    m_plot = area.adjusted(m_labelWidth, kAxisHeight, -16, -kLegendHeight);
     if (m_plot.width() < 1)
         m_plot.setWidth(1);
     m_rowHeight = std::max(1.0, m_plot.height() / m_dayCount);
@@ -139,6 +183,7 @@ void WeekChart::layout(const QRectF &area)
     // Each firing is cut at midnights into the days it covers, on the
     // circle of the week; each part lies in its day's row.
     m_bars.clear();
+    m_shown.assign(m_firings.size(), false);
     for (size_t i = 0; i < m_firings.size(); ++i) {
         const Firing &firing = m_firings[i];
         if (!shows(firing.slot))
@@ -158,6 +203,7 @@ void WeekChart::layout(const QRectF &area)
             const double x1 = xOf(std::min(end, m_to));
             const double width = std::max(kMinBarWidth, x1 - x0);
             const double top = m_plot.top() + row * m_rowHeight + kDayGap / 2;
+            m_shown[i] = true;
             for (int k = 0; k < kOutputCount; ++k) {
                 if (firing.outputs & (1 << k))
                     m_bars.push_back({QRectF(x0, top + k * m_laneHeight, width, m_laneHeight), int(i), k + 1});
@@ -184,7 +230,7 @@ void WeekChart::paint(QPainter &painter) const
                          row % 2 ? QColor(0xF0, 0xF0, 0xF0) : QColor(0xFA, 0xFA, 0xFA));
         painter.setPen(Qt::black);
         painter.setFont(labelFont);
-        const QRectF nameRect(m_area.left() + 2, band.top(), kLabelWidth - 22, band.height());
+        const QRectF nameRect(m_area.left() + 2, band.top(), m_labelWidth - 22, band.height());
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_dayNames.value(day));
         if (m_laneHeight >= 8) {
             painter.setFont(smallFont);
@@ -224,10 +270,10 @@ void WeekChart::paint(QPainter &painter) const
     for (const Bar &bar : m_bars) {
         const Firing &firing = m_firings[size_t(bar.firing)];
         painter.fillRect(bar.rect, OutputColour(bar.output));
-        if (firing.slot == m_selected) {
+        if (m_selected.count(firing.slot) != 0) {
             painter.setPen(QPen(Qt::black, 2));
             painter.drawRect(bar.rect);
-        } else if (flagged(firing.slot) && bar.rect.width() >= 6) {
+        } else if (flaggedFiring(bar.firing) && bar.rect.width() >= 6) {
             // A narrow bar keeps its colour; the mark above it tells.
             painter.setPen(QPen(kFindingColour, 1.5));
             painter.drawRect(bar.rect);
@@ -238,7 +284,7 @@ void WeekChart::paint(QPainter &painter) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(kFindingColour);
     for (const Bar &bar : m_bars) {
-        if (!flagged(m_firings[size_t(bar.firing)].slot))
+        if (!flaggedFiring(bar.firing))
             continue;
         const QPointF tip(bar.rect.left() + 1, bar.rect.top() + std::min(3.0, bar.rect.height() / 2));
         const QPointF triangle[] = {tip, tip + QPointF(-4, -5), tip + QPointF(4, -5)};
@@ -316,14 +362,58 @@ void WeekChart::paintTimeLabels(QPainter &painter) const
     }
 }
 
-std::optional<int> WeekChart::firingAt(const QPointF &point) const
+const WeekChart::Bar *WeekChart::hitBar(const QPointF &point) const
 {
     // Later bars are drawn over earlier ones: the last one hit is on top.
     for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it) {
         if (it->rect.adjusted(-1, 0, 1, 0).contains(point))
-            return it->firing;
+            return &*it;
     }
+    // A short firing is a thin bar: it answers within a target of the
+    // least width around it, the nearest one first.
+    const Bar *nearest = nullptr;
+    double distance = kMinTarget;
+    for (const Bar &bar : m_bars) {
+        if (bar.rect.width() >= kMinTarget || point.y() < bar.rect.top() || point.y() >= bar.rect.bottom())
+            continue;
+        const double d = std::abs(point.x() - bar.rect.center().x());
+        if (d <= kMinTarget / 2 && d < distance) {
+            distance = d;
+            nearest = &bar;
+        }
+    }
+    return nearest;
+}
+
+std::optional<int> WeekChart::firingAt(const QPointF &point) const
+{
+    if (const Bar *bar = hitBar(point))
+        return bar->firing;
     return std::nullopt;
+}
+
+QRectF WeekChart::barAt(const QPointF &point) const
+{
+    if (const Bar *bar = hitBar(point))
+        return bar->rect;
+    return {};
+}
+
+std::optional<int> WeekChart::outputAt(const QPointF &point) const
+{
+    const std::optional<int> day = dayAt(point);
+    if (!day || m_laneHeight <= 0)
+        return std::nullopt;
+    const double top = m_plot.top() + (*day - m_firstDay) * m_rowHeight + kDayGap / 2;
+    const int lane = int((point.y() - top) / m_laneHeight);
+    if (point.y() < top || lane < 0 || lane >= kOutputCount)
+        return std::nullopt;
+    return lane + 1;
+}
+
+double WeekChart::secondsPerPixel() const
+{
+    return double(m_to - m_from) / std::max(1.0, m_plot.width());
 }
 
 QRectF WeekChart::barOf(int firing) const

@@ -1,6 +1,7 @@
 #include "programs/programtable.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace vv {
 namespace {
@@ -95,10 +96,18 @@ void SwapSlots(ProgramTable &table, int a, int b)
     PrintSlotTexts(second);
 }
 
-int SortBank(ProgramTable &table, int bank)
+int SortBank(ProgramTable &table, int bank, std::array<int, kSlotCount> *moved)
 {
     const int first = kBankSize * (bank - 1);
     const int end = kBankSize * bank;
+    // origin[i]: the slot whose program stands in slot i now.
+    std::array<int, kSlotCount> origin{};
+    for (int i = 0; i < kSlotCount; ++i)
+        origin[size_t(i)] = i;
+    auto swap = [&](int i, int j) {
+        SwapSlots(table, i, j);
+        std::swap(origin[size_t(i)], origin[size_t(j)]);
+    };
     // A plain exchange sort over the bank: slots that compare equal may
     // change their order, and only exchanged slots are reprinted.
     for (int i = first; i < end; ++i) {
@@ -106,10 +115,14 @@ int SortBank(ProgramTable &table, int bank)
             const ProgramSlot &si = table[size_t(i)];
             const ProgramSlot &sj = table[size_t(j)];
             if (si.Outputs != 0 && sj.Outputs != 0 && SwitchesOnLater(si, sj))
-                SwapSlots(table, i, j);
+                swap(i, j);
             if (table[size_t(i)].Outputs == 0 && table[size_t(j)].Outputs != 0)
-                SwapSlots(table, i, j);
+                swap(i, j);
         }
+    }
+    if (moved) {
+        for (int i = 0; i < kSlotCount; ++i)
+            (*moved)[size_t(origin[size_t(i)])] = i;
     }
     for (int k = 0; k < kBankSize; ++k) {
         if (table[size_t(first + k)].Outputs == 0)

@@ -101,6 +101,11 @@ else
   echo "The week view did not appear." >&2
 fi
 
+# The week view while a program is dragged, drawn offscreen by the edit
+# benchmark from the sample programs.
+QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --picture docs/week-view-drag.png examples/school-bells.dat \
+  || echo "The picture of a drag was not drawn." >&2
+
 # End the configurator; run.sh stops the emulator. Without a window manager
 # nothing can ask the window to close (destroying it leaves the program
 # running), so the program is ended by its process id; it holds no unsaved
@@ -117,4 +122,4 @@ wait "$runner" 2>/dev/null || true
 # times, of the PDF that the export writes.
 (cd "$work" && "$root/$build/app/vorevudoder" export "$root/examples/school-bells.dat" --pdf printout.pdf)
 pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/printout.pdf" docs/printout
-echo "docs/printout.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png"
+echo "docs/printout.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png"

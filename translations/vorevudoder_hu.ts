@@ -7,6 +7,14 @@
         <source>The device&apos;s programs could not be backed up. Upload anyway?</source>
         <translation>A készülék programjairól nem készült mentés. Feltölti mégis?</translation>
     </message>
+    <message>
+        <source>The programs were sent and verified.</source>
+        <translation>A programok elküldve és ellenőrizve.</translation>
+    </message>
+    <message>
+        <source>The device acknowledged the programs, but they could not be read back to verify them.</source>
+        <translation>A készülék nyugtázta a programokat, de ellenőrzésükhöz nem sikerült visszaolvasni őket.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -223,7 +231,7 @@
     <message numerus="yes">
         <source>&amp;Differences to the current table (%n program(s)):</source>
         <translation>
-            <numerusform></numerusform>
+            <numerusform>&amp;Eltérések a jelenlegi táblázattól (%n program):</numerusform>
         </translation>
     </message>
     <message>
@@ -428,7 +436,7 @@
     <message numerus="yes">
         <source>… and %n more</source>
         <translation>
-            <numerusform></numerusform>
+            <numerusform>… és még %n</numerusform>
         </translation>
     </message>
     <message>
@@ -457,7 +465,7 @@
     <message numerus="yes">
         <source>%n program(s) differ</source>
         <translation>
-            <numerusform></numerusform>
+            <numerusform>%n program eltér</numerusform>
         </translation>
     </message>
 </context>
@@ -567,6 +575,14 @@
         <source>Answer</source>
         <translation>Válasz</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Mégse</translation>
+    </message>
+    <message>
+        <source>Cancel the transfer</source>
+        <translation>Az átvitel megszakítása</translation>
+    </message>
 </context>
 <context>
     <name>vv::Interruption</name>
@@ -624,6 +640,10 @@
     <message>
         <source>&amp;Restore from a backup...</source>
         <translation>&amp;Visszaállítás mentésből...</translation>
+    </message>
+    <message>
+        <source>Record a byte &amp;trace of each command</source>
+        <translation>Minden parancs &amp;bájtnaplójának rögzítése</translation>
     </message>
 </context>
 <context>
@@ -895,6 +915,58 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <source>Table</source>
         <translation>Táblázat</translation>
     </message>
+    <message>
+        <source>The programs changed before the program was last ended from outside were kept in %1. Load them?</source>
+        <translation>A program legutóbbi kívülről történt leállítása előtt módosított programok ide kerültek: %1. Betölti őket?</translation>
+    </message>
+    <message>
+        <source>The trace file %1 cannot be written: %2</source>
+        <translation>A(z) %1 naplófájl nem írható: %2</translation>
+    </message>
+    <message>
+        <source>The clock command was stopped: the device&apos;s clock may not have been set.</source>
+        <translation>Az óra beállítása megszakadt: lehet, hogy a készülék órája nem állt be.</translation>
+    </message>
+    <message>
+        <source>The read-back was stopped: the device acknowledged the programs, but they were not verified.</source>
+        <translation>A visszaolvasás megszakadt: a készülék nyugtázta a programokat, de azok nincsenek ellenőrizve.</translation>
+    </message>
+    <message>
+        <source>The upload was stopped before the device took any programs: they are as they were.</source>
+        <translation>A feltöltés megszakadt, mielőtt a készülék bármely programot átvett volna: a programjai változatlanok.</translation>
+    </message>
+    <message>
+        <source>The upload was stopped after the device had taken the first half: it may now hold a mix of new and old programs.</source>
+        <translation>A feltöltés azután szakadt meg, hogy a készülék átvette az első felét: most új és régi programok keveréke lehet benne.</translation>
+    </message>
+    <message>
+        <source>Upload the programs again?</source>
+        <translation>Feltölti újra a programokat?</translation>
+    </message>
+    <message>
+        <source>Send the device back the programs backed up before the upload (%1)?</source>
+        <translation>Visszaküldi a készüléknek a feltöltés előtt mentett programokat (%1)?</translation>
+    </message>
+    <message>
+        <source>The backup %1 cannot be read.</source>
+        <translation>A(z) %1 mentés nem olvasható.</translation>
+    </message>
+    <message>
+        <source>The texts command was stopped: the device may still hold its old texts.</source>
+        <translation>A szövegek küldése megszakadt: lehet, hogy a készülékben még a régi szövegek vannak.</translation>
+    </message>
+    <message>
+        <source>The transfer was stopped: the table and the files are as they were.</source>
+        <translation>Az átvitel megszakadt: a táblázat és a fájlok változatlanok.</translation>
+    </message>
+    <message>
+        <source>A transfer is running. Stop it and close the window?</source>
+        <translation>Átvitel van folyamatban. Megszakítja, és bezárja az ablakot?</translation>
+    </message>
+    <message>
+        <source>The port %1 cannot be opened: %2</source>
+        <translation>A(z) %1 port nem nyitható meg: %2</translation>
+    </message>
 </context>
 <context>
     <name>vv::VerifyDialog</name>
@@ -949,6 +1021,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <source>Duration</source>
         <translation>Időtartam</translation>
     </message>
+    <message>
+        <source>Week chart</source>
+        <translation>Heti diagram</translation>
+    </message>
+    <message>
+        <source>Tab selects the next firing, Alt with the arrow keys moves it or changes its duration, Ctrl+Tab leaves the chart.</source>
+        <translation>A Tab a következő kapcsolást jelöli ki, az Alt és a nyílbillentyűk áthelyezik vagy módosítják az időtartamát, a Ctrl+Tab kilép a diagramból.</translation>
+    </message>
 </context>
 <context>
     <name>vv::WeekView</name>
@@ -973,22 +1053,6 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <translation>Napi menetrend</translation>
     </message>
     <message>
-        <source>Banks shown</source>
-        <translation>Megjelenített bankok</translation>
-    </message>
-    <message>
-        <source>Day shown</source>
-        <translation>Megjelenített nap</translation>
-    </message>
-    <message>
-        <source>Findings</source>
-        <translation>Észrevételek</translation>
-    </message>
-    <message>
-        <source>Agenda of the day</source>
-        <translation>A nap eseményei</translation>
-    </message>
-    <message>
         <source>Week chart</source>
         <translation>Heti diagram</translation>
     </message>
@@ -999,6 +1063,110 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Print the banks shown</source>
         <translation>A látható bankok nyomtatása</translation>
+    </message>
+    <message>
+        <source>Bank shown</source>
+        <translation>Megjelenített bank</translation>
+    </message>
+    <message>
+        <source>Days shown</source>
+        <translation>Megjelenített napok</translation>
+    </message>
+    <message>
+        <source>from %1:</source>
+        <translation>%1 óta:</translation>
+    </message>
+    <message>
+        <source>The programs cannot change while the device works with them.</source>
+        <translation>A programok nem módosíthatók, amíg a készülék dolgozik velük.</translation>
+    </message>
+    <message>
+        <source>The bank is full: delete a program first.</source>
+        <translation>A bank megtelt: előbb töröljön egy programot.</translation>
+    </message>
+    <message>
+        <source>The duration must be 1-65535 seconds.</source>
+        <translation>Az időtartam 1-65535 másodperc lehet.</translation>
+    </message>
+    <message>
+        <source>A program of several days moves to one day only as a copy (hold Ctrl).</source>
+        <translation>Több napos program csak másolatként kerülhet egy napra (tartsa lenyomva a Ctrl billentyűt).</translation>
+    </message>
+    <message>
+        <source>Choose at least one.</source>
+        <translation>Legalább egyet válasszon.</translation>
+    </message>
+    <message>
+        <source>Select a program first.</source>
+        <translation>Előbb jelöljön ki egy programot.</translation>
+    </message>
+    <message>
+        <source>Type the amount as +hh:mm:ss or -hh:mm:ss.</source>
+        <translation>Az eltolást +óó:pp:mm vagy -óó:pp:mm alakban adja meg.</translation>
+    </message>
+    <message>
+        <source>Copy to &amp;days...</source>
+        <translation>Másolás &amp;napokra...</translation>
+    </message>
+    <message>
+        <source>Copy to &amp;outputs...</source>
+        <translation>Másolás &amp;kimenetekre...</translation>
+    </message>
+    <message>
+        <source>D&amp;uplicate</source>
+        <translation>&amp;Kettőzés</translation>
+    </message>
+    <message>
+        <source>&amp;Shift by...</source>
+        <translation>&amp;Eltolás...</translation>
+    </message>
+    <message>
+        <source>Set du&amp;ration...</source>
+        <translation>Időtartam &amp;beállítása...</translation>
+    </message>
+    <message>
+        <source>De&amp;lete</source>
+        <translation>&amp;Törlés</translation>
+    </message>
+    <message>
+        <source>Open in the &amp;list</source>
+        <translation>Megnyitás a &amp;listában</translation>
+    </message>
+    <message>
+        <source>Copy to outputs</source>
+        <translation>Másolás kimenetekre</translation>
+    </message>
+    <message>
+        <source>Copy to days</source>
+        <translation>Másolás napokra</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>%1. kimenet</translation>
+    </message>
+    <message>
+        <source>&amp;Add them to the program</source>
+        <translation>&amp;Hozzáadás a programhoz</translation>
+    </message>
+    <message>
+        <source>&amp;Make a copy for them</source>
+        <translation>&amp;Másolat készítése ezekre</translation>
+    </message>
+    <message>
+        <source>Shift by</source>
+        <translation>Eltolás</translation>
+    </message>
+    <message>
+        <source>Amount (+hh:mm:ss or -hh:mm:ss):</source>
+        <translation>Eltolás (+óó:pp:mm vagy -óó:pp:mm):</translation>
+    </message>
+    <message>
+        <source>Set the duration</source>
+        <translation>Időtartam beállítása</translation>
+    </message>
+    <message>
+        <source>Duration (seconds):</source>
+        <translation>Időtartam (másodperc):</translation>
     </message>
 </context>
 </TS>

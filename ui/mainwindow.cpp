@@ -104,6 +104,8 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     FillBackground(this, kTeal);
     m_history = new ProgramHistory(m_state, m_tableNotifier, this);
+    m_history->followTitle([this] { return windowTitle(); },
+                           [this](const QString &title) { QMainWindow::setWindowTitle(title); });
     buildWindow();
     m_menu = std::make_unique<MainMenu>(*this, PanelFont());
     m_menu->tellOperator = [this](const QString &text) { showMessage(text); };
@@ -649,6 +651,8 @@ void TMyForm::weekViewClicked()
         m_weekView = new WeekView(m_state, &m_tableNotifier, this);
         connect(m_weekView, &WeekView::programActivated, this, &TMyForm::openSlot);
         connect(m_weekView, &WeekView::printRequested, this, &TMyForm::printBanks);
+        // The device reads or writes the table meanwhile: it stays as it is.
+        m_weekView->setEditGate([this] { return !m_commands.deviceWorkRunning(); });
     }
     m_weekView->show();
     m_weekView->raise();

@@ -6,6 +6,18 @@
 #include "core/tablenotifier.h"
 #include "programs/schedulereport.h"
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -30,8 +42,36 @@ namespace {
 
 constexpr int kMinSpan = 15 * 60; // the closest zoom: a quarter of an hour across
 constexpr int kSlotRole = Qt::UserRole;
+constexpr int kEndGrip = 4; // pixels at a bar's right end where a drag sets the duration
+// Zoomed in this far, a drag moves by seconds without Shift.
+constexpr double kSecondsVisible = 2.0;
+
+int Snapped(int value, int step)
+{
+    return int(std::lround(double(value) / step)) * step;
+}
 
 } // namespace
+
+WeekEditResult ApplyChartDrag(ProgramTable &table, const std::set<int> &selection, const ChartDrag &drag)
+{
+    if (drag.resize)
+        return ChangeDuration(table, {drag.slot}, drag.duration);
+    if (drag.day >= 0) {
+        WeekEditResult moved = MoveToDay(table, drag.slot, drag.day, drag.copy);
+        if (!moved.done() || drag.seconds == 0)
+            return moved;
+        ProgramTable shifted = table;
+        WeekEditResult result = ShiftPrograms(shifted, moved.programs, drag.seconds);
+        if (result.done())
+            table = shifted;
+        return result;
+    }
+    std::vector<int> chosen(selection.begin(), selection.end());
+    if (selection.count(drag.slot) == 0)
+        chosen = {drag.slot};
+    return ShiftPrograms(table, chosen, drag.seconds);
+}
 
 // ---- the chart ----
 
@@ -44,6 +84,9 @@ WeekChartWidget::WeekChartWidget(const AppState &state, QWidget *parent)
     setMouseTracking(false);
     setMinimumSize(480, 320);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(tr("Week chart"));
+    setAccessibleDescription(tr("Tab selects the next firing, Alt with the arrow keys moves it or changes its "
+                                "duration, Ctrl+Tab leaves the chart."));
 }
 
 void WeekChartWidget::setFindings(const std::vector<Finding> &findings)
@@ -52,6 +95,14 @@ void WeekChartWidget::setFindings(const std::vector<Finding> &findings)
     m_chart.setTable(m_state.Programs, findings);
     m_chart.setDayNames(WeekdayNames(m_state.Texts));
     m_chart.setFindingsLabel(FindingsHeading());
+    // Programs that no longer fire leave the selection.
+    std::set<int> kept;
+    for (int slot : m_selection) {
+        if (Fires(m_state.Programs[size_t(slot)]))
+            kept.insert(slot);
+    }
+    m_selection = kept;
+    m_chart.setSelectedSlots(m_selection);
     relayout();
 }
 
@@ -85,8 +136,20 @@ void WeekChartWidget::pan(int shift)
 
 void WeekChartWidget::setSelectedSlot(int slot)
 {
-    m_chart.setSelectedSlot(slot);
+    setSelection(slot >= 0 ? std::set<int>{slot} : std::set<int>{});
+}
+
+void WeekChartWidget::setSelection(const std::set<int> &chosen)
+{
+    // Tab goes on from a firing of the selection, or from the start.
+    if (m_current && chosen.count(m_current->slot) == 0)
+        m_current.reset();
+    if (chosen == m_selection)
+        return;
+    m_selection = chosen;
+    m_chart.setSelectedSlots(m_selection);
     update();
+    emit selectionChanged();
 }
 
 void WeekChartWidget::relayout()
@@ -113,7 +176,10 @@ QString WeekChartWidget::firingText(const Firing &firing) const
 
 void WeekChartWidget::paintEvent(QPaintEvent *)
 {
+    // The whole widget, margins too: nothing of an earlier picture or of a
+    // neighbour may stay.
     QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
     m_chart.paint(painter);
 }
 
@@ -136,11 +202,91 @@ void WeekChartWidget::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+bool WeekChartWidget::focusNextPrevChild(bool next)
+{
+    // Tab steps through the firings while there are any; Ctrl+Tab leaves.
+    const bool anyShown = std::any_of(m_chart.firings().begin(), m_chart.firings().end(),
+                                      [this, i = 0](const Firing &) mutable { return m_chart.shown(i++); });
+    if (anyShown && !(QApplication::keyboardModifiers() & Qt::ControlModifier))
+        return false;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void WeekChartWidget::stepFiring(bool forward)
+{
+    const std::vector<Firing> &firings = m_chart.firings();
+    const int count = int(firings.size());
+    if (count == 0)
+        return;
+    // The firings are in week order (start, then program); the step goes
+    // on from the current one, round the week.
+    int from = forward ? -1 : count;
+    if (m_current) {
+        const auto after =
+            std::upper_bound(firings.begin(), firings.end(), *m_current, [](const Firing &a, const Firing &b) {
+                return std::tie(a.start, a.slot) < std::tie(b.start, b.slot);
+            });
+        const int next = int(after - firings.begin());
+        from = forward ? next - 1 : next;
+        if (!forward && next > 0 && firings[size_t(next - 1)] == *m_current)
+            from = next - 1;
+    }
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((forward ? from + k : from - k) % count + count) % count;
+        if (m_chart.shown(i)) {
+            m_current = firings[size_t(i)];
+            setSelectedSlot(m_current->slot);
+            return;
+        }
+    }
+}
+
 void WeekChartWidget::keyPressEvent(QKeyEvent *event)
 {
     const int span = m_chart.timeTo() - m_chart.timeFrom();
     const int centre = m_chart.timeFrom() + span / 2;
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (alt) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            emit shiftRequested((event->key() == Qt::Key_Left ? -1 : 1) * (shift ? 3600 : 60));
+            event->accept();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            emit durationStepRequested((event->key() == Qt::Key_Down ? -1 : 1) * (shift ? 60 : 1));
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
     switch (event->key()) {
+    case Qt::Key_Tab:
+        if (event->modifiers() & Qt::ControlModifier) {
+            QWidget::focusNextPrevChild(true);
+        } else {
+            stepFiring(true);
+        }
+        break;
+    case Qt::Key_Backtab:
+        if (event->modifiers() & Qt::ControlModifier)
+            QWidget::focusNextPrevChild(false);
+        else
+            stepFiring(false);
+        break;
+    case Qt::Key_Delete:
+        emit deleteRequested();
+        break;
+    case Qt::Key_Insert:
+        emit duplicateRequested();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit openRequested();
+        break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         zoom(0.5, centre);
@@ -177,26 +323,160 @@ void WeekChartWidget::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+bool WeekChartWidget::snapsToMinutes(Qt::KeyboardModifiers modifiers) const
+{
+    return !(modifiers & Qt::ShiftModifier) && m_chart.secondsPerPixel() > kSecondsVisible;
+}
+
+ChartDrag WeekChartWidget::dragAt(const QPointF &pos, Qt::KeyboardModifiers modifiers) const
+{
+    ChartDrag drag;
+    drag.slot = m_pressed.slot;
+    const int moved = int(std::lround((pos.x() - m_pressPos.x()) * m_chart.secondsPerPixel()));
+    const bool minutes = snapsToMinutes(modifiers);
+    if (m_pressOnEnd) {
+        drag.resize = true;
+        int duration = std::clamp(m_pressed.duration + moved, kMinDuration, kMaxDuration);
+        if (minutes)
+            duration = std::clamp(Snapped(duration, 60), 60, kMaxDuration / 60 * 60);
+        drag.duration = duration - m_pressed.duration;
+        return drag;
+    }
+    // The program lands on a whole minute (or second) of the day.
+    const int start = m_pressed.secondOfDay();
+    drag.seconds = minutes ? Snapped(start + moved, 60) - start : moved;
+    const std::optional<int> day = m_chart.dayAt(QPointF(m_pressPos.x(), pos.y()));
+    if (day && *day != m_pressed.day()) {
+        drag.day = *day;
+        drag.copy = modifiers & Qt::ControlModifier;
+    }
+    return drag;
+}
+
+void WeekChartWidget::preview(const ChartDrag &drag)
+{
+    ProgramTable table = m_state.Programs;
+    const WeekEditResult result = ApplyChartDrag(table, m_selection, drag);
+    if (!result.done())
+        table = m_state.Programs;
+    m_chart.setTable(table, CheckSchedule(table));
+    std::set<int> shown(result.programs.begin(), result.programs.end());
+    m_chart.setSelectedSlots(result.done() ? shown : m_selection);
+    relayout();
+}
+
+void WeekChartWidget::endDrag()
+{
+    m_dragging = false;
+    m_pressedFiring = -1;
+    unsetCursor();
+}
+
 void WeekChartWidget::mousePressEvent(QMouseEvent *event)
 {
     setFocus();
     m_pressedFiring = -1;
+    m_dragging = false;
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
+    const std::optional<int> firing = m_chart.firingAt(event->position());
+    if (firing) {
+        m_pressed = m_chart.firings()[size_t(*firing)];
+        m_current = m_pressed;
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        std::set<int> selection = m_selection;
+        if (ctrl && event->button() == Qt::LeftButton) {
+            selection.insert(m_pressed.slot);
+        } else if (selection.count(m_pressed.slot) == 0) {
+            selection = {m_pressed.slot};
+        }
+        setSelection(selection);
+    }
     if (event->button() != Qt::LeftButton)
         return;
-    if (const std::optional<int> firing = m_chart.firingAt(event->position()))
+    if (firing) {
         m_pressedFiring = *firing;
+        m_pressPos = event->position();
+        const QRectF bar = m_chart.barAt(event->position());
+        m_pressOnEnd = bar.width() >= 3 * kEndGrip && event->position().x() >= bar.right() - kEndGrip;
+    }
     if (const std::optional<int> day = m_chart.dayAt(event->position()))
         emit dayPointed(*day);
+}
+
+void WeekChartWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressedFiring < 0 || !(event->buttons() & Qt::LeftButton))
+        return;
+    if (!m_dragging) {
+        if ((event->position() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_dragging = true;
+        m_drag = ChartDrag{};
+        setCursor(m_pressOnEnd ? Qt::SizeHorCursor : Qt::ClosedHandCursor);
+    }
+    const ChartDrag drag = dragAt(event->position(), event->modifiers());
+    if (drag == m_drag)
+        return;
+    m_drag = drag;
+    preview(drag);
 }
 
 void WeekChartWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (m_dragging) {
+        const ChartDrag drag = dragAt(event->position(), event->modifiers());
+        endDrag();
+        // The view makes the edit and shows the table anew; a drag that
+        // asks nothing shows the table as it is.
+        if (drag.seconds != 0 || drag.duration != 0 || drag.day >= 0)
+            emit dragFinished(drag);
+        else
+            setFindings(m_findings);
+        return;
+    }
     const std::optional<int> firing = m_chart.firingAt(event->position());
-    if (firing && *firing == m_pressedFiring)
+    if (firing && *firing == m_pressedFiring && !(event->modifiers() & Qt::ControlModifier))
         emit firingClicked(m_chart.firings()[size_t(*firing)].slot);
-    m_pressedFiring = -1;
+    endDrag();
+}
+
+void WeekChartWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_chart.firingAt(event->position())) {
+        mousePressEvent(event);
+        return;
+    }
+    const std::optional<int> day = m_chart.dayAt(event->position());
+    const std::optional<int> output = m_chart.outputAt(event->position());
+    if (!day || !output)
+        return;
+    int second = m_chart.secondAt(event->position().x());
+    if (snapsToMinutes(event->modifiers()))
+        second = Snapped(second, 60);
+    emit createRequested(*output, *day, std::clamp(second, 0, kSecondsPerDay - 60));
+}
+
+void WeekChartWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse && !m_chart.firingAt(event->pos()))
+        return;
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse && !m_selection.empty()) {
+        // From the keyboard: at the first bar of the selection.
+        for (size_t i = 0; i < m_chart.firings().size(); ++i) {
+            if (m_selection.count(m_chart.firings()[i].slot) && m_chart.shown(int(i))) {
+                at = mapToGlobal(m_chart.barOf(int(i)).bottomLeft().toPoint());
+                break;
+            }
+        }
+    }
+    if (!m_selection.empty())
+        emit menuRequested(at);
 }
 
 bool WeekChartWidget::event(QEvent *event)
@@ -214,24 +494,37 @@ bool WeekChartWidget::event(QEvent *event)
 
 // ---- the window ----
 
-WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, QWidget *parent)
+WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_state(state)
+    , m_notifier(notifier)
 {
-    if (notifier)
-        connect(notifier, &ProgramTableNotifier::programsChanged, this, [this] { tableChanged(); });
+    if (notifier) {
+        connect(notifier, &ProgramTableNotifier::programsChanged, this, [this](const ProgramTable &before) {
+            if (!m_editing)
+                followChange(before);
+            tableChanged();
+        });
+    }
     setObjectName(QStringLiteral("WeekView"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+    // The choices keep their width to their texts, in any language.
     m_filter = new QComboBox(this);
     m_filter->setObjectName(QStringLiteral("BankFilter"));
+    m_filter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_filter->addItems({QString(), QString(), QString()});
     m_days = new QComboBox(this);
     m_days->setObjectName(QStringLiteral("DayChoice"));
-    m_filter->setAccessibleName(tr("Banks shown"));
-    m_days->setAccessibleName(tr("Day shown"));
+    m_days->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int i = 0; i <= kDaysPerWeek; ++i)
         m_days->addItem(QString());
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("WeekViewMessage"));
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette warning = m_message->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    m_message->setPalette(warning);
 
     m_print = new QPushButton(this);
     m_print->setObjectName(QStringLiteral("WeekViewPrint"));
@@ -243,26 +536,38 @@ WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, 
 
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(12);
+    // The headings change with the day and language; they never push the
+    // splitter: they take the width they are given.
     m_findingsLabel = new QLabel(this);
+    m_findingsLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_findingsList = new QListWidget(this);
     m_findingsList->setObjectName(QStringLiteral("FindingsList"));
+    m_findingsList->setWordWrap(true);
+    m_findingsList->setTextElideMode(Qt::ElideNone);
+    m_findingsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_findingsList->setResizeMode(QListView::Adjust);
+    m_findingsLabel->setBuddy(m_findingsList);
     m_agendaLabel = new QLabel(this);
+    m_agendaLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_agendaList = new QListWidget(this);
     m_agendaList->setObjectName(QStringLiteral("AgendaList"));
     m_agendaList->setFont(fixed);
-    m_findingsLabel->setBuddy(m_findingsList);
+    m_agendaList->setWordWrap(true);
+    m_agendaList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_agendaList->setResizeMode(QListView::Adjust);
     m_agendaLabel->setBuddy(m_agendaList);
-    m_findingsList->setAccessibleName(tr("Findings"));
-    m_agendaList->setAccessibleName(tr("Agenda of the day"));
-    m_chart->setAccessibleName(tr("Week chart"));
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_filter);
     bar->addWidget(m_days);
-    bar->addStretch(1);
+    bar->addWidget(m_message, 1);
     bar->addWidget(m_print);
 
     auto *side = new QWidget(this);
+    // Wide enough for an agenda line with its duration and program.
+    const QString sample = AgendaLine(Firing{99, 86399, 65535, 0xFF}) + QStringLiteral("  ");
+    side->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(sample)
+                          + m_agendaList->verticalScrollBar()->sizeHint().width() + 8);
     auto *sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(m_findingsLabel);
@@ -270,20 +575,23 @@ WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, 
     sideLayout->addWidget(m_agendaLabel);
     sideLayout->addWidget(m_agendaList, 2);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(m_chart);
-    splitter->addWidget(side);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("WeekSplitter"));
+    m_splitter->addWidget(m_chart);
+    m_splitter->addWidget(side);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setOpaqueResize(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_splitter, 1);
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_chart->chart().setFilter(index == 1 ? BankFilter::Bank1 : index == 2 ? BankFilter::Bank2 : BankFilter::Both);
         m_chart->relayout();
+        fillFindings();
         fillAgenda();
     });
     connect(m_days, &QComboBox::currentIndexChanged, this, &WeekView::dayChoiceChanged);
@@ -293,9 +601,36 @@ WeekView::WeekView(const AppState &state, const ProgramTableNotifier *notifier, 
     });
     connect(m_chart, &WeekChartWidget::dayChosen, this, [this](int day) { m_days->setCurrentIndex(day + 1); });
     connect(m_chart, &WeekChartWidget::dayPointed, this, &WeekView::setAgendaDay);
+    connect(m_chart, &WeekChartWidget::dragFinished, this, [this](const ChartDrag &drag) {
+        const std::set<int> selection = m_chart->selection();
+        edit([&](ProgramTable &table) { return ApplyChartDrag(table, selection, drag); });
+        if (drag.resize && m_message->text().isEmpty())
+            m_lastDuration = m_state.Programs[size_t(*m_chart->selection().begin())].Duration;
+    });
+    connect(m_chart, &WeekChartWidget::shiftRequested, this, [this](int seconds) {
+        edit([&](ProgramTable &table) { return ShiftPrograms(table, selectedSlots(), seconds); });
+    });
+    connect(m_chart, &WeekChartWidget::durationStepRequested, this, [this](int seconds) {
+        edit([&](ProgramTable &table) { return ChangeDuration(table, selectedSlots(), seconds); });
+    });
+    connect(m_chart, &WeekChartWidget::deleteRequested, this, &WeekView::deleteSelected);
+    connect(m_chart, &WeekChartWidget::duplicateRequested, this, &WeekView::duplicateSelected);
+    connect(m_chart, &WeekChartWidget::openRequested, this, [this] {
+        if (!m_chart->selection().empty())
+            emit programActivated(*m_chart->selection().begin());
+    });
+    connect(m_chart, &WeekChartWidget::createRequested, this, [this](int output, int day, int second) {
+        // Into the bank shown; bank 1 when both are.
+        const int bank = m_filter->currentIndex() == 2 ? 2 : 1;
+        edit([&](ProgramTable &table) { return CreateProgram(table, bank, output, day, second, m_lastDuration); });
+    });
+    connect(m_chart, &WeekChartWidget::menuRequested, this, &WeekView::showMenu);
     connect(m_findingsList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && size_t(row) < m_findings.size())
-            m_chart->setSelectedSlot(m_findings[size_t(row)].slot);
+        if (row < 0)
+            return;
+        const QVariant slot = m_findingsList->item(row)->data(kSlotRole);
+        if (slot.isValid())
+            m_chart->setSelectedSlot(slot.toInt());
     });
     connect(m_findingsList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const QVariant slot = item->data(kSlotRole);
@@ -336,24 +671,39 @@ void WeekView::applyTexts()
     m_filter->setItemText(0, tr("Both banks"));
     m_filter->setItemText(1, tr("Bank 1"));
     m_filter->setItemText(2, tr("Bank 2"));
+    m_filter->setAccessibleName(tr("Bank shown"));
     m_days->setItemText(0, tr("Whole week"));
     m_print->setText(tr("&Print..."));
     m_print->setAccessibleName(tr("Print the banks shown"));
+    m_days->setAccessibleName(tr("Days shown"));
     const QStringList days = WeekdayNames(texts);
     for (int day = 0; day < kDaysPerWeek; ++day)
         m_days->setItemText(day + 1, days[day]);
+    // The combo boxes measure their texts again.
+    m_filter->adjustSize();
+    m_days->adjustSize();
+    m_chart->setAccessibleName(tr("Week chart"));
     m_findingsLabel->setText(FindingsHeading());
+    m_findingsList->setAccessibleName(FindingsHeading());
+    m_agendaList->setAccessibleName(tr("Day agenda"));
     tableChanged();
 }
 
 void WeekView::fillFindings()
 {
     m_findingsList->clear();
+    // A finding is listed when one of its programs is in the bank shown.
+    const int filter = m_filter->currentIndex();
+    auto shown = [filter](int slot) { return slot >= 0 && (filter == 0 || (filter == 1) == (slot < kBankSize)); };
+    int listed = 0;
     for (const Finding &finding : m_findings) {
+        if (!shown(finding.slot) && !shown(finding.other))
+            continue;
         auto *item = new QListWidgetItem(FindingLine(finding), m_findingsList);
         item->setData(kSlotRole, finding.slot);
+        ++listed;
     }
-    if (m_findings.empty())
+    if (listed == 0)
         new QListWidgetItem(NoFindingsText(), m_findingsList);
 }
 
@@ -362,8 +712,22 @@ void WeekView::fillAgenda()
     m_agendaLabel->setText(tr("Day agenda") + QStringLiteral(" - ") + WeekdayName(m_state.Texts, m_agendaDay));
     m_agendaList->clear();
     const int filter = m_filter->currentIndex();
+    auto hidden = [filter](const Firing &firing) {
+        return (filter == 1 && firing.slot >= kBankSize) || (filter == 2 && firing.slot < kBankSize);
+    };
+    // First what is still on from the day before, marked with the day it
+    // began on; then the day's own firings.
+    for (const Firing &firing : CarriedInto(m_chart->chart().firings(), m_agendaDay)) {
+        if (hidden(firing))
+            continue;
+        auto *item = new QListWidgetItem(tr("from %1:").arg(WeekdayName(m_state.Texts, firing.day()))
+                                             + QLatin1Char('\n') + AgendaLine(firing),
+                                         m_agendaList);
+        item->setData(kSlotRole, firing.slot);
+        item->setForeground(palette().color(QPalette::PlaceholderText));
+    }
     for (const Firing &firing : DayAgenda(m_chart->chart().firings(), m_agendaDay)) {
-        if ((filter == 1 && firing.slot >= kBankSize) || (filter == 2 && firing.slot < kBankSize))
+        if (hidden(firing))
             continue;
         auto *item = new QListWidgetItem(AgendaLine(firing), m_agendaList);
         item->setData(kSlotRole, firing.slot);
@@ -382,19 +746,233 @@ void WeekView::dayChoiceChanged(int index)
 
 void WeekView::setAgendaDay(int day)
 {
+    if (day == m_agendaDay)
+        return;
     m_agendaDay = day;
     fillAgenda();
+}
+
+std::vector<int> WeekView::selectedSlots() const
+{
+    return {m_chart->selection().begin(), m_chart->selection().end()};
+}
+
+QString WeekView::message() const
+{
+    return m_message->text();
+}
+
+void WeekView::edit(const std::function<WeekEditResult(ProgramTable &)> &change)
+{
+    if (m_mayEdit && !m_mayEdit()) {
+        m_message->setText(tr("The programs cannot change while the device works with them."));
+        m_chart->setFindings(m_findings);
+        return;
+    }
+    ProgramTable table = m_state.Programs;
+    const WeekEditResult result = change(table);
+    if (!result.done()) {
+        switch (result.refusal) {
+        case WeekEditRefusal::BankFull:
+            m_message->setText(tr("The bank is full: delete a program first."));
+            break;
+        case WeekEditRefusal::DurationRange:
+            m_message->setText(tr("The duration must be 1-65535 seconds."));
+            break;
+        case WeekEditRefusal::SeveralDays:
+            m_message->setText(tr("A program of several days moves to one day only as a copy (hold Ctrl)."));
+            break;
+        case WeekEditRefusal::NoDayOrOutput:
+            m_message->setText(tr("Choose at least one."));
+            break;
+        case WeekEditRefusal::NothingChosen:
+        case WeekEditRefusal::None:
+            m_message->setText(tr("Select a program first."));
+            break;
+        }
+        m_chart->setFindings(m_findings); // takes back a drag's picture
+        return;
+    }
+    m_message->clear();
+    m_editing = true;
+    m_state.Programs = table;
+    m_state.ModifiedFlag = 1;
+    if (m_notifier)
+        m_notifier->noteChanges();
+    m_editing = false;
+    m_chart->setSelection(std::set<int>(result.programs.begin(), result.programs.end()));
+    tableChanged();
+}
+
+void WeekView::followChange(const ProgramTable &before)
+{
+    // The selection stays with its programs wherever a sort or a load put
+    // them; a program no longer in the table leaves it.
+    std::set<int> followed;
+    for (int slot : m_chart->selection()) {
+        const ProgramSlot &program = before[size_t(slot)];
+        if (SameProgram(m_state.Programs[size_t(slot)], program) && !followed.count(slot)) {
+            followed.insert(slot);
+            continue;
+        }
+        for (int s = 0; s < kSlotCount; ++s) {
+            if (!followed.count(s) && SameProgram(m_state.Programs[size_t(s)], program)) {
+                followed.insert(s);
+                break;
+            }
+        }
+    }
+    m_chart->setSelection(followed);
+}
+
+void WeekView::copyToDays(int days, bool copy)
+{
+    edit([&](ProgramTable &table) { return CopyToDays(table, selectedSlots(), days, copy); });
+}
+
+void WeekView::copyToOutputs(int outputs, bool copy)
+{
+    edit([&](ProgramTable &table) { return CopyToOutputs(table, selectedSlots(), outputs, copy); });
+}
+
+void WeekView::duplicateSelected()
+{
+    edit([&](ProgramTable &table) { return DuplicatePrograms(table, selectedSlots()); });
+}
+
+void WeekView::deleteSelected()
+{
+    edit([&](ProgramTable &table) { return DeletePrograms(table, selectedSlots()); });
+}
+
+bool WeekView::shiftSelected(const QString &amount)
+{
+    const std::optional<int> seconds = ParseTimeShift(amount.toStdString());
+    if (!seconds) {
+        m_message->setText(tr("Type the amount as +hh:mm:ss or -hh:mm:ss."));
+        return false;
+    }
+    edit([&](ProgramTable &table) { return ShiftPrograms(table, selectedSlots(), *seconds); });
+    return true;
+}
+
+void WeekView::setDurationOfSelected(int seconds)
+{
+    edit([&](ProgramTable &table) { return SetDuration(table, selectedSlots(), seconds); });
+    if (m_message->text().isEmpty())
+        m_lastDuration = seconds;
+}
+
+void WeekView::showMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("WeekChartMenu"));
+    menu.addAction(tr("Copy to &days..."), this, [this] { askDays(false); });
+    menu.addAction(tr("Copy to &outputs..."), this, [this] { askDays(true); });
+    menu.addAction(tr("D&uplicate"), this, &WeekView::duplicateSelected);
+    menu.addAction(tr("&Shift by..."), this, &WeekView::askShift);
+    menu.addAction(tr("Set du&ration..."), this, &WeekView::askDuration);
+    menu.addAction(tr("De&lete"), this, &WeekView::deleteSelected);
+    menu.addSeparator();
+    menu.addAction(tr("Open in the &list"), this, [this] {
+        if (!m_chart->selection().empty())
+            emit programActivated(*m_chart->selection().begin());
+    });
+    menu.exec(globalPos);
+}
+
+void WeekView::askDays(bool outputs)
+{
+    QDialog dialog(this);
+    dialog.setObjectName(outputs ? QStringLiteral("CopyToOutputs") : QStringLiteral("CopyToDays"));
+    dialog.setWindowTitle(outputs ? tr("Copy to outputs") : tr("Copy to days"));
+    auto *layout = new QVBoxLayout(&dialog);
+    std::vector<QCheckBox *> boxes;
+    const int count = outputs ? kOutputCount : kDaysPerWeek;
+    for (int i = 0; i < count; ++i) {
+        auto *box = new QCheckBox(outputs ? tr("Output %1").arg(i + 1) : WeekdayName(m_state.Texts, i), &dialog);
+        layout->addWidget(box);
+        boxes.push_back(box);
+    }
+    auto *add = new QRadioButton(tr("&Add them to the program"), &dialog);
+    auto *copies = new QRadioButton(tr("&Make a copy for them"), &dialog);
+    add->setChecked(true);
+    layout->addWidget(add);
+    layout->addWidget(copies);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int bits = 0;
+    for (int i = 0; i < count; ++i)
+        bits |= int(boxes[size_t(i)]->isChecked()) << i;
+    if (outputs)
+        copyToOutputs(bits, copies->isChecked());
+    else
+        copyToDays(bits, copies->isChecked());
+}
+
+void WeekView::askShift()
+{
+    bool ok = false;
+    const QString amount = QInputDialog::getText(this, tr("Shift by"), tr("Amount (+hh:mm:ss or -hh:mm:ss):"),
+                                                 QLineEdit::Normal, QStringLiteral("+00:05:00"), &ok);
+    if (ok)
+        shiftSelected(amount);
+}
+
+void WeekView::askDuration()
+{
+    int current = m_lastDuration;
+    if (!m_chart->selection().empty())
+        current = m_state.Programs[size_t(*m_chart->selection().begin())].Duration;
+    bool ok = false;
+    const int seconds = QInputDialog::getInt(this, tr("Set the duration"), tr("Duration (seconds):"), current,
+                                             kMinDuration, kMaxDuration, 1, &ok);
+    if (ok)
+        setDurationOfSelected(seconds);
+}
+
+void WeekView::rememberGeometry()
+{
+    // Only a normal window that is shown has a place worth keeping.
+    if (isVisible() && !isMinimized())
+        m_geometry = saveGeometry();
 }
 
 void WeekView::saveGeometryPreference() const
 {
     // The place and size are a convenience: a file that cannot take them
     // costs nothing else, and is not worth a message at every close.
-    Preferences().setWeekViewGeometry(saveGeometry());
+    if (!m_geometry.isEmpty())
+        Preferences().setWeekViewGeometry(m_geometry);
+}
+
+void WeekView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys of the chart work at once.
+    m_chart->setFocus(Qt::OtherFocusReason);
+    rememberGeometry();
+}
+
+void WeekView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    rememberGeometry();
+}
+
+void WeekView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    rememberGeometry();
 }
 
 void WeekView::closeEvent(QCloseEvent *event)
 {
+    rememberGeometry();
     saveGeometryPreference();
     QWidget::closeEvent(event);
 }

@@ -32,17 +32,62 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <memory>
 #include <optional>
 
 namespace vv {
 namespace {
+
+constexpr int Mo = 1, Tu = 2, We = 4;
+
+// Bank 1 of a small table: row 1 at 06:00 on Monday, output 1, ten
+// minutes; row 2 at 09:00 on Monday and Wednesday, output 2, a minute.
+ProgramTable SmallTable()
+{
+    ProgramTable table{};
+    test::ResetAll(table);
+    test::StoreUsed(table, 0, 6, 0, 0, 0b1, Mo, 600);
+    test::StoreUsed(table, 1, 9, 0, 0, 0b10, Mo | We, 60);
+    return table;
+}
+
+// The used programs of a table as "hh:mm:ss days outputs duration", in
+// slot order: what the operator meant, whatever row a sort gave it.
+QStringList Programs(const ProgramTable &table)
+{
+    QStringList lines;
+    for (int s = 0; s < kSlotCount; ++s) {
+        const ProgramSlot &p = table[size_t(s)];
+        if (p.Outputs != 0)
+            lines << QStringLiteral("%1:%2:%3 %4 %5 %6")
+                         .arg(p.OnHour, 2, 10, QLatin1Char('0'))
+                         .arg(p.OnMinute, 2, 10, QLatin1Char('0'))
+                         .arg(p.OnSecond, 2, 10, QLatin1Char('0'))
+                         .arg(p.OnDays)
+                         .arg(p.Outputs)
+                         .arg(p.Duration);
+    }
+    return lines;
+}
+
+QStringList Lines(const std::vector<const char *> &lines)
+{
+    QStringList list;
+    for (const char *line : lines)
+        list << QLatin1String(line);
+    return list;
+}
 
 } // namespace
 
@@ -82,6 +127,66 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Puts a table in place as a command does, so that undo stops there.
+    void setTable(const ProgramTable &table)
+    {
+        window->commands().run([&] { window->state().Programs = table; });
+    }
+
+    // Shows day `first` and the next `count - 1` days from `from` to `to`
+    // seconds of the day, so that a pixel is a few seconds.
+    static void zoomTo(WeekChartWidget *chart, int first, int count, int from, int to)
+    {
+        chart->showDays(first, count);
+        chart->chart().setTimeWindow(from, to);
+        chart->relayout();
+    }
+
+    // Pixels across the chart for `seconds`.
+    static double pixels(WeekChartWidget *chart, int seconds) { return seconds / chart->chart().secondsPerPixel(); }
+
+    static QPoint barPoint(WeekChartWidget *chart, int slot, int day)
+    {
+        const std::vector<Firing> &firings = chart->chart().firings();
+        for (size_t i = 0; i < firings.size(); ++i) {
+            if (firings[i].slot == slot && firings[i].day() == day)
+                return chart->chart().barOf(int(i)).center().toPoint();
+        }
+        return {};
+    }
+
+    static void drag(QWidget *widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        QTest::mouseMove(widget, (from + to) / 2);
+        QTest::mouseMove(widget, to);
+        QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
+    }
+
+    // What File save writes, read back.
+    QStringList saved()
+    {
+        const QString file = dir->path(QStringLiteral("edited.dat"));
+        QFile::remove(file);
+        dialogs->saveAnswers << file;
+        child<QAction>("Filements1")->trigger();
+        ProgramTable table{};
+        if (ReadProgramFile(file, table).result != ProgramFileResult::Read)
+            return {QStringLiteral("not saved")};
+        return Programs(table);
+    }
+
+    WeekView *openShownWeekView()
+    {
+        WeekView *view = openWeekView();
+        view->activateWindow();
+        if (!QTest::qWaitForWindowActive(view))
+            return nullptr;
+        for (int i = 0; i < 100 && QApplication::activeWindow() != view; ++i)
+            QTest::qWait(10);
+        return QApplication::activeWindow() == view ? view : nullptr;
     }
 
 private slots:
@@ -173,13 +278,16 @@ private slots:
         QCOMPARE(window->state().ModifiedFlag, 0);
 
         WeekView *view = openWeekView();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vorevudoder - week.dat"));
         child<QAction>("Undo1")->trigger();
         QVERIFY(window->state().Programs == stored);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vorevudoder")); // the title follows the undo
         QCOMPARE(window->state().ModifiedFlag, 1);
         QVERIFY(firesAt(view, 0, 8 * 3600 + 1800)); // the view follows the undo too
         child<QAction>("Redo1")->trigger();
         QCOMPARE(window->state().Programs[10].OnHour, 6);
         QCOMPARE(window->state().ModifiedFlag, 0);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vorevudoder - week.dat"));
 
         // Undone back to the loaded file: closing asks nothing.
         child<QAction>("Undo1")->trigger();
@@ -288,6 +396,315 @@ private slots:
         QTest::keyClick(chart, Qt::Key_0);
         QCOMPARE(chart->chart().dayCount(), 7);
         QCOMPARE(chart->chart().timeTo() - chart->chart().timeFrom(), kSecondsPerDay);
+    }
+
+    void mouseEditsReachTheSavedFileAndUndo()
+    {
+        struct Case {
+            const char *name;
+            std::function<void(WeekChartWidget *)> act;
+            std::vector<const char *> want;
+        };
+        const Case cases[] = {
+            {"drag along the row: half an hour later, on a whole minute",
+             [](WeekChartWidget *chart) {
+                 const QPoint at = barPoint(chart, 0, 0);
+                 drag(chart, at, at + QPoint(int(std::lround(pixels(chart, 1800 + 20))), 0));
+             },
+             {"06:30:00 1 1 600", "09:00:00 5 2 60"}},
+            {"with Shift: seconds",
+             [](WeekChartWidget *chart) {
+                 const QPoint at = barPoint(chart, 0, 0);
+                 QTest::mousePress(chart, Qt::LeftButton, {}, at);
+                 QTest::mouseMove(chart, at + QPoint(20, 0));
+                 QTest::mouseRelease(chart, Qt::LeftButton, Qt::ShiftModifier, at + QPoint(20, 0));
+             },
+             {}},
+            {"the right end: ten minutes longer",
+             [](WeekChartWidget *chart) {
+                 const std::vector<Firing> &firings = chart->chart().firings();
+                 const QRectF bar = chart->chart().barOf(
+                     int(std::find_if(firings.begin(), firings.end(), [](const Firing &f) { return f.slot == 0; })
+                         - firings.begin()));
+                 const QPoint end(int(bar.right()) - 1, int(bar.center().y()));
+                 drag(chart, end, end + QPoint(int(std::lround(pixels(chart, 600))), 0));
+             },
+             {"06:00:00 1 1 1200", "09:00:00 5 2 60"}},
+            {"to Tuesday's row: the program moves there",
+             [](WeekChartWidget *chart) {
+                 const QPoint at = barPoint(chart, 0, 0);
+                 drag(chart, at, at + QPoint(0, int(chart->chart().plotArea().height() / 2)));
+             },
+             {"06:00:00 2 1 600", "09:00:00 5 2 60"}},
+            {"with Ctrl to Tuesday's row: a copy for Tuesday",
+             [](WeekChartWidget *chart) {
+                 const QPoint at = barPoint(chart, 0, 0);
+                 drag(chart, at, at + QPoint(0, int(chart->chart().plotArea().height() / 2)), Qt::ControlModifier);
+             },
+             {"06:00:00 1 1 600", "06:00:00 2 1 600", "09:00:00 5 2 60"}},
+            {"double-click on an empty place of lane 3: a new program of the last duration used, sorted in",
+             [](WeekChartWidget *chart) {
+                 const QPointF lane3 =
+                     chart->chart().barOf(0).center() + QPointF(0, 2 * chart->chart().barOf(0).height());
+                 const double x = chart->chart().plotArea().left() + pixels(chart, 7 * 3600 - 5 * 3600);
+                 QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(int(x), int(lane3.y())));
+             },
+             {"06:00:00 1 1 600", "07:00:00 1 4 1200", "09:00:00 5 2 60"}},
+        };
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        WeekChartWidget *chart = view->chartWidget();
+        for (const Case &c : cases) {
+            setTable(SmallTable());
+            const ProgramTable start = window->state().Programs;
+            const int undoSteps = window->undoStack()->index();
+            zoomTo(chart, 0, 2, 5 * 3600, 11 * 3600);
+            c.act(chart);
+            if (c.want.empty()) {
+                // Shift: the time moved by seconds, not a whole minute.
+                QVERIFY2(window->state().Programs[0].OnSecond != 0, c.name);
+            } else {
+                QCOMPARE(saved(), Lines(c.want));
+            }
+            QVERIFY2(view->message().isEmpty(), qPrintable(view->message()));
+            QCOMPARE(window->undoStack()->index(), undoSteps + 1);
+            QCOMPARE(window->state().ModifiedFlag, c.want.empty() ? 1 : 0);
+            child<QAction>("Undo1")->trigger();
+            QVERIFY2(window->state().Programs == start, c.name);
+            QCOMPARE(Programs(chart->chart().firings().empty() ? ProgramTable{} : window->state().Programs),
+                     Programs(start));
+        }
+
+        // Ctrl+click adds a program to the selection; a drag moves them all.
+        setTable(SmallTable());
+        zoomTo(chart, 0, 1, 5 * 3600, 11 * 3600);
+        QTest::mouseClick(chart, Qt::LeftButton, {}, barPoint(chart, 0, 0));
+        QTest::mouseClick(chart, Qt::LeftButton, Qt::ControlModifier, barPoint(chart, 1, 0));
+        QCOMPARE(chart->selection(), (std::set<int>{0, 1}));
+        play({[&] { press("ListaButton3"); }}); // the plain click opened the list
+        QTRY_VERIFY(steps.finished() && !list()->isOpen());
+        const QPoint at = barPoint(chart, 1, 0);
+        drag(chart, at, at - QPoint(int(std::lround(pixels(chart, 3600))), 0));
+        QCOMPARE(Programs(window->state().Programs), Lines({"05:00:00 1 1 600", "08:00:00 5 2 60"}));
+    }
+
+    void keyboardEditsAndUndo()
+    {
+        struct Case {
+            const char *name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::vector<const char *> want;
+        };
+        const Case cases[] = {
+            {"Alt+Right: a minute later", Qt::Key_Right, Qt::AltModifier, {"06:01:00 1 1 600", "09:00:00 5 2 60"}},
+            {"Alt+Shift+Left: an hour earlier",
+             Qt::Key_Left,
+             Qt::AltModifier | Qt::ShiftModifier,
+             {"05:00:00 1 1 600", "09:00:00 5 2 60"}},
+            {"Alt+Up: a second longer", Qt::Key_Up, Qt::AltModifier, {"06:00:00 1 1 601", "09:00:00 5 2 60"}},
+            {"Alt+Shift+Down: a minute shorter",
+             Qt::Key_Down,
+             Qt::AltModifier | Qt::ShiftModifier,
+             {"06:00:00 1 1 540", "09:00:00 5 2 60"}},
+            {"Delete", Qt::Key_Delete, {}, {"09:00:00 5 2 60"}},
+            {"Insert: a copy in the first free row",
+             Qt::Key_Insert,
+             {},
+             {"06:00:00 1 1 600", "06:00:00 1 1 600", "09:00:00 5 2 60"}},
+        };
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        WeekChartWidget *chart = view->chartWidget();
+        QCOMPARE(QApplication::focusWidget(), chart); // the chart has the keys from the start
+        for (const Case &c : cases) {
+            setTable(SmallTable());
+            const ProgramTable start = window->state().Programs;
+            const int undoSteps = window->undoStack()->index();
+            // Tab goes through the firings in time order, Shift+Tab back.
+            chart->setSelection({});
+            QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+            QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+            QCOMPARE(chart->selection(), std::set<int>{1});
+            QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(chart->selection(), std::set<int>{0});
+            QTest::keyClick(static_cast<QWidget *>(nullptr), c.key, c.modifiers);
+            QCOMPARE(saved(), Lines(c.want));
+            QCOMPARE(window->undoStack()->index(), undoSteps + 1);
+            child<QAction>("Undo1")->trigger();
+            QVERIFY2(window->state().Programs == start, c.name);
+            QCOMPARE(QApplication::focusWidget(), chart);
+        }
+
+        // A day key works at once, without a click on the chart first.
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_3);
+        QCOMPARE(chart->chart().firstDay(), 2);
+        QCOMPARE(chart->chart().dayCount(), 1);
+
+        // Enter asks for the selected program in the list screen.
+        setTable(SmallTable());
+        chart->setSelectedSlot(1);
+        // (The window opens the list for it as for a click, tested above.)
+        QObject::disconnect(view, &WeekView::programActivated, window.get(), nullptr);
+        QSignalSpy opened(view, &WeekView::programActivated);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), 1);
+    }
+
+    void editsThatCannotBeMadeAreRefusedWithoutAStep()
+    {
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        WeekChartWidget *chart = view->chartWidget();
+        ProgramTable table = SmallTable();
+        test::StoreUsed(table, 2, 10, 0, 0, 0b100, Mo, 65535);
+        setTable(table);
+        const int undoSteps = window->undoStack()->index();
+        zoomTo(chart, 0, 2, 5 * 3600, 11 * 3600);
+
+        // Longer than the device holds.
+        chart->setSelectedSlot(2);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Up, Qt::AltModifier);
+        QVERIFY(view->message().contains(QLatin1String("65535")));
+        // A program of two days does not move to one day.
+        const QPoint at = barPoint(chart, 1, 0);
+        drag(chart, at, at + QPoint(0, int(chart->chart().plotArea().height() / 2)));
+        QVERIFY(view->message().contains(QLatin1String("Ctrl")));
+        QVERIFY(chart->chart().firings().size() == 4); // the drag's picture is taken back
+        QVERIFY(!view->shiftSelected(QStringLiteral("soon")));
+        QCOMPARE(window->state().Programs, table);
+        QCOMPARE(window->undoStack()->index(), undoSteps);
+
+        // A full bank says so.
+        for (int s = 0; s < kBankSize; ++s)
+            test::StoreUsed(table, s, 12, s, 0, 0b1, 1 << 6, 10);
+        setTable(table);
+        const int fullSteps = window->undoStack()->index();
+        const QPointF lane = QPointF(chart->chart().plotArea().left() + 20, chart->chart().plotArea().top() + 5);
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, lane.toPoint());
+        QCOMPARE(view->message(),
+                 QCoreApplication::translate("vv::WeekView", "The bank is full: delete a program first."));
+        QCOMPARE(window->undoStack()->index(), fullSteps);
+
+        // The context menu's edits work on the selection as one step each.
+        setTable(SmallTable());
+        chart->setSelection({0, 1});
+        QVERIFY(view->shiftSelected(QStringLiteral("-00:30:00")));
+        view->setDurationOfSelected(1200);
+        view->copyToDays(We, false);
+        view->copyToOutputs(0b1000, true);
+        QCOMPARE(Programs(window->state().Programs),
+                 Lines({"05:30:00 5 1 1200", "05:30:00 5 8 1200", "08:30:00 5 2 1200", "08:30:00 5 8 1200"}));
+        QCOMPARE(window->undoStack()->index(), fullSteps + 5);
+    }
+
+    void theLayoutStaysAsDaysAreClicked()
+    {
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        setTable(SmallTable());
+        auto *splitter = view->findChild<QSplitter *>(QStringLiteral("WeekSplitter"));
+        QVERIFY(splitter);
+        QApplication::processEvents();
+        const QList<int> sizes = splitter->sizes();
+        const QRect chartPlace = view->chartWidget()->geometry();
+        WeekChartWidget *chart = view->chartWidget();
+        const QRectF plot = chart->chart().plotArea();
+        for (int day : {5, 0, 2, 6}) {
+            const QPoint inRow(int(plot.right() - 3), int(plot.top() + (day + 0.5) * plot.height() / 7));
+            QTest::mouseClick(chart, Qt::LeftButton, {}, inRow);
+            QApplication::processEvents();
+            QCOMPARE(splitter->sizes(), sizes);
+            QCOMPARE(chart->geometry(), chartPlace);
+        }
+        // The day names are whole in the chart.
+        QVERIFY(chart->chart().plotArea().left()
+                > QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("Wednesday")));
+    }
+
+    void theSelectionFollowsItsProgram()
+    {
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        setTable(SmallTable());
+        WeekChartWidget *chart = view->chartWidget();
+        chart->setSelectedSlot(1); // 09:00
+        // A store at 07:00 in row 3 is sorted in before it.
+        window->commands().run([&] {
+            test::StoreUsed(window->state().Programs, 2, 7, 0, 0, 0b1, Tu, 10);
+            SortBank(window->state().Programs, 1);
+        });
+        QCOMPARE(window->state().Programs[2].OnHour, 9);
+        QCOMPARE(chart->selection(), std::set<int>{2});
+        QCOMPARE(chart->chart().selectedSlots(), std::set<int>{2});
+        // A table where another program stands there: nothing selected.
+        ProgramTable other{};
+        test::ResetAll(other);
+        test::StoreUsed(other, 2, 13, 0, 0, 0b1, Tu, 10);
+        setTable(other);
+        QVERIFY(chart->selection().empty());
+    }
+
+    void findingsMarkOnlyTheFiringsInvolvedAndFollowTheBankFilter()
+    {
+        ProgramTable table{};
+        test::ResetAll(table);
+        test::StoreUsed(table, 50, 12, 0, 0, 0xFF, 127, 600); // every day, every output
+        test::StoreUsed(table, 51, 12, 5, 0, 0b1, Mo, 10);    // Monday, within it
+        setTable(table);
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        const WeekChart &chart = view->chartWidget()->chart();
+        QCOMPARE(chart.firings().size(), size_t(8));
+        std::vector<Firing> marked;
+        for (size_t i = 0; i < chart.firings().size(); ++i) {
+            if (chart.flaggedFiring(int(i)))
+                marked.push_back(chart.firings()[i]);
+        }
+        QCOMPARE(marked.size(), size_t(2));
+        QCOMPARE(marked[0].day(), 0);
+        QCOMPARE(marked[1].day(), 0);
+
+        QListWidget *findings = child<QListWidget>("FindingsList");
+        QCOMPARE(findings->count(), 1);
+        QCOMPARE(findings->wordWrap(), true);
+        child<QComboBox>("BankFilter")->setCurrentIndex(1);
+        QCOMPARE(findings->count(), 1);
+        QCOMPARE(findings->item(0)->data(Qt::UserRole), QVariant()); // "no findings"
+        child<QComboBox>("BankFilter")->setCurrentIndex(2);
+        QCOMPARE(findings->item(0)->data(Qt::UserRole).toInt(), 51);
+    }
+
+    void theAgendaShowsWhatCarriesOver()
+    {
+        ProgramTable table{};
+        test::ResetAll(table);
+        test::StoreUsed(table, 0, 23, 0, 0, 0x80, 1 << 6, 7200); // Sunday 23:00, two hours on output 8
+        setTable(table);
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_1);
+        QListWidget *agenda = child<QListWidget>("AgendaList");
+        QCOMPARE(agenda->count(), 1);
+        QVERIFY(agenda->item(0)->text().contains(QLatin1String("23:00:00")));
+        QCOMPARE(agenda->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    void aShortFiringIsAClickTargetOfEightPixels()
+    {
+        ProgramTable table{};
+        test::ResetAll(table);
+        test::StoreUsed(table, 0, 12, 0, 0, 0b1, Mo, 5);
+        setTable(table);
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        const WeekChart &chart = view->chartWidget()->chart();
+        const QRectF bar = chart.barOf(0);
+        QVERIFY(bar.width() < 4);
+        QCOMPARE(chart.firingAt(bar.center() + QPointF(3.5, 0)), std::optional<int>(0));
+        QCOMPARE(chart.firingAt(bar.center() - QPointF(3.5, 0)), std::optional<int>(0));
+        QCOMPARE(chart.firingAt(bar.center() + QPointF(8, 0)), std::nullopt);
     }
 
     void fileMenuExportsByTheChosenName()

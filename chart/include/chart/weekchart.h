@@ -21,7 +21,8 @@ enum class BankFilter { Both, Bank1, Bank2 };
 // hours of the day: each firing is a bar of its duration in the colour of
 // its output (never narrower than a mark that can be seen, so a one-second
 // bell shows), continued into the next day's row when it runs past
-// midnight and from Sunday into Monday. Programs with findings are marked.
+// midnight and from Sunday into Monday. The firings that take part in a
+// finding are marked (for a pair of programs, only those that meet).
 // It draws on any painter, so the window, the printer, PDF pages and
 // images show the same picture, and it answers which firing lies under a
 // point. Coordinates are pixels at 96 per inch.
@@ -43,13 +44,22 @@ public:
     // Each firing's time written beside its bar where the row has room for
     // it: a label that would run into the one before it is left out.
     void setTimeLabels(bool on);
+    // The programs drawn with a stronger outline.
+    void setSelectedSlots(const std::set<int> &programs);
 
     // Places the chart in `area` and computes where every bar goes.
     void layout(const QRectF &area);
     void paint(QPainter &painter) const;
 
-    // The firing (an index into firings()) under a point, if any.
+    // The firing (an index into firings()) under a point, if any. A bar
+    // narrower than a click target answers within the target around it.
     std::optional<int> firingAt(const QPointF &point) const;
+    // The bar under a point, as drawn: where a drag on it begins.
+    QRectF barAt(const QPointF &point) const;
+    // The output 1..8 of the lane under a point of the plot area.
+    std::optional<int> outputAt(const QPointF &point) const;
+    // Seconds of the day per pixel across the plot area.
+    double secondsPerPixel() const;
     // Where the first bar of a firing is drawn; empty when it is not shown.
     QRectF barOf(int firing) const;
     // The day 0..6 and second of the day at a point of the plot area.
@@ -58,6 +68,11 @@ public:
 
     const std::vector<Firing> &firings() const { return m_firings; }
     bool flagged(int slot) const { return m_flagged.count(slot) != 0; }
+    // Whether firing (an index into firings()) takes part in a finding.
+    bool flaggedFiring(int firing) const { return m_flaggedFirings.count(firing) != 0; }
+    const std::set<int> &selectedSlots() const { return m_selected; }
+    // Whether firing (an index into firings()) has a bar in the layout.
+    bool shown(int firing) const { return firing >= 0 && size_t(firing) < m_shown.size() && m_shown[size_t(firing)]; }
     int firstDay() const { return m_firstDay; }
     int dayCount() const { return m_dayCount; }
     int timeFrom() const { return m_from; }
@@ -76,16 +91,18 @@ private:
 
     bool shows(int slot) const;
     void paintTimeLabels(QPainter &painter) const;
+    const Bar *hitBar(const QPointF &point) const;
     double xOf(int second) const;
 
     std::vector<Firing> m_firings;
     std::set<int> m_flagged;
+    std::set<int> m_flaggedFirings;
     BankFilter m_filter = BankFilter::Both;
     int m_firstDay = 0;
     int m_dayCount = kDaysPerWeek;
     int m_from = 0;
     int m_to = kSecondsPerDay;
-    int m_selected = -1;
+    std::set<int> m_selected;
     bool m_timeLabels = false;
     QStringList m_dayNames;
     QString m_findingsLabel;
@@ -95,6 +112,8 @@ private:
     double m_rowHeight = 0;
     double m_laneHeight = 0;
     std::vector<Bar> m_bars;
+    std::vector<bool> m_shown;
+    double m_labelWidth = 0;
 };
 
 } // namespace vv

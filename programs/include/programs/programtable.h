@@ -62,8 +62,9 @@ void SwapSlots(ProgramTable &table, int a, int b);
 
 // Sorts bank 1 or 2 in place: used slots first by switch-on time, empty
 // slots last. Returns the bank-relative index of the first empty slot, or 0
-// when the bank has none.
-int SortBank(ProgramTable &table, int bank);
+// when the bank has none. With `moved`, (*moved)[s] tells where the program
+// that stood in slot s of the bank stands afterwards.
+int SortBank(ProgramTable &table, int bank, std::array<int, kSlotCount> *moved = nullptr);
 
 // Rewrites all ten text copies of a slot from its numbers in the device's
 // forms: "%02d" for the six times and both day codes, "%03d" for outputs

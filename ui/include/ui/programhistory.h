@@ -3,6 +3,9 @@
 #include "core/tablenotifier.h"
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class QUndoStack;
 
@@ -37,17 +40,26 @@ public:
 
     QUndoStack *stack() const { return m_stack; }
 
+    // The window title follows the steps: each step keeps the title before
+    // and after it (a load names its file there), and undo and redo show
+    // the one that goes with the table they put back.
+    void followTitle(std::function<QString()> current, std::function<void(const QString &)> show);
+
 signals:
     // canUndo or canRedo may have changed.
     void availabilityChanged();
 
 private:
     void record(const ProgramTable &before, ProgramTableNotifier::Origin origin);
-    void restored();
+    // Step `step` of the stack was undone or redone.
+    void restored(int step);
 
     AppState &m_state;
     ProgramTableNotifier &m_notifier;
     QUndoStack *m_stack;
+    std::function<QString()> m_currentTitle;
+    std::function<void(const QString &)> m_showTitle;
+    QString m_title; // the title that went with the table last announced
 };
 
 } // namespace vv
