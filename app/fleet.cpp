@@ -153,7 +153,7 @@ public:
     // Closes the port; the reason it would not open, if it did not.
     QString finish()
     {
-        const QString problem = m_link.isOpen() ? QString() : m_link.openErrorText();
+        QString problem = m_link.isOpen() ? QString() : m_link.openErrorText();
         m_link.ClosePort();
         return problem;
     }

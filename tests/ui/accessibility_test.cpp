@@ -4,6 +4,8 @@
 
 #include "device/verify.h"
 #include "ui/mainwindow.h"
+#include "ui/backupsdialog.h"
+#include "ui/infopanel.h"
 #include "ui/portsdialog.h"
 #include "ui/verifydialog.h"
 #include "ui/weekview.h"
@@ -161,6 +163,27 @@ private slots:
         verify.show();
         QVERIFY(QTest::qWaitForWindowExposed(&verify));
         walk(&verify, QStringLiteral("verify dialog"));
+
+        ProgramTable current{};
+        for (int s = 0; s < kSlotCount; ++s)
+            ResetSlot(current, s);
+        BackupsDialog backups({BackupEntry{QStringLiteral("backup-20261216-080000.dat"),
+                                           QDateTime(QDate(2026, 12, 16), QTime(8, 0)), 12}},
+                              current);
+        backups.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backups));
+        walk(&backups, QStringLiteral("restore from a backup dialog"));
+    }
+
+    // The info panel while a transfer runs: its Cancel button.
+    void transferState()
+    {
+        createWindow();
+        InfoPanel *panel = window->infoPanel();
+        QVERIFY(panel);
+        panel->showTransfer(QStringLiteral("Programok küldése"), QStringLiteral("12/100"));
+        walk(window.get(), QStringLiteral("main window during a transfer"));
+        panel->showEnd();
     }
 
     // The walker itself: an unnamed control is found, a named one or one
