@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "argumentbytes.h"
 #include "cli.h"
 #include "startmode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bare Qt window of the configurator's size with a one-item menu bar, for
 // comparison with the configurator's start-up.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A fleet on this machine: N emulators (default 20) pacing their bytes at
 # the 9600-baud line's speed, each behind its own port of one ser2net on
 # 127.0.0.1 (raw and RFC 2217 ports taking turns). Times `fleet status` and

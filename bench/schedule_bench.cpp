@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule check of a full table and the week view's first paint, with
 // a table of 100 programs that fire every day and collide often: the
 // worst the check and the chart meet. Not a test: run it by hand.

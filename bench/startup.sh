@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the configurator's window, from launching the process to its
 # first paint, and its resident memory then; next to a bare Qt window of
 # the same size built the same way. The configurator starts as it does for

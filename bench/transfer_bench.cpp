@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wall time of a program upload and a program download on the real serial
 // link, against the emulator paced at the line's 960 bytes per second both ways,
 // next to what the line itself allows; and of an upload with its read-back,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time from the release of a drag on the week chart to the chart
 // painted anew, with 100 programs: the edit, the sort, the schedule check,
 // the findings, the agenda and the paint. Not a test: run it by hand.

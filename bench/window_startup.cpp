@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configurator's window started by the same code as the program
 // (start-up sequence, settings, language file, port), ended at its first
 // paint.

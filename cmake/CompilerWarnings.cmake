@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # vv_set_warnings(<target>...)
 # The project's compiler warnings for each target (GCC and Clang), errors
 # with VOREVUDODER_WERROR; and Qt's defines that refuse implicit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time-switch emulator: serves the device's side of the serial protocol on
 // a pseudo-terminal, for tests of the serial link and for demonstrations.
 

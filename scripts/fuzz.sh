@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer harnesses of tests/fuzz with clang and runs them all,
 # one after another, for SECONDS in all (default 300), each starting from its
 # checked-in corpus in tests/fuzz/corpus/<harness>.

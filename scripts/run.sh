@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the configurator and the time-switch emulator, and starts the
 # window with the emulator behind COM1.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the pictures in docs/ of the real window, started by scripts/run.sh
 # on a virtual display with the emulator behind COM1, and driven with the
 # keyboard and mouse as an operator would: the window after start-up, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs everything needed to build, test and run Vorevudoder from
 # Debian's packages. Safe to run again: it installs only what is missing.
 # Extra package names given as arguments are installed too (scripts/package.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the dependencies, builds everything and runs every test.
 # Extra arguments go to CMake's configure step, for example
 #   bash scripts/test.sh -DVOREVUDODER_SANITIZE=ON

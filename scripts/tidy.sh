@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy with the checks of .clang-tidy over every source file of
 # the compile database of a build folder (configured and built first, so
 # that the generated files exist). Any finding fails the script.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build tool: writes the window icon's pixels in the form the window reads
 // them at start-up, so that showing the icon costs no PNG decoding and no
 // scan of the image format plug-ins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the operator interface of the operations it calls:
 // its prompts are the toolkit's dialogs (through Dialogs, in Qt's own texts
 // of the loaded language), its transfer display is the info panel, and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printing module: the print preview and the print dialog of the
 // desktop, over the pages that the window lays out and draws. The window
 // loads it the first time the operator prints (ui/reportprinter.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The safe save of every file: the in-place write that keeps the old file
 // when it fails, links, a working folder whose name is not valid UTF-8, and
 // the escaping of file texts for a terminal. What each writer does with a

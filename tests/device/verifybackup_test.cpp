@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verify, the backup and the upload with both around it, on the fake
 // port: what is sent, in which order, and what the table and the backup
 // folder hold afterwards.

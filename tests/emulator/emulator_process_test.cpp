@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real emulator program and talks to it through its pseudo-terminal
 // with plain POSIX calls, the way a serial port client would.
 

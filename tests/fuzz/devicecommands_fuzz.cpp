@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device commands on a port whose device sends the input's bytes: the
 // first byte picks the command (download, upload, clock, device texts).
 // A download either replaces the table with a consistent one or leaves it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulator's byte parser, fed the input in chunks at varying times
 // (gaps beyond a second included). Whatever it heard, it kept only what it
 // acknowledged and stored, and a program read afterwards answers with its

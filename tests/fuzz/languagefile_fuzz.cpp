@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language reader, texts and device blocks: a refused file changes
 // nothing; an accepted one fills entries of at most 79 characters without a
 // line feed, and never writes block bytes past 65.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ports file: any file maps each of COM1..COM9 either to its serial
 // device or to a path without surrounding white space or line feeds; the
 // name matches in any letter case; other names are paths as given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program file reader: whatever the bytes, a table it read whole saves
 // and reads back the same, texts, numbers and modes.
 

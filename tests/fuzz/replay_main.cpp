@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer: feeds every file under the folders named on the command
 // line to the harness once, so that the checked-in corpus (seeds and every
 // input a fuzzing run found) runs as an ordinary test with any compiler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader: any file gives a port of COM1..COM9 and a bounded
 // language path, and the two lines written back read the same.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TextToInt against a second, plain reading of its rules.
 
 #include "base/texttoint.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into SCRATCH/prefix and runs the installed
 # "vorevudoder list PROGRAM_FILE" from SCRATCH/work, a folder with no
 # settings file and no language file: it must find the installed language

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line mode of the built program, run in a scratch working
 // folder whose ports file puts the emulator behind COM1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device commands on the real serial link and port, against the
 // emulator program on a pseudo-terminal, in real time.
 

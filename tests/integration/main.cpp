@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port and the child processes want an application object on the
 // test thread; it exists for the whole run.
 

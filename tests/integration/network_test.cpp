@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line against emulators behind Debian's ser2net on 127.0.0.1:
 // network ports of both kinds, the byte trace, and the fleet commands.
 // Skipped where ser2net is not installed (scripts/setup.sh installs it).

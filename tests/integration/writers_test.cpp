@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of the program against every kind of thing that can stand
 // where it writes: what is not a regular file (a FIFO, a device node, a
 // folder, or a link to one) is refused and left exactly as it was; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control that takes the keyboard focus has a name for screen
 // readers: each window is walked along its focus chain, as Tab goes, and
 // every control the walk reaches must be named.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window while a device command holds the serial port: what the
 // operator sees before the thread blocks, how far a transfer has got, and
 // what becomes of a close request meanwhile. A scripted device answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program editor panel on its own, against the table: what it shows of
 // a slot, and what the operator's checks and buttons do to the fields.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's exchange with files: a table imported from CSV, the table
 // compared with a program file, a backup restored, and the export's choice
 // of format and name.

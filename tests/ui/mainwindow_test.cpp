@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as the operator drives it: menu items, keys and
 // clicks arrive while a command waits in the window's own modal wait, with a
 // scripted device behind the serial port and scripted dialogs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program list screen, driven as the operator drives it: clicks and
 // keys arrive while OpenProgramList waits.
 

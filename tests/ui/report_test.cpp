@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed pages: the timetable's groups of days, and which pages the
 // report draws for the banks it is given.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window during a real transfer: the serial link on a pseudo-terminal
 // against the emulator, in real time. The window's thread keeps handling
 // events throughout a failing upload (four attempts, each with a read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's verify, backup and ports: the menu items, what they send,
 // what they show, and the files they leave beside the settings file.
 

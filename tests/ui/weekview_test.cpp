@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The week view, undo and redo driven through the main window as the
 // operator drives them: the list's store, the file load, keys and clicks,
 // with a scripted device and scripted dialogs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the operator sees it: its size and the maximise button,
 // its fit on a smaller screen, the rows and heading of the program list in
 // the font the program carries, fields, lists and buttons that show their
