@@ -262,7 +262,7 @@ void WeekChart::paint(QPainter &painter) const
         const Qt::Alignment side = labelRect.center().x() < x - 1   ? Qt::AlignRight
                                    : labelRect.center().x() > x + 1 ? Qt::AlignLeft
                                                                     : Qt::AlignHCenter;
-        painter.drawText(labelRect, side | Qt::AlignBottom, label);
+        painter.drawText(labelRect, static_cast<int>((side | Qt::AlignBottom).toInt()), label);
     }
 
     // The firings: bars in the colours of their outputs, outlined red for
