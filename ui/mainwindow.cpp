@@ -313,46 +313,6 @@ void TMyForm::startUp()
     m_history->clear();
 }
 
-QString TMyForm::RecoveryPath()
-{
-    return QFileInfo(kSettingsFileName).absoluteDir().filePath(QStringLiteral("vorevudoder-recovery.dat"));
-}
-
-void TMyForm::offerRecovery()
-{
-    const QString path = RecoveryPath();
-    if (!QFileInfo(path).isFile())
-        return;
-    const bool load = askYesNo(tr("The programs changed before the program was last ended from outside were kept "
-                                  "in %1. Load them?")
-                                   .arg(QDir::toNativeSeparators(path)),
-                               kAppTitle);
-    if (load && LoadProgramFileFrom(m_state, *this, path) == LoadOutcome::Loaded) {
-        // Not yet in a file of the operator's: closing asks to save them.
-        m_state.ModifiedFlag = 1;
-        m_state.FilePath.clear();
-    }
-    QFile::remove(path);
-}
-
-void TMyForm::endFromOutside(bool closeWindow)
-{
-    if (m_commands.hasClosed())
-        return;
-    if (m_commands.offThreadRunning())
-        stopTransferClicked();
-    if (m_state.ModifiedFlag == 1)
-        SaveFileBytes(RecoveryPath(), QByteArray::fromStdString(ComposeProgramFile(m_state.Programs)));
-    if (!closeWindow)
-        return;
-    m_endingFromOutside = true;
-    // Dialogs that a command has open give way; their commands then end
-    // without asking anything more (showMessage and askYesNo return at once).
-    for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
-        QApplication::activeModalWidget()->close();
-    close();
-}
-
 void TMyForm::ApplyTexts()
 {
     const TextTable &t = m_state.Texts;
@@ -415,179 +375,6 @@ void TMyForm::Program21Click()
     m_commands.run([this] { programList()->OpenProgramList(2); });
 }
 
-QString TMyForm::TraceFolder()
-{
-    // Beside the backups, in the program's data folder.
-    return PathInPlace(QStringLiteral("traces"), Place::Data);
-}
-
-bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(DeviceContext &)> &command)
-{
-    // A trace, when asked for, around the link's own port for this command.
-    std::unique_ptr<ByteTrace> trace;
-    std::optional<TracingBackend> traced;
-    if (m_menu->traceCommands->isChecked()) {
-        const QString folder = TraceFolder();
-        QDir().mkpath(folder);
-        const QString file = QDir(folder).filePath(
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-")) + name + QStringLiteral(".txt"));
-        QString error;
-        trace = ByteTrace::open(file, &error);
-        if (trace) {
-            trace->note(m_link.portName(), name);
-            traced.emplace(m_link.backend(), *trace, m_link.portName());
-            m_link.useBackend(*traced);
-        } else {
-            showMessage(tr("The trace file %1 cannot be written: %2").arg(QDir::toNativeSeparators(file), error));
-        }
-    }
-    const auto untraced = qScopeGuard([this] { m_link.useBackend(m_link.backend()); });
-
-    // The worker has a state of its own: the window's is read by painting
-    // meanwhile. Only the programs come back (a download's).
-    AppState copy = m_state;
-    CancellableClock clock(m_clock, m_cancelSignal);
-    DeviceContext ctx{copy, m_link, *this, clock};
-    m_link.clearCancel();
-    m_stopAsked = false;
-    m_firstHalfTaken = false;
-    m_uploadTaken = false;
-    bool stopped = false;
-    std::exception_ptr error;
-    m_commands.runOffThread(
-        [&] {
-            try {
-                command(ctx);
-            } catch (const TransferCancelled &) {
-                stopped = true;
-                // The port as it was found, released.
-                m_link.ClosePort();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        },
-        m_link);
-    m_state.Programs = copy.Programs;
-    m_link.clearCancel();
-    if (stopped)
-        showInfoEnd();
-    if (error)
-        std::rethrow_exception(error);
-    return !stopped;
-}
-
-void TMyForm::stopTransferClicked()
-{
-    if (!m_commands.offThreadRunning() || m_stopAsked)
-        return;
-    m_stopAsked = true;
-    m_link.cancel();
-    if (m_infoPanel)
-        m_infoPanel->stopButton()->setEnabled(false);
-}
-
-void TMyForm::DtumldLetltse1Click()
-{
-    m_commands.run([this] {
-        // The question on this thread, the exchange on the worker.
-        const std::optional<ClockValues> values = AskClock(m_ctx);
-        if (!values)
-            return;
-        if (!runDeviceCommand(QStringLiteral("clock"), [&values](DeviceContext &ctx) { SendClock(ctx, *values); }))
-            showMessage(tr("The clock command was stopped: the device's clock may not have been set."));
-    });
-}
-
-void TMyForm::ProgramokLetltse1Click()
-{
-    m_commands.run([this] {
-        CheckedUploadOptions options;
-        options.backup = m_menu->backupBeforeUpload->isChecked();
-        options.backupFolder = DefaultBackupFolder();
-        options.onBackupFailure = BackupFailurePolicy::Ask;
-        options.verify = m_menu->verifyAfterUpload->isChecked();
-        options.oneResult = true;
-        CheckedUploadResult result;
-        QString backupPath;
-        if (!runDeviceCommand(QStringLiteral("upload"), [&](DeviceContext &ctx) {
-                result = CheckedUpload(ctx, options, [&backupPath](const QString &path) { backupPath = path; });
-            })) {
-            afterStoppedUpload(backupPath);
-            return;
-        }
-        if (!result.verify || result.verify->outcome != VerifyOutcome::Different)
-            return;
-        // The device acknowledged, yet keeps something else: a failure.
-        constexpr size_t kLinesShown = 10;
-        QString text = tr("Verify failed: the device did not store what the PC sent.") + QStringLiteral("\n");
-        const std::vector<SlotDifference> &differences = result.verify->differences;
-        for (size_t i = 0; i < differences.size() && i < kLinesShown; ++i)
-            text += QStringLiteral("\n") + DifferenceLine(differences[i]);
-        if (differences.size() > kLinesShown)
-            text += QStringLiteral("\n") + QChar(0x2026);
-        showMessage(text);
-    });
-}
-
-void TMyForm::afterStoppedUpload(const QString &backupPath)
-{
-    const QString title = QString(m_state.Texts.text(txt::MenuDeviceUpload)).remove(QLatin1Char('&'));
-    if (m_uploadTaken) {
-        showMessage(tr("The read-back was stopped: the device acknowledged the programs, but they were not "
-                       "verified."));
-        return;
-    }
-    if (!m_firstHalfTaken) {
-        showMessage(tr("The upload was stopped before the device took any programs: they are as they were."));
-        return;
-    }
-    const QString mix = tr("The upload was stopped after the device had taken the first half: it may now hold a "
-                           "mix of new and old programs.");
-    if (m_commands.closing()) {
-        showMessage(mix);
-        return;
-    }
-    if (askYesNo(mix + QLatin1Char(' ') + tr("Upload the programs again?"), title)) {
-        QMetaObject::invokeMethod(
-            this, [this] { ProgramokLetltse1Click(); }, Qt::QueuedConnection);
-        return;
-    }
-    if (backupPath.isEmpty())
-        return;
-    if (!askYesNo(tr("Send the device back the programs backed up before the upload (%1)?")
-                      .arg(QDir::toNativeSeparators(backupPath)),
-                  title))
-        return;
-    // The window's own table stays the operator's; the backup goes out from
-    // the worker's copy.
-    ProgramTable table = m_state.Programs;
-    if (ReadProgramFile(backupPath, table).result != ProgramFileResult::Read) {
-        showMessage(tr("The backup %1 cannot be read.").arg(QDir::toNativeSeparators(backupPath)));
-        return;
-    }
-    if (!runDeviceCommand(QStringLiteral("restore"), [&table](DeviceContext &ctx) {
-            ctx.state.Programs = table;
-            UploadPrograms(ctx);
-        }))
-        afterStoppedUpload({});
-}
-
-void TMyForm::verifyProgramsClicked()
-{
-    m_commands.run([this] {
-        VerifyResult result;
-        if (!runDeviceCommand(QStringLiteral("verify"),
-                              [&result](DeviceContext &ctx) { result = VerifyPrograms(ctx, ctx.state.Programs); })) {
-            showStoppedTransfer();
-            return;
-        }
-        if (result.outcome == VerifyOutcome::DownloadFailed)
-            return; // the download has shown its message
-        VerifyDialog dialog(result, this);
-        m_dialogs.run(dialog);
-    });
-}
-
 void TMyForm::portsClicked()
 {
     m_commands.run([this] {
@@ -615,20 +402,6 @@ void TMyForm::offerUsbAdapter(const std::vector<DetectedPort> &detected)
     if (!WritePortMapping(mapping))
         showMessage(tr("The ports file cannot be written."));
     m_portChoice->updateToolTip();
-}
-
-void TMyForm::ProgramokBeolvassa1Click()
-{
-    m_commands.run([this] {
-        bool loaded = false;
-        if (!runDeviceCommand(QStringLiteral("download"),
-                              [&loaded](DeviceContext &ctx) { loaded = DownloadPrograms(ctx); })) {
-            showStoppedTransfer();
-            return;
-        }
-        if (loaded)
-            programList()->OpenProgramList(1);
-    });
 }
 
 void TMyForm::undoClicked()
@@ -681,73 +454,6 @@ void TMyForm::openSlot(int slot)
         Qt::QueuedConnection);
 }
 
-void TMyForm::printClicked()
-{
-    printBanks(BankFilter::Both);
-}
-
-void TMyForm::printBanks(BankFilter banks)
-{
-    m_commands.run([this, banks] {
-        UseQtLanguage(m_state.Texts);
-        ReportOptions options;
-        options.banks = banks;
-        if (!m_state.FilePath.isEmpty())
-            options.fileName = QFileInfo(m_state.FilePath).fileName();
-        PrintReport(this, m_state, *this, options);
-    });
-}
-
-void TMyForm::exportClicked()
-{
-    m_commands.run([this] { ExportReport(m_state, *this); });
-}
-
-void TMyForm::importClicked()
-{
-    m_commands.run([this] {
-        // The imported table is one change, undone as one; the list shows it.
-        if (ImportProgramTable(m_state, *this) == ImportOutcome::Imported)
-            programList()->OpenProgramList(1);
-    });
-}
-
-void TMyForm::compareFileClicked()
-{
-    m_commands.run([this] {
-        const std::optional<QString> path = chooseOpenFile(kProgramFileFilter);
-        if (!path)
-            return;
-        const std::optional<ProgramTable> other = ReadProgramTable(*path);
-        if (!other) {
-            showMessage(tr("The program file %1 cannot be read.").arg(QFileInfo(*path).fileName()));
-            return;
-        }
-        VerifyResult result;
-        result.differences = CompareTables(m_state.Programs, *other);
-        result.outcome = result.differences.empty() ? VerifyOutcome::Identical : VerifyOutcome::Different;
-        const QString name = QFileInfo(*path).fileName();
-        VerifyDialog dialog(result,
-                            VerifyDialog::Captions{tr("Compare with a file"),
-                                                   tr("The table holds the same programs as %1.").arg(name),
-                                                   tr("These programs differ from %1:").arg(name), tr("Table"), name},
-                            this);
-        m_dialogs.run(dialog);
-    });
-}
-
-void TMyForm::restoreBackupClicked()
-{
-    m_commands.run([this] {
-        BackupsDialog dialog(ListBackups(DefaultBackupFolder()), m_state.Programs, this);
-        if (m_dialogs.run(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
-            return;
-        // One change, undone as one; the operator uploads it afterwards.
-        if (RestoreBackup(m_state, *this, dialog.chosenPath()))
-            programList()->OpenProgramList(1);
-    });
-}
-
 void TMyForm::Nyelv1Click()
 {
     m_commands.run([this] {
@@ -757,11 +463,6 @@ void TMyForm::Nyelv1Click()
                 showMessage(tr("The texts command was stopped: the device may still hold its old texts."));
         }
     });
-}
-
-void TMyForm::showStoppedTransfer()
-{
-    showMessage(tr("The transfer was stopped: the table and the files are as they were."));
 }
 
 QString TMyForm::AboutText()
@@ -848,66 +549,6 @@ void TMyForm::keepBuiltInSize()
     // within the free area.
     const QSize builtIn = size() - extra;
     resize(m_screenFitSize.isValid() ? builtIn.boundedTo(m_screenFitSize) : builtIn);
-}
-
-void TMyForm::closeEvent(QCloseEvent *event)
-{
-    if (m_commands.hasClosed()) {
-        event->accept();
-        return;
-    }
-    // A transfer is answered at once: stopped on the operator's word, and
-    // then the window closes as below once the command has returned.
-    if (m_commands.offThreadRunning() && !m_commands.closing() && !m_endingFromOutside) {
-        event->ignore();
-        if (m_closeAsked)
-            return;
-        m_closeAsked = true;
-        const bool stop =
-            m_dialogs.question(this, kAppTitle, tr("A transfer is running. Stop it and close the window?"));
-        m_closeAsked = false;
-        if (!stop)
-            return;
-        stopTransferClicked();
-        if (m_commands.closeMayGoOn(m_state.WaitCode))
-            QMetaObject::invokeMethod(
-                this, [this] { close(); }, Qt::QueuedConnection);
-        return;
-    }
-    // A running command has its wait ended and the window closes once it
-    // has returned, with the usual question.
-    if (!m_commands.closeMayGoOn(m_state.WaitCode)) {
-        event->ignore();
-        return;
-    }
-    m_commands.enterBusy(); // a second request during the question waits for it
-    if (!m_endingFromOutside)
-        FormCloseQuery();
-    FormClose();
-    m_commands.leaveBusy();
-    event->accept();
-}
-
-void TMyForm::FormCloseQuery()
-{
-    if (m_state.ModifiedFlag != 1)
-        return;
-    try {
-        if (askYesNo(m_state.Texts.text(txt::CloseQuestion), m_state.Texts.text(txt::CloseQuestionTitle))
-            && SaveProgramFile(m_state, *this))
-            m_history->markSaved();
-    } catch (const std::exception &error) {
-        showMessage(QString::fromLocal8Bit(error.what()));
-    }
-    // The window closes in every case, saved or not.
-}
-
-void TMyForm::FormClose()
-{
-    m_commands.closed();
-    if (m_weekView)
-        m_weekView->close(); // keeps its geometry for the next run
-    m_link.ClosePort();
 }
 
 } // namespace vv

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How the window ends: the close questions, an end from outside (a stop
+// signal, the session's end) and the recovery file it leaves.
+#include "ui/mainwindow.h"
+
+#include "base/filesave.h"
+#include "base/version.h"
+#include "core/backups.h"
+#include "core/exchange.h"
+#include "core/languageload.h"
+#include "core/preferences.h"
+#include "core/programfilecommands.h"
+#include "core/settings.h"
+#include "device/bytetrace.h"
+#include "device/cancel.h"
+#include "device/checkedupload.h"
+#include "device/portmap.h"
+#include "device/verify.h"
+#include "core/translations.h"
+#include "lang/textids.h"
+#include "programs/programfile.h"
+#include "programs/programtable.h"
+#include "programs/schedulereport.h"
+#include "ui/backupsdialog.h"
+#include "ui/dialogs.h"
+#include "ui/infopanel.h"
+#include "ui/portchoicebox.h"
+#include "ui/portsdialog.h"
+#include "ui/programhistory.h"
+#include "ui/programlistscreen.h"
+#include "ui/reportcommands.h"
+#include "ui/verifydialog.h"
+#include "ui/weekview.h"
+#include "ui/windowicon.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace vv {
+
+QString TMyForm::RecoveryPath()
+{
+    return QFileInfo(kSettingsFileName).absoluteDir().filePath(QStringLiteral("vorevudoder-recovery.dat"));
+}
+
+void TMyForm::offerRecovery()
+{
+    const QString path = RecoveryPath();
+    if (!QFileInfo(path).isFile())
+        return;
+    const bool load = askYesNo(tr("The programs changed before the program was last ended from outside were kept "
+                                  "in %1. Load them?")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               kAppTitle);
+    if (load && LoadProgramFileFrom(m_state, *this, path) == LoadOutcome::Loaded) {
+        // Not yet in a file of the operator's: closing asks to save them.
+        m_state.ModifiedFlag = 1;
+        m_state.FilePath.clear();
+    }
+    QFile::remove(path);
+}
+
+void TMyForm::endFromOutside(bool closeWindow)
+{
+    if (m_commands.hasClosed())
+        return;
+    if (m_commands.offThreadRunning())
+        stopTransferClicked();
+    if (m_state.ModifiedFlag == 1)
+        SaveFileBytes(RecoveryPath(), QByteArray::fromStdString(ComposeProgramFile(m_state.Programs)));
+    if (!closeWindow)
+        return;
+    m_endingFromOutside = true;
+    // Dialogs that a command has open give way; their commands then end
+    // without asking anything more (showMessage and askYesNo return at once).
+    for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
+        QApplication::activeModalWidget()->close();
+    close();
+}
+
+void TMyForm::closeEvent(QCloseEvent *event)
+{
+    if (m_commands.hasClosed()) {
+        event->accept();
+        return;
+    }
+    // A transfer is answered at once: stopped on the operator's word, and
+    // then the window closes as below once the command has returned.
+    if (m_commands.offThreadRunning() && !m_commands.closing() && !m_endingFromOutside) {
+        event->ignore();
+        if (m_closeAsked)
+            return;
+        m_closeAsked = true;
+        const bool stop =
+            m_dialogs.question(this, kAppTitle, tr("A transfer is running. Stop it and close the window?"));
+        m_closeAsked = false;
+        if (!stop)
+            return;
+        stopTransferClicked();
+        if (m_commands.closeMayGoOn(m_state.WaitCode))
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
+    // A running command has its wait ended and the window closes once it
+    // has returned, with the usual question.
+    if (!m_commands.closeMayGoOn(m_state.WaitCode)) {
+        event->ignore();
+        return;
+    }
+    m_commands.enterBusy(); // a second request during the question waits for it
+    if (!m_endingFromOutside)
+        FormCloseQuery();
+    FormClose();
+    m_commands.leaveBusy();
+    event->accept();
+}
+
+void TMyForm::FormCloseQuery()
+{
+    if (m_state.ModifiedFlag != 1)
+        return;
+    try {
+        if (askYesNo(m_state.Texts.text(txt::CloseQuestion), m_state.Texts.text(txt::CloseQuestionTitle))
+            && SaveProgramFile(m_state, *this))
+            m_history->markSaved();
+    } catch (const std::exception &error) {
+        showMessage(QString::fromLocal8Bit(error.what()));
+    }
+    // The window closes in every case, saved or not.
+}
+
+void TMyForm::FormClose()
+{
+    m_commands.closed();
+    if (m_weekView)
+        m_weekView->close(); // keeps its geometry for the next run
+    m_link.ClosePort();
+}
+
+} // namespace vv
