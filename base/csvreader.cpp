@@ -15,8 +15,7 @@ CsvRead ReadCsv(std::string_view text, char separator)
         record.line = line;
         std::string field;
         bool quoted = false;
-        bool endOfRecord = false;
-        while (!endOfRecord) {
+        for (;;) {
             if (i >= n) {
                 if (quoted) {
                     out.unclosedQuoteLine = record.line;
@@ -61,7 +60,7 @@ CsvRead ReadCsv(std::string_view text, char separator)
                 i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
                 ++line;
                 record.fields.push_back(std::move(field));
-                endOfRecord = true;
+                break;
             } else {
                 field += c;
                 ++i;

@@ -531,7 +531,7 @@ QString PathInWorkingFolder(const QString &name)
 
 QString PathInPlace(const QString &name, Place place)
 {
-    const QString here = PathInWorkingFolder(name);
+    QString here = PathInWorkingFolder(name);
     if (QFileInfo::exists(here))
         return here;
     // The generic locations with a folder of our own: the window and the

@@ -37,7 +37,7 @@ QByteArray MessagesLocale()
 {
     // The order in which the C library chooses the language of messages.
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QByteArray value = qgetenv(name);
+        QByteArray value = qgetenv(name);
         if (!value.isEmpty())
             return value;
     }

@@ -322,7 +322,7 @@ protected:
             return send(WithSum(pattern(TextBytes, 1)));
         case DataBlock::Upload1: {
             EXPECT_EQ(command(CmdWritePrograms), Bytes{AckByte});
-            const Bytes answer = send(clean);
+            Bytes answer = send(clean);
             if (answer == Bytes{AckByte}) { // finish the upload
                 EXPECT_EQ(send(WithSum(pattern(ProgramBlockBytes, 2))), Bytes{AckByte});
             }
