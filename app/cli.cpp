@@ -244,17 +244,7 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
 void printDifferences(const std::vector<SlotDifference> &differences, bool csv)
 {
     if (csv) {
-        CsvWriter table;
-        for (const char *column : {"program", "bank", "row", "field", "pc", "device"})
-            table.field(column);
-        table.endLine();
-        for (const SlotDifference &difference : differences) {
-            for (const FieldDifference &field : difference.fields) {
-                table.field(difference.slot + 1).field(BankOfSlot(difference.slot)).field(RowOfSlot(difference.slot));
-                table.field(SlotFieldName(field.field)).field(field.pc).field(field.device).endLine();
-            }
-        }
-        printBytes(WithCrLf(table.text()));
+        printBytes(WithCrLf(DifferencesCsv(differences, "pc", "device")));
         return;
     }
     QString out;

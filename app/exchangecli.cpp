@@ -3,7 +3,6 @@
 
 #include "consoleui.h"
 
-#include "base/csvwriter.h"
 #include "base/terminaltext.h"
 #include "core/appstate.h"
 #include "core/exchange.h"
@@ -86,17 +85,7 @@ int RunDiffCommand(AppState &, ConsoleUi &, const QString &first, const QString 
     }
     const std::vector<SlotDifference> differences = CompareTables(*tables[0], *tables[1]);
     if (csv) {
-        CsvWriter table;
-        for (const char *column : {"program", "bank", "row", "field", "first", "second"})
-            table.field(column);
-        table.endLine();
-        for (const SlotDifference &difference : differences) {
-            for (const FieldDifference &field : difference.fields) {
-                table.field(difference.slot + 1).field(BankOfSlot(difference.slot)).field(RowOfSlot(difference.slot));
-                table.field(SlotFieldName(field.field)).field(field.pc).field(field.device).endLine();
-            }
-        }
-        printBytes(WithCrLf(table.text()));
+        printBytes(WithCrLf(DifferencesCsv(differences, "first", "second")));
     } else {
         QString lines;
         for (const SlotDifference &difference : differences)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/programcompare.h"
 
+#include "base/csvwriter.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -112,6 +114,21 @@ QString DifferenceLine(const SlotDifference &difference, const QString &pc, cons
                           QString::number(field.device));
     return QString::fromStdString(BankRowName(difference.slot)) + QStringLiteral(": ")
            + parts.join(QStringLiteral("; "));
+}
+
+std::string DifferencesCsv(const std::vector<SlotDifference> &differences, const char *first, const char *second)
+{
+    CsvWriter table;
+    for (const char *column : {"program", "bank", "row", "field", first, second})
+        table.field(column);
+    table.endLine();
+    for (const SlotDifference &difference : differences) {
+        for (const FieldDifference &field : difference.fields) {
+            table.field(difference.slot + 1).field(BankOfSlot(difference.slot)).field(RowOfSlot(difference.slot));
+            table.field(SlotFieldName(field.field)).field(field.pc).field(field.device).endLine();
+        }
+    }
+    return table.text();
 }
 
 } // namespace vv

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/backupsdialog.h"
 
+#include "ui/tablecell.h"
+
 #include "programs/programcompare.h"
 
 #include <QDialogButtonBox>
@@ -13,18 +15,6 @@
 #include <QVBoxLayout>
 
 namespace vv {
-
-namespace {
-
-QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(alignment);
-    return item;
-}
-
-} // namespace
 
 BackupsDialog::BackupsDialog(std::vector<BackupEntry> backups, const ProgramTable &current, QWidget *parent)
     : QDialog(parent)
@@ -51,11 +41,11 @@ BackupsDialog::BackupsDialog(std::vector<BackupEntry> backups, const ProgramTabl
     const QLocale locale;
     for (int row = 0; row < int(m_backups.size()); ++row) {
         const BackupEntry &backup = m_backups[size_t(row)];
-        m_list->setItem(row, 0, Cell(locale.toString(backup.time.date(), QLocale::ShortFormat)));
-        m_list->setItem(row, 1, Cell(backup.time.time().toString(QStringLiteral("HH:mm:ss"))));
+        m_list->setItem(row, 0, ReadOnlyCell(locale.toString(backup.time.date(), QLocale::ShortFormat)));
+        m_list->setItem(row, 1, ReadOnlyCell(backup.time.time().toString(QStringLiteral("HH:mm:ss"))));
         m_list->setItem(row, 2,
-                        Cell(backup.programs < 0 ? tr("unreadable") : QString::number(backup.programs),
-                             Qt::AlignRight | Qt::AlignVCenter));
+                        ReadOnlyCell(backup.programs < 0 ? tr("unreadable") : QString::number(backup.programs),
+                                     Qt::AlignRight | Qt::AlignVCenter));
     }
     m_list->resizeColumnsToContents();
     m_list->horizontalHeader()->setStretchLastSection(true);

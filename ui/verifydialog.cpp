@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/verifydialog.h"
 
+#include "ui/tablecell.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,18 +10,6 @@
 #include <QVBoxLayout>
 
 namespace vv {
-
-namespace {
-
-QTableWidgetItem *Cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(alignment);
-    return item;
-}
-
-} // namespace
 
 VerifyDialog::VerifyDialog(const VerifyResult &result, QWidget *parent)
     : VerifyDialog(result,
@@ -57,10 +47,10 @@ VerifyDialog::VerifyDialog(const VerifyResult &result, const Captions &captions,
         int row = 0;
         for (const SlotDifference &difference : result.differences) {
             for (const FieldDifference &field : difference.fields) {
-                m_table->setItem(row, 0, Cell(QString::fromStdString(BankRowName(difference.slot))));
-                m_table->setItem(row, 1, Cell(SlotFieldCaption(field.field)));
-                m_table->setItem(row, 2, Cell(QString::number(field.pc), number));
-                m_table->setItem(row, 3, Cell(QString::number(field.device), number));
+                m_table->setItem(row, 0, ReadOnlyCell(QString::fromStdString(BankRowName(difference.slot))));
+                m_table->setItem(row, 1, ReadOnlyCell(SlotFieldCaption(field.field)));
+                m_table->setItem(row, 2, ReadOnlyCell(QString::number(field.pc), number));
+                m_table->setItem(row, 3, ReadOnlyCell(QString::number(field.device), number));
                 ++row;
             }
         }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vv {
@@ -55,5 +56,10 @@ QString SlotFieldCaption(SlotField field);
 QString DifferenceLine(const SlotDifference &difference);
 // The same with other names for the two copies: "1-03: hour a.dat 7, b.dat 8".
 QString DifferenceLine(const SlotDifference &difference, const QString &first, const QString &second);
+
+// The differences for scripts: a header "program,bank,row,field,FIRST,SECOND"
+// (the two copies' column names), then one line per differing field; lines
+// end with LF.
+std::string DifferencesCsv(const std::vector<SlotDifference> &differences, const char *first, const char *second);
 
 } // namespace vv
