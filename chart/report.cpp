@@ -163,11 +163,7 @@ void AddTimetablePages(std::vector<Page> &pages, const QRectF &body, const Repor
         lines.push_back({{DayGroupName(input.texts, group.days)}, true});
         for (const Firing &firing : group.firings) {
             const int second = firing.secondOfDay();
-            QString time = QStringLiteral("%1:%2")
-                               .arg(second / 3600, 2, 10, QLatin1Char('0'))
-                               .arg(second / 60 % 60, 2, 10, QLatin1Char('0'));
-            if (second % 60)
-                time += QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'));
+            const QString time = ShortTimeText(second);
             lines.push_back({{time,
                               QCoreApplication::translate("Report", "outputs") + QLatin1Char(' ')
                                   + QString::fromStdString(OutputList(firing.outputs)),

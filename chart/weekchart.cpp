@@ -53,6 +53,16 @@ int TickStep(double secondsPerPixel)
 
 } // namespace
 
+QString ShortTimeText(int secondOfDay)
+{
+    QString text = QStringLiteral("%1:%2")
+                       .arg(secondOfDay / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(secondOfDay / 60 % 60, 2, 10, QLatin1Char('0'));
+    if (secondOfDay % 60)
+        text += QStringLiteral(":%1").arg(secondOfDay % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
 QColor WeekChart::OutputColour(int output)
 {
     // Eight colours told apart easily on screen and paper; red is kept for
@@ -343,11 +353,7 @@ void WeekChart::paintTimeLabels(QPainter &painter) const
         if (row < 0 || row >= m_dayCount)
             continue;
         const int second = firing.secondOfDay();
-        QString text = QStringLiteral("%1:%2")
-                           .arg(second / 3600, 2, 10, QLatin1Char('0'))
-                           .arg(second / 60 % 60, 2, 10, QLatin1Char('0'));
-        if (second % 60)
-            text += QStringLiteral(":%1").arg(second % 60, 2, 10, QLatin1Char('0'));
+        const QString text = ShortTimeText(second);
         const double width = metrics.horizontalAdvance(text) + 4;
         const double height = metrics.height();
         const double top = m_plot.top() + row * m_rowHeight + (m_rowHeight - height) / 2;

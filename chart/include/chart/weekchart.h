@@ -15,6 +15,10 @@ class QPainter;
 
 namespace vv {
 
+// A time of day as the printed timetable and the chart's labels write it:
+// "hh:mm", with ":ss" only when the seconds are not zero.
+QString ShortTimeText(int secondOfDay);
+
 // Which bank's programs a week chart shows.
 enum class BankFilter { Both, Bank1, Bank2 };
 
