@@ -3,7 +3,7 @@
 
 #include "consoleui.h"
 #include "exchangecli.h"
-#include "fleet.h"
+#include "fleetcli.h"
 #include "interruption.h"
 
 #include "base/codepage.h"
@@ -499,30 +499,30 @@ std::optional<FleetOptions> fleetOptions(Invocation &in)
     auto isSet = [&given](const char *name) { return given.contains(QLatin1String(name)); };
     FleetOptions options;
     options.devicesFile = isSet("devices") ? in.value(QStringLiteral("devices")) : kDevicesFileName;
-    options.day = QDate::currentDate();
+    options.run.day = QDate::currentDate();
     if (isSet("on")) {
-        options.day = QDate::fromString(in.value(QStringLiteral("on")), QStringLiteral("yyyy-MM-dd"));
-        if (!options.day.isValid()) {
+        options.run.day = QDate::fromString(in.value(QStringLiteral("on")), QStringLiteral("yyyy-MM-dd"));
+        if (!options.run.day.isValid()) {
             usageError(QStringLiteral("--on wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("on"))));
             return std::nullopt;
         }
     }
     if (isSet("jobs")) {
         bool ok = false;
-        options.jobs = in.value(QStringLiteral("jobs")).toInt(&ok);
-        if (!ok || options.jobs < 1 || options.jobs > kMaxFleetJobs) {
+        options.run.jobs = in.value(QStringLiteral("jobs")).toInt(&ok);
+        if (!ok || options.run.jobs < 1 || options.run.jobs > kMaxFleetJobs) {
             usageError(QStringLiteral("--jobs takes 1 to %1").arg(kMaxFleetJobs));
             return std::nullopt;
         }
     }
     options.csv = isSet("csv");
-    options.dryRun = isSet("dry-run");
-    options.backupFolder = isSet("backup") ? in.value(QStringLiteral("backup")) : QString();
-    if (isSet("backup") && options.backupFolder.isEmpty()) {
+    options.run.dryRun = isSet("dry-run");
+    options.run.backupFolder = isSet("backup") ? in.value(QStringLiteral("backup")) : QString();
+    if (isSet("backup") && options.run.backupFolder.isEmpty()) {
         usageError(QStringLiteral("--backup needs a folder"));
         return std::nullopt;
     }
-    options.trace = in.trace;
+    options.run.trace = in.trace;
     return options;
 }
 

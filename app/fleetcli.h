@@ -1,28 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDate>
+#include "fleet/fleet.h"
+
 #include <QString>
 
 namespace vv {
 
 struct AppState;
-class ByteTrace;
 
-// What the fleet commands are given: the devices file, the day whose
-// program files are due, and how the work is done and shown.
+// What the fleet commands are given: the devices file, how the devices are
+// served, and whether the result is printed for scripts.
 struct FleetOptions {
     QString devicesFile;
-    QDate day; // today unless --on
     bool csv = false;
-    bool dryRun = false;  // sync: compare only
-    QString backupFolder; // sync: DIR/DEVICE/ backups when not empty
-    int jobs = 8;         // devices served at once
-    ByteTrace *trace = nullptr;
+    FleetRun run; // its day is today unless --on
 };
-
-// The most devices that may be served at once.
-inline constexpr int kMaxFleetJobs = 64;
 
 // `fleet status`: each device's programs against the file due on the day.
 // Exit 1 when any device was unreachable, else 2 when a file could not be
