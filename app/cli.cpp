@@ -1,129 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The command line: the table of commands and their options, the help
+// texts, and the parsing that hands one command its invocation. The
+// commands themselves live with their family: devicecli (the time switch),
+// filecli (program files and the exchange with other files) and fleetcli.
 #include "cli.h"
 
+#include "clicommon.h"
 #include "consoleui.h"
-#include "exchangecli.h"
+#include "devicecli.h"
+#include "filecli.h"
 #include "fleetcli.h"
-#include "interruption.h"
 
-#include "base/codepage.h"
-#include "base/csvwriter.h"
-#include "base/systemclock.h"
-#include "base/terminaltext.h"
 #include "base/textreader.h"
-#include "base/textwriter.h"
 #include "base/version.h"
 #include "core/appstate.h"
-#include "core/devicesfile.h"
 #include "core/languageload.h"
-#include "core/programfilecommands.h"
 #include "core/settings.h"
-#include "core/translations.h"
-#include "device/anyportbackend.h"
-#include "device/backup.h"
 #include "device/bytetrace.h"
-#include "device/checkedupload.h"
-#include "device/devicecommands.h"
-#include "device/portmap.h"
-#include "device/qtserialbackend.h"
-#include "device/seriallink.h"
-#include "device/verify.h"
-#include "chart/report.h"
-#include "lang/languagefile.h"
-#include "lang/textids.h"
-#include "programs/listrow.h"
-#include "programs/programtable.h"
-#include "programs/schedule.h"
-#include "programs/schedulereport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QTextStream>
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace vv {
 namespace {
-
-enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitFound = 3 };
-
-// Messages and printed lines carry words of files and language texts:
-// their control characters are shown escaped, never sent raw.
-void printError(const QString &text)
-{
-    const QByteArray bytes = (QStringLiteral("vorevudoder: ") + EscapedForTerminal(text) + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-void printOut(const QString &text)
-{
-    const QByteArray bytes = EscapedForTerminal(text).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
-
-bool standardOutputIsTerminal()
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stdout)) != 0;
-#else
-    return ::isatty(STDOUT_FILENO) == 1;
-#endif
-}
-
-void printBytes(const std::string &bytes)
-{
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-// Comma-separated values for scripts, with the CR LF line ends of RFC 4180.
-// A script gets the bytes as they are; a terminal gets control characters
-// (a program file's mode byte) escaped.
-void printCsv(const std::string &csv)
-{
-    printBytes(
-        WithCrLf(standardOutputIsTerminal() ? EscapedForTerminal(QString::fromStdString(csv)).toStdString() : csv));
-}
-
-int usageError(const QString &text);
-
-// -q/--quiet: notes (what was done on the side, such as a backup's name)
-// and progress stay silent; results and errors are still told.
-bool g_quiet = false;
-
-void printNote(const QString &text)
-{
-    if (!g_quiet)
-        printError(text);
-}
-
-// One run of a command: the parsed arguments and what the command works on.
-struct Invocation {
-    const QCommandLineParser &parser;
-    QString file; // the command's file argument, when it takes one
-    AppState &state;
-    ConsoleUi &ui;
-    ByteTrace *trace = nullptr; // with --trace
-    QStringList files;          // every file argument, for commands that take more than one
-
-    QString value(const QString &option) const { return parser.value(option); }
-    bool isSet(const QString &option) const { return parser.isSet(option); }
-};
 
 // An option that some commands take. name is the long name without "--";
 // valueName is empty for a switch. Commands name their options by key,
@@ -196,540 +102,6 @@ void loadSettingsAndLanguage(AppState &state)
     ConsoleUi quiet(ConsoleUi::Quiet);
     if (!LoadStartupLanguage(state, quiet))
         printError(QStringLiteral("language file %1 not loaded; messages will be empty").arg(state.LanguagePath));
-}
-
-// A program file read over the default slots, as the window starts with them.
-bool loadPrograms(Invocation &in)
-{
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        ResetSlot(in.state.Programs, slot);
-    return LoadProgramFileFrom(in.state, in.ui, in.file) == LoadOutcome::Loaded;
-}
-
-// Runs one device command on the port the options or the settings name,
-// and reports a port that would not open with the system's reason.
-int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const std::optional<QDateTime> &)> &command,
-                const std::optional<QDateTime> &at = std::nullopt)
-{
-    AnyPortBackend portBackend;
-    // A stop signal during the exchange puts the port back and ends the
-    // command before anything is written.
-    InterruptGuard interrupts(portBackend.serial());
-    RealClock clock;
-    const QString option = in.value(QStringLiteral("port"));
-    const QString port = option.isEmpty() ? QStringLiteral("COM%1").arg(in.state.PortIndex + 1) : option;
-    std::optional<TracingBackend> traced;
-    if (in.trace) {
-        traced.emplace(portBackend, *in.trace, port);
-        in.ui.onAttempt = [&traced](int attempt, int of) { traced->attempt(attempt, of); };
-    }
-    SerialLink link(traced ? static_cast<SerialBackend &>(*traced) : portBackend, in.ui);
-    link.setPortName(port);
-    DeviceContext ctx{in.state, link, in.ui, clock};
-    const bool ok = command(ctx, at);
-
-    // The device's messages cannot tell a port that would not open from a
-    // device that did not answer; the operating system's reason can.
-    const QString portProblem = link.isOpen() ? QString() : link.openErrorText();
-    link.ClosePort();
-    in.ui.onAttempt = nullptr;
-    if (!ok && !portProblem.isEmpty())
-        printError(QStringLiteral("cannot open %1: %2").arg(link.portName(), portProblem));
-    return ok ? ExitOk : ExitDevice;
-}
-
-// The differing programs on standard output: one line per program in the
-// loaded language, or with csv the lines "program,bank,row,field,pc,device"
-// after their header, one per differing field.
-void printDifferences(const std::vector<SlotDifference> &differences, bool csv)
-{
-    if (csv) {
-        printBytes(WithCrLf(DifferencesCsv(differences, "pc", "device")));
-        return;
-    }
-    QString out;
-    for (const SlotDifference &difference : differences)
-        out += DifferenceLine(difference) + QLatin1Char('\n');
-    printOut(out);
-}
-
-int runUpload(Invocation &in)
-{
-    CheckedUploadOptions options;
-    options.backup = in.isSet(QStringLiteral("backup"));
-    options.backupFolder = in.value(QStringLiteral("backup"));
-    options.onBackupFailure =
-        in.isSet(QStringLiteral("no-backup-ok")) ? BackupFailurePolicy::UploadAnyway : BackupFailurePolicy::Stop;
-    options.verify = in.isSet(QStringLiteral("verify"));
-    // One line when verified, and no acknowledgement before a failure.
-    options.oneResult = true;
-    if (options.backup && options.backupFolder.isEmpty())
-        return usageError(QStringLiteral("--backup needs a folder"));
-    if (in.isSet(QStringLiteral("no-backup-ok")) && !options.backup)
-        return usageError(QStringLiteral("--no-backup-ok goes with --backup"));
-    if (!loadPrograms(in))
-        return ExitUsage;
-    // Values the device cannot store make the file unusable for an upload:
-    // refused before the port is opened (and before any backup is taken).
-    if (!CheckProgramsFitDevice(in.state, in.ui))
-        return ExitUsage;
-
-    CheckedUploadResult result;
-    const int code = runOnDevice(in, [&](DeviceContext &ctx, const auto &) {
-        // A stop signal once the backup is whole says which backup it is.
-        result = CheckedUpload(ctx, options, &InterruptGuard::noteBackupWritten);
-        return result.uploaded && (!result.verify || result.verify->outcome != VerifyOutcome::DownloadFailed);
-    });
-
-    if (result.backup) {
-        switch (result.backup->outcome) {
-        case BackupOutcome::Saved:
-            printNote(QStringLiteral("device programs backed up to %1").arg(result.backup->path));
-            break;
-        case BackupOutcome::DeviceEmpty:
-            printNote(QStringLiteral("the device holds no programs; no backup needed"));
-            break;
-        case BackupOutcome::DownloadFailed:
-        case BackupOutcome::NotWritten: {
-            const bool notWritten = result.backup->outcome == BackupOutcome::NotWritten;
-            const QString reason = notWritten
-                                       ? QStringLiteral("cannot write a backup into %1").arg(options.backupFolder)
-                                       : QStringLiteral("the device's programs could not be read for a backup");
-            if (!result.stoppedForBackup) {
-                printError(reason + QStringLiteral("; uploading without a backup (--no-backup-ok)"));
-                break;
-            }
-            if (notWritten)
-                printError(SaveProblemText(result.backup->saved));
-            printError(reason + QStringLiteral("; nothing uploaded"));
-            return notWritten ? ExitUsage : ExitDevice;
-        }
-        }
-    }
-    if (!result.uploaded) {
-        printError(QStringLiteral("upload failed"));
-        return code;
-    }
-    if (code != ExitOk) {
-        printError(QStringLiteral("uploaded, but the programs could not be read back to verify them"));
-        return code;
-    }
-    if (result.verify && result.verify->outcome == VerifyOutcome::Different) {
-        in.ui.showMessage(
-            QCoreApplication::translate("CommandLine", "Verify failed: the device did not store what the PC sent."));
-        printDifferences(result.verify->differences, false);
-        return ExitFound;
-    }
-    return ExitOk;
-}
-
-int runVerify(Invocation &in)
-{
-    if (!loadPrograms(in))
-        return ExitUsage;
-    VerifyResult result;
-    const int code = runOnDevice(in, [&result](DeviceContext &ctx, const auto &) {
-        result = VerifyPrograms(ctx, ctx.state.Programs);
-        return result.outcome != VerifyOutcome::DownloadFailed;
-    });
-    if (code != ExitOk) {
-        printError(QStringLiteral("verify failed: the device's programs could not be read"));
-        return code;
-    }
-    const bool csv = in.isSet(QStringLiteral("csv"));
-    if (result.outcome == VerifyOutcome::Identical) {
-        in.ui.showMessage(
-            QCoreApplication::translate("CommandLine", "The device's programs are identical to the PC's."));
-        if (csv)
-            printDifferences({}, true);
-        return ExitOk;
-    }
-    in.ui.showMessage(QCoreApplication::translate("CommandLine", "These programs differ on the device:"));
-    printDifferences(result.differences, csv);
-    return ExitFound;
-}
-
-int runPorts(Invocation &in)
-{
-    const std::vector<DetectedPort> detected = DetectedPorts();
-    const bool csv = in.isSet(QStringLiteral("csv"));
-    const QString present = QCoreApplication::translate("CommandLine", "present");
-    const QString missing = QCoreApplication::translate("CommandLine", "missing");
-    const QString network = QCoreApplication::translate("CommandLine", "network");
-
-    // COM1..COM9 with what they map to now, then the detected ports that
-    // no COMn names; a mapped port's details come from the detected port
-    // it is.
-    struct Row {
-        QString port;
-        QString path;
-        std::optional<bool> present; // for COMn only
-        const DetectedPort *info = nullptr;
-        bool network = false;
-    };
-    std::vector<Row> rows;
-    std::vector<bool> named(detected.size(), false);
-    const std::array<ComPortState, kComPortCount> mapped = ComPortStates(detected);
-    for (int k = 0; k < kComPortCount; ++k) {
-        const ComPortState &state = mapped[size_t(k)];
-        Row row{QStringLiteral("COM%1").arg(k + 1), state.device, state.present, nullptr, state.network};
-        if (state.detected) {
-            row.info = &detected[*state.detected];
-            named[*state.detected] = true;
-        }
-        rows.push_back(row);
-    }
-    for (size_t d = 0; d < detected.size(); ++d) {
-        if (!named[d])
-            rows.push_back(Row{QString(), detected[d].path, std::nullopt, &detected[d], false});
-    }
-
-    QString out;
-    if (csv) {
-        CsvWriter table;
-        for (const char *column : {"port", "path", "present", "description", "manufacturer", "serial_number",
-                                   "vendor_id", "product_id", "by_id"})
-            table.field(column);
-        table.endLine();
-        for (const Row &row : rows) {
-            table.field(row.port).field(row.path).field(row.network                    ? "network"
-                                                        : row.present && !*row.present ? "no"
-                                                                                       : "yes");
-            if (row.info)
-                table.field(row.info->description)
-                    .field(row.info->manufacturer)
-                    .field(row.info->serialNumber)
-                    .field(UsbId(row.info->vendorId))
-                    .field(UsbId(row.info->productId))
-                    .field(row.info->byId);
-            else
-                table.field("").field("").field("").field("").field("").field("");
-            table.endLine();
-        }
-        printBytes(WithCrLf(table.text()));
-        return ExitOk;
-    }
-
-    out += QCoreApplication::translate("CommandLine", "Serial ports of this system:") + QLatin1Char('\n');
-    for (const DetectedPort &port : detected) {
-        QStringList details;
-        for (const QString &detail : {port.description, port.manufacturer, port.serialNumber})
-            if (!detail.isEmpty())
-                details << detail;
-        if (port.vendorId || port.productId)
-            details << UsbId(port.vendorId) + QLatin1Char(':') + UsbId(port.productId);
-        out += QStringLiteral("  ") + port.path + (port.byId.isEmpty() ? QString() : QStringLiteral("  ") + port.byId)
-               + (details.isEmpty() ? QString() : QStringLiteral("  ") + details.join(QStringLiteral(", ")))
-               + QLatin1Char('\n');
-    }
-    for (int k = 0; k < kComPortCount; ++k) {
-        const Row &row = rows[size_t(k)];
-        out += QStringLiteral("%1 = %2 (%3)\n")
-                   .arg(row.port, row.path,
-                        row.network    ? network
-                        : *row.present ? present
-                                       : missing);
-    }
-    printOut(out);
-    return ExitOk;
-}
-
-int runDownload(Invocation &in)
-{
-    const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return DownloadPrograms(ctx); });
-    if (code != ExitOk) {
-        printError(QStringLiteral("no programs read; %1 not written").arg(in.file));
-        return code;
-    }
-    return SaveProgramFileTo(in.state, in.ui, in.file) ? ExitOk : ExitUsage;
-}
-
-int runSetClock(Invocation &in)
-{
-    std::optional<QDateTime> at;
-    if (in.isSet(QStringLiteral("at"))) {
-        const QString text = in.value(QStringLiteral("at"));
-        at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!at->isValid()) {
-            printError(QStringLiteral("--at wants \"YYYY-MM-DD hh:mm:ss\", not \"%1\"").arg(text));
-            return ExitUsage;
-        }
-    }
-    const int code = runOnDevice(
-        in,
-        [](DeviceContext &ctx, const std::optional<QDateTime> &when) {
-            return SendClock(ctx, ReadClockValues(when ? *when : ctx.clock.now()));
-        },
-        at);
-    if (code != ExitOk)
-        printError(QStringLiteral("set-clock failed"));
-    return code;
-}
-
-int runSendTexts(Invocation &in)
-{
-    TextTable texts;
-    switch (ReadLanguageFile(in.file, texts, &in.state.Blocks)) {
-    case LanguageFileRead::NotOpened:
-        in.ui.showMessage(in.state.Texts.text(txt::FileNotOpened));
-        printError(QStringLiteral("cannot read %1").arg(in.file));
-        return ExitUsage;
-    case LanguageFileRead::WrongHeader:
-        in.ui.showMessage(in.state.Texts.text(txt::WrongHeader));
-        printError(QStringLiteral("%1 is not a language file").arg(in.file));
-        return ExitUsage;
-    case LanguageFileRead::Read:
-        break;
-    }
-    // The device's answers are reported in the language being sent.
-    in.state.Texts = texts;
-    UseTextLanguage(in.state.Texts);
-    const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return UploadDeviceTexts(ctx); });
-    if (code != ExitOk)
-        printError(QStringLiteral("send-texts failed"));
-    return code;
-}
-
-// The options of the fleet commands; nullopt after a usage message.
-std::optional<FleetOptions> fleetOptions(Invocation &in)
-{
-    // The three commands take different options; one not given to this
-    // command counts as not set.
-    const QStringList given = in.parser.optionNames();
-    auto isSet = [&given](const char *name) { return given.contains(QLatin1String(name)); };
-    FleetOptions options;
-    options.devicesFile = isSet("devices") ? in.value(QStringLiteral("devices")) : kDevicesFileName;
-    options.run.day = QDate::currentDate();
-    if (isSet("on")) {
-        options.run.day = QDate::fromString(in.value(QStringLiteral("on")), QStringLiteral("yyyy-MM-dd"));
-        if (!options.run.day.isValid()) {
-            usageError(QStringLiteral("--on wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("on"))));
-            return std::nullopt;
-        }
-    }
-    if (isSet("jobs")) {
-        bool ok = false;
-        options.run.jobs = in.value(QStringLiteral("jobs")).toInt(&ok);
-        if (!ok || options.run.jobs < 1 || options.run.jobs > kMaxFleetJobs) {
-            usageError(QStringLiteral("--jobs takes 1 to %1").arg(kMaxFleetJobs));
-            return std::nullopt;
-        }
-    }
-    options.csv = isSet("csv");
-    options.run.dryRun = isSet("dry-run");
-    options.run.backupFolder = isSet("backup") ? in.value(QStringLiteral("backup")) : QString();
-    if (isSet("backup") && options.run.backupFolder.isEmpty()) {
-        usageError(QStringLiteral("--backup needs a folder"));
-        return std::nullopt;
-    }
-    options.run.trace = in.trace;
-    return options;
-}
-
-int runFleetStatus(Invocation &in)
-{
-    const std::optional<FleetOptions> options = fleetOptions(in);
-    return options ? RunFleetStatus(in.state, *options) : ExitUsage;
-}
-
-int runFleetSync(Invocation &in)
-{
-    const std::optional<FleetOptions> options = fleetOptions(in);
-    return options ? RunFleetSync(in.state, *options) : ExitUsage;
-}
-
-int runFleetSetClock(Invocation &in)
-{
-    const std::optional<FleetOptions> options = fleetOptions(in);
-    return options ? RunFleetSetClock(in.state, *options) : ExitUsage;
-}
-
-// The export's columns for the 50 slots of one bank, empty ones too: the
-// header, then the records whose bank column is the bank (a quoted field
-// may hold a line break, so records are told apart outside quotes).
-std::string BankCsv(const ProgramTable &table, int bank)
-{
-    const std::string all = ExportCsv(table, true);
-    std::string out;
-    std::string record;
-    bool quoted = false;
-    int index = 0; // 0 the header, then slot k + 1
-    for (char c : all) {
-        record += c;
-        if (c == '"')
-            quoted = !quoted;
-        if (c != '\n' || quoted)
-            continue;
-        if (index == 0 || BankOfSlot(index - 1) == bank)
-            out += record;
-        record.clear();
-        ++index;
-    }
-    return out;
-}
-
-int runList(Invocation &in)
-{
-    const QString bankText = in.isSet(QStringLiteral("bank")) ? in.value(QStringLiteral("bank")) : QStringLiteral("1");
-    if (bankText != QLatin1String("1") && bankText != QLatin1String("2")) {
-        printError(QStringLiteral("--bank takes 1 or 2"));
-        return ExitUsage;
-    }
-    if (!loadPrograms(in))
-        return ExitUsage;
-    const int bank = bankText.toInt();
-    if (in.isSet(QStringLiteral("csv"))) {
-        printCsv(BankCsv(in.state.Programs, bank));
-        return ExitOk;
-    }
-    QTextStream out(stdout);
-    const int first = kBankSize * (bank - 1);
-    for (int k = 0; k < kBankSize; ++k)
-        out << EscapedForTerminal(
-            FromCp1250(ListRow(in.state.Programs[size_t(first + k)], first + k, in.state.Display, in.state.Texts)))
-            << '\n';
-    return ExitOk;
-}
-
-int runCheck(Invocation &in)
-{
-    if (!loadPrograms(in))
-        return ExitUsage;
-    const std::vector<Finding> findings = CheckSchedule(in.state.Programs);
-    if (in.isSet(QStringLiteral("csv"))) {
-        printCsv(FindingsCsv(findings));
-    } else {
-        QString lines;
-        for (const Finding &finding : findings)
-            lines += FindingLine(finding) + QLatin1Char('\n');
-        printOut(lines);
-    }
-    return findings.empty() ? ExitOk : ExitFound;
-}
-
-int runAgenda(Invocation &in)
-{
-    int onlyDay = -1;
-    if (in.isSet(QStringLiteral("day"))) {
-        onlyDay = DayFromAbbreviation(in.value(QStringLiteral("day")));
-        if (onlyDay < 0) {
-            printError(QStringLiteral("--day takes Mo, Tu, We, Th, Fr, Sa or Su"));
-            return ExitUsage;
-        }
-    }
-    if (!loadPrograms(in))
-        return ExitUsage;
-    const std::vector<Firing> week = WeekFirings(in.state.Programs);
-    if (in.isSet(QStringLiteral("csv"))) {
-        printCsv(AgendaCsv(onlyDay < 0 ? week : DayAgenda(week, onlyDay)));
-        return ExitOk;
-    }
-    QString lines;
-    for (int day = 0; day < kDaysPerWeek; ++day) {
-        if (onlyDay >= 0 && day != onlyDay)
-            continue;
-        lines += WeekdayName(in.state.Texts, day) + QLatin1Char('\n');
-        for (const Firing &firing : DayAgenda(week, day))
-            lines += QStringLiteral("  ") + AgendaLine(firing) + QLatin1Char('\n');
-    }
-    printOut(lines);
-    return ExitOk;
-}
-
-// Whether two paths name one existing file, through links and whatever
-// the spelling.
-bool sameFile(const QString &a, const QString &b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-#ifdef Q_OS_WIN
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
-#else
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-#endif
-}
-
-int runExport(Invocation &in)
-{
-    const bool csv = in.isSet(QStringLiteral("csv"));
-    const bool pdf = in.isSet(QStringLiteral("pdf"));
-    const bool png = in.isSet(QStringLiteral("png"));
-    if (!csv && !pdf && !png) {
-        printError(QStringLiteral("export needs --csv, --pdf or --png"));
-        return ExitUsage;
-    }
-    for (const char *option : {"csv", "pdf", "png"}) {
-        if (in.isSet(QLatin1String(option)) && in.value(QLatin1String(option)).isEmpty()) {
-            printError(QStringLiteral("--%1 needs a value").arg(QLatin1String(option)));
-            return ExitUsage;
-        }
-    }
-    // An output that is one of the files the export reads would be
-    // replaced by what was read from it: refused before anything is written.
-    const QStringList inputs{in.file, kSettingsFileName, in.state.LanguagePath};
-    for (const char *option : {"csv", "pdf", "png"}) {
-        const QString out = in.value(QLatin1String(option));
-        if (!in.isSet(QLatin1String(option)) || out == QLatin1String("-"))
-            continue;
-        for (const QString &input : inputs) {
-            if (sameFile(out, input)) {
-                printError(QCoreApplication::translate("vv::Cli", "--%1 %2 is %3, which the export reads; choose "
-                                                                  "another output")
-                               .arg(QLatin1String(option), out, input));
-                return ExitUsage;
-            }
-        }
-    }
-    char separator = ',';
-    if (in.isSet(QStringLiteral("separator"))) {
-        separator = CsvSeparatorOption(in.value(QStringLiteral("separator")));
-        if (!separator || !csv)
-            return usageError(csv ? QCoreApplication::translate("vv::Cli", "--separator takes ',' or ';'")
-                                  : QCoreApplication::translate("vv::Cli", "--separator goes with --csv"));
-    }
-    if (!loadPrograms(in))
-        return ExitUsage;
-
-    bool written = true;
-    auto report = [&](const SaveResult &saved, const QString &path) {
-        if (saved.ok())
-            return;
-        in.ui.showMessage(QCoreApplication::translate("CommandLine", "The file cannot be written."));
-        printError(QStringLiteral("cannot write %1").arg(path));
-        printError(SaveProblemText(saved));
-        written = false;
-    };
-    if (csv) {
-        const QString out = in.value(QStringLiteral("csv"));
-        const std::string table = ExportCsv(in.state.Programs, in.isSet(QStringLiteral("all")), separator);
-        if (out == QLatin1String("-"))
-            printCsv(table);
-        else
-            report(SaveTextFile(out, table), out);
-    }
-    ReportOptions pages;
-    pages.fileName = QFileInfo(in.file).fileName();
-    pages.keepEmptyRows = in.isSet(QStringLiteral("empty-rows"));
-    const ReportInput input{in.state.Programs, in.state.Texts, in.state.Display, pages};
-    if (pdf)
-        report(SaveReportPdf(in.value(QStringLiteral("pdf")), input), in.value(QStringLiteral("pdf")));
-    if (png)
-        report(SaveWeekPng(in.value(QStringLiteral("png")), input), in.value(QStringLiteral("png")));
-    return written ? ExitOk : ExitUsage;
-}
-
-int runImport(Invocation &in)
-{
-    return RunImportCommand(in.state, in.ui, in.files.value(0), in.files.value(1), in.value(QStringLiteral("into")));
-}
-
-int runDiff(Invocation &in)
-{
-    return RunDiffCommand(in.state, in.ui, in.files.value(0), in.files.value(1), in.isSet(QStringLiteral("csv")));
 }
 
 const CommandInfo kCommands[] = {
@@ -934,11 +306,77 @@ QString usage()
     return text;
 }
 
-int usageError(const QString &text)
+void addCommandOptions(QCommandLineParser &parser, const CommandInfo &command)
 {
-    printError(text);
-    std::fputs("Try 'vorevudoder --help'.\n", stderr);
-    return ExitUsage;
+    for (const char *name : command.options) {
+        const OptionInfo &option = findOption(name);
+        if (*option.valueName)
+            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
+                                                QLatin1String(option.valueName)));
+        else
+            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
+    }
+}
+
+// Tells why the parser refused the command's arguments; the usage exit code.
+int parseFailure(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) {
+        // Qt names an option given without its value as "Missing value after '--port'."
+        const QString error = parser.errorText();
+        const qsizetype quote = error.indexOf(QLatin1Char('\''));
+        if (error.startsWith(QLatin1String("Missing value")) && quote >= 0)
+            return usageError(QStringLiteral("%1 needs a value").arg(error.mid(quote + 1).chopped(2)));
+        return usageError(error);
+    }
+    const QStringList takers = commandsTaking(unknown.front());
+    if (!takers.isEmpty())
+        return usageError(QStringLiteral("--%1 goes with %2").arg(unknown.front(), takers.join(QStringLiteral(", "))));
+    return usageError(
+        QStringLiteral("unknown option %1%2")
+            .arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.front()));
+}
+
+// One command's help: its synopsis, what it does, and its options.
+QString commandUsage(const CommandInfo &command)
+{
+    QString text = QStringLiteral("Usage: vorevudoder %1\n\n").arg(synopsis(command))
+                   + wrapped(QLatin1String(command.description), 0);
+    for (const char *name : command.options) {
+        const OptionInfo &option = findOption(name);
+        text += QStringLiteral("\n  --%1%2\n")
+                    .arg(QLatin1String(option.name),
+                         *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
+                + wrapped(QLatin1String(option.description), 6);
+    }
+    return text;
+}
+
+// The byte trace of a command that takes --trace: the file it names, or
+// with -v (or QT_LOGGING_RULES) and no file, standard error only. False
+// after the message when the file cannot be written.
+bool openTrace(const QCommandLineParser &parser, const QStringList &arguments, std::unique_ptr<ByteTrace> &trace)
+{
+    if (!parser.isSet(QStringLiteral("trace"))) {
+        if (DeviceExchangeLogged())
+            trace = ByteTrace::logOnly();
+        return true;
+    }
+    const QString tracePath = parser.value(QStringLiteral("trace"));
+    if (tracePath.isEmpty()) {
+        usageError(QStringLiteral("--trace needs a value"));
+        return false;
+    }
+    QString why;
+    trace = ByteTrace::open(tracePath, &why);
+    if (!trace) {
+        printError(QStringLiteral("cannot write the trace %1: %2").arg(tracePath, why));
+        return false;
+    }
+    trace->note(QStringLiteral("-"),
+                QStringLiteral("vorevudoder %1: %2").arg(VersionText(), arguments.mid(1).join(QLatin1Char(' '))));
+    return true;
 }
 
 } // namespace
@@ -1017,14 +455,7 @@ int RunCommandLine(const QStringList &arguments)
                                      QStringLiteral("Also the device exchange, byte by byte, on standard error."));
     parser.addOption(quiet);
     parser.addOption(verbose);
-    for (const char *name : command->options) {
-        const OptionInfo &option = findOption(name);
-        if (*option.valueName)
-            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
-                                                QLatin1String(option.valueName)));
-        else
-            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
-    }
+    addCommandOptions(parser, *command);
     const QStringList fileArguments =
         command->fileArgument ? QString::fromLatin1(command->fileArgument).split(QLatin1Char(' ')) : QStringList();
     for (const QString &fileArgument : fileArguments)
@@ -1032,35 +463,10 @@ int RunCommandLine(const QStringList &arguments)
 
     // The command word stands where the parser expects the program's name.
     QStringList commandLine = arguments.mid(at + (fleet ? 1 : 0));
-    if (!parser.parse(commandLine)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty()) {
-            // Qt names an option given without its value as "Missing value after '--port'."
-            const QString error = parser.errorText();
-            const qsizetype quote = error.indexOf(QLatin1Char('\''));
-            if (error.startsWith(QLatin1String("Missing value")) && quote >= 0)
-                return usageError(QStringLiteral("%1 needs a value").arg(error.mid(quote + 1).chopped(2)));
-            return usageError(error);
-        }
-        const QStringList takers = commandsTaking(unknown.front());
-        if (!takers.isEmpty())
-            return usageError(
-                QStringLiteral("--%1 goes with %2").arg(unknown.front(), takers.join(QStringLiteral(", "))));
-        return usageError(
-            QStringLiteral("unknown option %1%2")
-                .arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.front()));
-    }
+    if (!parser.parse(commandLine))
+        return parseFailure(parser);
     if (parser.isSet(help)) {
-        QString text = QStringLiteral("Usage: vorevudoder %1\n\n").arg(synopsis(*command))
-                       + wrapped(QLatin1String(command->description), 0);
-        for (const char *name : command->options) {
-            const OptionInfo &option = findOption(name);
-            text += QStringLiteral("\n  --%1%2\n")
-                        .arg(QLatin1String(option.name),
-                             *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
-                    + wrapped(QLatin1String(option.description), 6);
-        }
-        printOut(text);
+        printOut(commandUsage(*command));
         return ExitOk;
     }
 
@@ -1081,27 +487,13 @@ int RunCommandLine(const QStringList &arguments)
     global.verbose = global.verbose || parser.isSet(verbose);
     if (global.quiet && global.verbose)
         return usageError(QStringLiteral("--quiet and --verbose exclude each other"));
-    g_quiet = global.quiet;
+    setNotesShown(!global.quiet);
     if (global.verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("vorevudoder.device.debug=true"));
 
     std::unique_ptr<ByteTrace> trace;
-    if (takesOption(*command, "trace") && parser.isSet(QStringLiteral("trace"))) {
-        const QString tracePath = parser.value(QStringLiteral("trace"));
-        if (tracePath.isEmpty())
-            return usageError(QStringLiteral("--trace needs a value"));
-        QString why;
-        trace = ByteTrace::open(tracePath, &why);
-        if (!trace) {
-            printError(QStringLiteral("cannot write the trace %1: %2").arg(tracePath, why));
-            return ExitUsage;
-        }
-        trace->note(QStringLiteral("-"),
-                    QStringLiteral("vorevudoder %1: %2").arg(VersionText(), arguments.mid(1).join(QLatin1Char(' '))));
-    } else if (takesOption(*command, "trace") && DeviceExchangeLogged()) {
-        // -v, or QT_LOGGING_RULES, without a file: the exchange to standard error only.
-        trace = ByteTrace::logOnly();
-    }
+    if (takesOption(*command, "trace") && !openTrace(parser, arguments, trace))
+        return ExitUsage;
 
     AppState state;
     ConsoleUi ui(ConsoleUi::Normal);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchangecli.h"
 
+#include "clicommon.h"
 #include "consoleui.h"
 
 #include "base/terminaltext.h"
@@ -24,23 +25,12 @@ struct ExchangeCliText {
     Q_DECLARE_TR_FUNCTIONS(vv::ExchangeCli)
 };
 
-void printError(const QString &text)
-{
-    const QByteArray bytes = (QStringLiteral("vorevudoder: ") + EscapedForTerminal(text) + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
 // An import problem as compilers report theirs, so that editors can jump
 // to the line: no program name before it.
 void printProblem(const QString &text)
 {
     const QByteArray bytes = (EscapedForTerminal(text) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-void printBytes(const std::string &bytes)
-{
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 } // namespace

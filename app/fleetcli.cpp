@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fleetcli.h"
 
+#include "clicommon.h"
+#include "consoleui.h"
 #include "interruption.h"
 
 #include "base/csvwriter.h"
 #include "core/appstate.h"
 #include "core/devicesfile.h"
+#include "fleet/fleet.h"
 #include "programs/schedulereport.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QStringList>
 
 #include <cstdio>
@@ -17,43 +21,34 @@
 namespace vv {
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitFile = 2, ExitFound = 3 };
+// What the fleet commands are given: the devices file, how the devices are
+// served, and whether the result is printed for scripts.
+struct FleetOptions {
+    QString devicesFile;
+    bool csv = false;
+    FleetRun run; // its day is today unless --on
+};
 
 // The texts of this file, under one translation context.
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(vv::Fleet)
 };
 
-void PrintError(const QString &text)
+// A line of the result on standard output, as soon as the device is
+// done; CSV lines end in CR LF.
+void PrintLine(const QString &text)
 {
-    const QByteArray bytes = (QStringLiteral("vorevudoder: ") + text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-// A line of the result on standard output; CSV lines end in CR LF.
-void PrintOut(const QString &text, bool csv)
-{
-    const std::string bytes = csv ? WithCrLf(text.toStdString()) : text.toStdString();
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    printOut(text + QLatin1Char('\n'));
     std::fflush(stdout);
 }
 
-QString CsvField(const QString &value)
+void PrintCsvLine(const QStringList &fields)
 {
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
-        && !value.contains(QLatin1Char('\r')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString CsvLine(const QStringList &fields)
-{
-    QStringList quoted;
+    CsvWriter line;
     for (const QString &field : fields)
-        quoted << CsvField(field);
-    return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+        line.field(field);
+    printCsv(line.endLine().text());
+    std::fflush(stdout);
 }
 
 const char *StateWord(FleetDeviceState state)
@@ -93,7 +88,7 @@ std::optional<DevicesFile> LoadDevices(const FleetOptions &options)
     DevicesFileError error;
     std::optional<DevicesFile> file = ReadDevicesFile(options.devicesFile, &error);
     if (!file) {
-        PrintError(error.line > 0
+        printError(error.line > 0
                        ? QStringLiteral("%1:%2: %3").arg(options.devicesFile).arg(error.line).arg(error.message)
                        : QStringLiteral("%1: %2").arg(options.devicesFile, error.message));
     }
@@ -119,7 +114,7 @@ QString StatusSentence(const FleetDeviceWork &w)
 void PrintNotes(const FleetDevice &device, const QStringList &notes)
 {
     for (const QString &note : notes)
-        PrintError(device.name + QStringLiteral(": ") + note);
+        printError(device.name + QStringLiteral(": ") + note);
 }
 
 // The run of the options, with every port followed by the stop signal's guard.
@@ -130,16 +125,54 @@ FleetRun GuardedRun(const FleetOptions &options)
     return run;
 }
 
-} // namespace
+// The options of the fleet commands; nullopt after a usage message.
+std::optional<FleetOptions> fleetOptions(Invocation &in)
+{
+    // The three commands take different options; one not given to this
+    // command counts as not set.
+    const QStringList given = in.parser.optionNames();
+    auto isSet = [&given](const char *name) { return given.contains(QLatin1String(name)); };
+    FleetOptions options;
+    options.devicesFile = isSet("devices") ? in.value(QStringLiteral("devices")) : kDevicesFileName;
+    options.run.day = QDate::currentDate();
+    if (isSet("on")) {
+        options.run.day = QDate::fromString(in.value(QStringLiteral("on")), QStringLiteral("yyyy-MM-dd"));
+        if (!options.run.day.isValid()) {
+            usageError(QStringLiteral("--on wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("on"))));
+            return std::nullopt;
+        }
+    }
+    if (isSet("jobs")) {
+        bool ok = false;
+        options.run.jobs = in.value(QStringLiteral("jobs")).toInt(&ok);
+        if (!ok || options.run.jobs < 1 || options.run.jobs > kMaxFleetJobs) {
+            usageError(QStringLiteral("--jobs takes 1 to %1").arg(kMaxFleetJobs));
+            return std::nullopt;
+        }
+    }
+    options.csv = isSet("csv");
+    options.run.dryRun = isSet("dry-run");
+    options.run.backupFolder = isSet("backup") ? in.value(QStringLiteral("backup")) : QString();
+    if (isSet("backup") && options.run.backupFolder.isEmpty()) {
+        usageError(QStringLiteral("--backup needs a folder"));
+        return std::nullopt;
+    }
+    options.run.trace = in.trace;
+    return options;
+}
 
-int RunFleetStatus(const AppState &state, const FleetOptions &options)
+// `fleet status`: each device's programs against the file due on the day.
+// Exit 1 when any device was unreachable, else 2 when a file could not be
+// read, else 3 when any differs, else 0.
+int printFleetStatus(const AppState &state, const FleetOptions &options)
 {
     const std::optional<DevicesFile> file = LoadDevices(options);
     if (!file)
-        return ExitFile;
+        return ExitUsage;
     std::vector<FleetDeviceWork> work = PrepareFleetWork(state, *file, options.run.day);
     if (options.csv)
-        PrintOut(QStringLiteral("device,port,file,state,differing\n"), true);
+        PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
+                      QStringLiteral("differing")});
     bool unreachable = false, fileError = false, differs = false;
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
@@ -150,24 +183,28 @@ int RunFleetStatus(const AppState &state, const FleetOptions &options)
         differs |= w.state == FleetDeviceState::Differ;
         if (options.csv) {
             const bool counted = w.state == FleetDeviceState::Agree || w.state == FleetDeviceState::Differ;
-            PrintOut(CsvLine({w.device->name, w.device->port, w.file, QLatin1String(StateWord(w.state)),
-                              counted ? QString::number(w.differing) : QString()}),
-                     true);
+            PrintCsvLine({w.device->name, w.device->port, w.file, QLatin1String(StateWord(w.state)),
+                          counted ? QString::number(w.differing) : QString()});
         } else {
-            PrintOut(StatusSentence(w) + QLatin1Char('\n'), false);
+            PrintLine(StatusSentence(w));
         }
     });
-    return unreachable ? ExitDevice : fileError ? ExitFile : differs ? ExitFound : ExitOk;
+    return unreachable ? ExitDevice : fileError ? ExitUsage : differs ? ExitFound : ExitOk;
 }
 
-int RunFleetSync(const AppState &state, const FleetOptions &options)
+// `fleet sync`: the status, then for each device that differs a backup
+// (with a backup folder), the upload and its verify. Exit 0 when every
+// device ends agreeing, 1 when any was unreachable or failed, else 2 for a
+// file error, else 3 for the differences a dry run found.
+int printFleetSync(const AppState &state, const FleetOptions &options)
 {
     const std::optional<DevicesFile> file = LoadDevices(options);
     if (!file)
-        return ExitFile;
+        return ExitUsage;
     std::vector<FleetDeviceWork> work = PrepareFleetWork(state, *file, options.run.day);
     if (options.csv)
-        PrintOut(QStringLiteral("device,port,file,state,action\n"), true);
+        PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
+                      QStringLiteral("action")});
     bool failed = false, fileError = false, wouldUpload = false;
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
@@ -177,9 +214,8 @@ int RunFleetSync(const AppState &state, const FleetOptions &options)
         fileError |= w.state == FleetDeviceState::Error;
         wouldUpload |= w.action == FleetSyncAction::WouldUpload;
         if (options.csv) {
-            PrintOut(CsvLine({w.device->name, w.device->port, w.file, QLatin1String(StateWord(w.state)),
-                              QLatin1String(ActionWord(w.action))}),
-                     true);
+            PrintCsvLine({w.device->name, w.device->port, w.file, QLatin1String(StateWord(w.state)),
+                          QLatin1String(ActionWord(w.action))});
             return;
         }
         QString line = StatusSentence(w);
@@ -197,18 +233,20 @@ int RunFleetSync(const AppState &state, const FleetOptions &options)
         case FleetSyncAction::Skipped:
             break;
         }
-        PrintOut(line + QLatin1Char('\n'), false);
+        PrintLine(line);
     });
-    return failed ? ExitDevice : fileError ? ExitFile : wouldUpload ? ExitFound : ExitOk;
+    return failed ? ExitDevice : fileError ? ExitUsage : wouldUpload ? ExitFound : ExitOk;
 }
 
-int RunFleetSetClock(const AppState &state, const FleetOptions &options)
+// `fleet set-clock`: each device's clock to the PC's local time at the
+// moment it is served. Exit 0 when every clock was set, else 1.
+int printFleetSetClock(const AppState &state, const FleetOptions &options)
 {
     const std::optional<DevicesFile> file = LoadDevices(options);
     if (!file)
-        return ExitFile;
+        return ExitUsage;
     if (options.csv)
-        PrintOut(QStringLiteral("device,port,state\n"), true);
+        PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("state")});
     bool allSet = true;
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
@@ -220,16 +258,36 @@ int RunFleetSetClock(const AppState &state, const FleetOptions &options)
                            : w.state == FleetClockState::Unreachable ? "unreachable"
                                                                      : "failed";
         if (options.csv) {
-            PrintOut(CsvLine({device.name, device.port, QLatin1String(word)}), true);
+            PrintCsvLine({device.name, device.port, QLatin1String(word)});
             return;
         }
         const QString line = w.state == FleetClockState::Set ? Texts::tr("%1: clock set").arg(device.name)
                              : w.state == FleetClockState::Unreachable
                                  ? Texts::tr("%1: unreachable on %2").arg(device.name, device.port)
                                  : Texts::tr("%1: the clock was not taken").arg(device.name);
-        PrintOut(line + QLatin1Char('\n'), false);
+        PrintLine(line);
     });
     return allSet ? ExitOk : ExitDevice;
+}
+
+} // namespace
+
+int runFleetStatus(Invocation &in)
+{
+    const std::optional<FleetOptions> options = fleetOptions(in);
+    return options ? printFleetStatus(in.state, *options) : ExitUsage;
+}
+
+int runFleetSync(Invocation &in)
+{
+    const std::optional<FleetOptions> options = fleetOptions(in);
+    return options ? printFleetSync(in.state, *options) : ExitUsage;
+}
+
+int runFleetSetClock(Invocation &in)
+{
+    const std::optional<FleetOptions> options = fleetOptions(in);
+    return options ? printFleetSetClock(in.state, *options) : ExitUsage;
 }
 
 } // namespace vv
