@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/filesave.h"
 
+#include "base/systemerror.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -551,7 +553,7 @@ bool MakeParentFolder(const QString &path)
 QString SaveProblemText(const SaveResult &result)
 {
     const QString name = QDir::toNativeSeparators(result.path);
-    const QString reason = result.error ? QString::fromLocal8Bit(std::strerror(result.error)) : QString();
+    const QString reason = result.error ? SystemErrorText(result.error) : QString();
     switch (result.problem) {
     case SaveProblem::None:
         return {};

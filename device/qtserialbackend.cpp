@@ -3,6 +3,8 @@
 
 #include "device/portmap.h"
 
+#include "base/systemerror.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 namespace vv {
@@ -54,14 +58,26 @@ QString CannotOpenSentence(const QString &name, const QString &reason)
 }
 
 #ifndef Q_OS_WIN
+// A group entry with this many bytes of names is not looked at further.
+constexpr size_t kLargestGroupEntry = size_t(1) << 20;
+
 // The group that may use the device (dialout on Debian), from the device
 // itself; "dialout" when it cannot be told.
 QString DeviceGroup(const QString &name)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(name).constData(), &info) == 0) {
-        if (const group *entry = ::getgrgid(info.st_gid); entry && entry->gr_name && entry->gr_gid != 0)
-            return QString::fromLocal8Bit(entry->gr_name);
+        // The reentrant lookup: ports are opened on worker threads.
+        const long suggested = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+        std::vector<char> buffer(suggested > 0 ? size_t(suggested) : size_t(1024));
+        group entry{};
+        group *found = nullptr;
+        int error = 0;
+        while ((error = ::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE
+               && buffer.size() < kLargestGroupEntry)
+            buffer.resize(buffer.size() * 2);
+        if (error == 0 && found && found->gr_name && found->gr_gid != 0)
+            return QString::fromLocal8Bit(found->gr_name);
     }
     return QStringLiteral("dialout");
 }
@@ -97,7 +113,7 @@ QString OpenFailureSentence(const QString &name, int error)
     case ENOTTY:
         return QStringLiteral("%1 is not a serial port.").arg(name);
     default:
-        return CannotOpenSentence(name, QString::fromLocal8Bit(std::strerror(error)));
+        return CannotOpenSentence(name, SystemErrorText(error));
     }
 }
 
@@ -224,7 +240,7 @@ bool QtSerialBackend::saveState()
     if (::tcgetattr(int(m_port.handle()), &probe) == -1) {
         const int error = LastErrno();
         failWith(error, QStringLiteral("The settings of the serial port could not be read: %1.")
-                            .arg(QString::fromLocal8Bit(std::strerror(error))));
+                            .arg(SystemErrorText(error)));
         return false;
     }
     return true;

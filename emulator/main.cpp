@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <system_error>
 #include <vector>
 
 using namespace vv::emu;
@@ -68,18 +70,18 @@ struct Terminal {
     {
         master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-            error = std::string("cannot get a pseudo-terminal: ") + std::strerror(errno);
+            error = std::string("cannot get a pseudo-terminal: ") + std::generic_category().message(errno);
             return false;
         }
         char name[256];
         if (::ptsname_r(master, name, sizeof name) != 0) {
-            error = std::string("cannot name the pseudo-terminal: ") + std::strerror(errno);
+            error = std::string("cannot name the pseudo-terminal: ") + std::generic_category().message(errno);
             return false;
         }
         slavePath = name;
         slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (slave < 0) {
-            error = "cannot open " + slavePath + ": " + std::strerror(errno);
+            error = "cannot open " + slavePath + ": " + std::generic_category().message(errno);
             return false;
         }
         // Raw bytes both ways: no echo back to the device, no line editing,
@@ -221,7 +223,7 @@ public:
         const std::string temp = path + ".new" + std::to_string(::getpid());
         ::unlink(temp.c_str());
         if (::symlink(target.c_str(), temp.c_str()) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-            error = "cannot create the link " + path + ": " + std::strerror(errno);
+            error = "cannot create the link " + path + ": " + std::generic_category().message(errno);
             ::unlink(temp.c_str());
             return false;
         }
@@ -383,7 +385,7 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
     Input input(options.pace);
     ClientWatch clients;
     if (!clients.start(term.slavePath))
-        logLine(std::string("cannot watch the terminal for clients (") + std::strerror(errno)
+        logLine(std::string("cannot watch the terminal for clients (") + std::generic_category().message(errno)
                 + "); a client may read what an earlier one left unread");
 
     for (;;) {
@@ -392,7 +394,7 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
             output.add(device.receive(std::span<const uint8_t>(arrived), now), now);
         device.expire(now);
         if (!output.write(term.master, now)) {
-            logLine(std::string("cannot write to the terminal: ") + std::strerror(errno));
+            logLine(std::string("cannot write to the terminal: ") + std::generic_category().message(errno));
             return ExitFailure;
         }
 
@@ -413,7 +415,7 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
         if (::ppoll(fds, 3, wake ? &timeout : nullptr, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
-            logLine(std::string("poll failed: ") + std::strerror(errno));
+            logLine(std::string("poll failed: ") + std::generic_category().message(errno));
             return ExitFailure;
         }
 
@@ -511,7 +513,7 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
     if (signalFd < 0) {
-        std::fprintf(stderr, "%s: signalfd: %s\n", program.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: signalfd: %s\n", program.c_str(), std::generic_category().message(errno).c_str());
         return ExitFailure;
     }
 

@@ -10,13 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
+
 namespace vv::emu {
 
 namespace {
 
 std::string systemError(const std::string &what, const std::string &path)
 {
-    return what + " " + path + ": " + std::strerror(errno);
+    return what + " " + path + ": " + std::generic_category().message(errno);
 }
 
 bool writeAll(int fd, const uint8_t *data, std::size_t size)
