@@ -418,11 +418,6 @@ SaveResult SaveReportPdf(const QString &path, const ReportInput &input)
     return SaveFileBytes(path, bytes);
 }
 
-bool WriteReportPdf(const QString &path, const ReportInput &input)
-{
-    return SaveReportPdf(path, input).ok();
-}
-
 QImage WeekImage(const ReportInput &input, const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -441,11 +436,6 @@ SaveResult SaveWeekPng(const QString &path, const ReportInput &input)
     if (!WeekImage(input, kImageSize).save(&buffer, "PNG"))
         return {SaveProblem::System, 0, path};
     return SaveFileBytes(path, bytes);
-}
-
-bool WriteWeekPng(const QString &path, const ReportInput &input)
-{
-    return SaveWeekPng(path, input).ok();
 }
 
 } // namespace vv

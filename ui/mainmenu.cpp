@@ -101,7 +101,7 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
         menu->addAction(action);
         return action;
     };
-    verify = addWindowItem(deviceMenu, "ProgramokEllenorzese1");
+    verify = addWindowItem(deviceMenu, "VerifyPrograms1");
     restoreBackup = addWindowItem(deviceMenu, "RestoreBackup1");
     settingsMenu->addSeparator();
     auto addPreference = [this](const char *name, SaveResult (Preferences::*set)(bool)) {
@@ -118,15 +118,15 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
         });
         return action;
     };
-    verifyAfterUpload = addPreference("EllenorzesFeltoltesUtan1", &Preferences::setVerifyAfterUpload);
-    backupBeforeUpload = addPreference("MentesFeltoltesElott1", &Preferences::setBackupBeforeUpload);
-    traceCommands = addPreference("NyomkovetesMentese1", &Preferences::setTraceCommands);
+    verifyAfterUpload = addPreference("VerifyAfterUpload1", &Preferences::setVerifyAfterUpload);
+    backupBeforeUpload = addPreference("BackupBeforeUpload1", &Preferences::setBackupBeforeUpload);
+    traceCommands = addPreference("TraceCommands1", &Preferences::setTraceCommands);
     {
         const QSignalBlocker offByDefault(traceCommands);
         traceCommands->setChecked(false);
     }
     settingsMenu->addSeparator();
-    ports = addWindowItem(settingsMenu, "Portok1");
+    ports = addWindowItem(settingsMenu, "Ports1");
 
     applyAddedCaptions();
 }

@@ -186,7 +186,7 @@ private:
         window->startUp();
         // The upload alone, as the operator can choose it: no backup before
         // it and no read-back after it, whose own tests are elsewhere.
-        for (const char *safeguard : {"MentesFeltoltesElott1", "EllenorzesFeltoltesUtan1"})
+        for (const char *safeguard : {"BackupBeforeUpload1", "VerifyAfterUpload1"})
             child<QAction>(safeguard)->setChecked(false);
         window->centreOnScreen();
         window->show();
@@ -456,7 +456,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, written);
         createWindow();
-        child<QAction>("MentesFeltoltesElott1")->setChecked(backup);
+        child<QAction>("BackupBeforeUpload1")->setChecked(backup);
         window->state().Programs[5].Outputs = 3;
         const ProgramTable before = window->state().Programs;
         if (command == QLatin1String("upload") && !backup) {
@@ -484,7 +484,7 @@ private slots:
 
         const char *item = command == QLatin1String("upload")     ? "ProgramokLetltse1"
                            : command == QLatin1String("download") ? "ProgramokBeolvassa1"
-                                                                  : "ProgramokEllenorzese1";
+                                                                  : "VerifyPrograms1";
         child<QAction>(item)->trigger();
 
         QCOMPARE(backend->written.size(), written);
@@ -566,7 +566,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QDir(TMyForm::TraceFolder()).removeRecursively();
         createWindow();
-        auto *item = child<QAction>("NyomkovetesMentese1");
+        auto *item = child<QAction>("TraceCommands1");
         QVERIFY(!item->isChecked());
         item->setChecked(true);
         QVERIFY(Preferences().traceCommands());

@@ -114,7 +114,7 @@ private slots:
         test::RecordingDialogs dialogs;
         TMyForm window(backend, clock, dialogs);
         window.startUp();
-        for (const char *safeguard : {"MentesFeltoltesElott1", "EllenorzesFeltoltesUtan1"})
+        for (const char *safeguard : {"BackupBeforeUpload1", "VerifyAfterUpload1"})
             test::FindControl<QAction>(&window, safeguard)->setChecked(false);
         window.link().ChangePort(QString::fromStdString(link));
         window.show();

@@ -115,12 +115,12 @@ private slots:
     void newItemsShowBuiltInCaptionsAndKeepTheirChoiceInTheIniFile()
     {
         createWindow();
-        QCOMPARE(action("ProgramokEllenorzese1")->text(), QStringLiteral("Programok &ellenőrzése"));
-        QCOMPARE(action("Portok1")->text(), QStringLiteral("&Portok…"));
-        QVERIFY(action("EllenorzesFeltoltesUtan1")->isChecked());
-        QVERIFY(action("MentesFeltoltesElott1")->isChecked());
+        QCOMPARE(action("VerifyPrograms1")->text(), QStringLiteral("Programok &ellenőrzése"));
+        QCOMPARE(action("Ports1")->text(), QStringLiteral("&Portok…"));
+        QVERIFY(action("VerifyAfterUpload1")->isChecked());
+        QVERIFY(action("BackupBeforeUpload1")->isChecked());
 
-        action("MentesFeltoltesElott1")->trigger();
+        action("BackupBeforeUpload1")->trigger();
         QVERIFY(!Preferences().backupBeforeUpload());
         QVERIFY(QFile::exists(dir->userConfig() + QStringLiteral("/vorevudoder.ini")));
         // The settings file keeps its two lines.
@@ -128,8 +128,8 @@ private slots:
 
         window.reset();
         createWindow();
-        QVERIFY(!action("MentesFeltoltesElott1")->isChecked());
-        QVERIFY(action("EllenorzesFeltoltesUtan1")->isChecked());
+        QVERIFY(!action("BackupBeforeUpload1")->isChecked());
+        QVERIFY(action("VerifyAfterUpload1")->isChecked());
     }
 
     void verifyShowsTheDifferingProgramsWithoutTouchingTheTable()
@@ -152,7 +152,7 @@ private slots:
             return int(QDialog::Accepted);
         };
         const std::string before = window->state().Programs[60].OnMinuteText;
-        action("ProgramokEllenorzese1")->trigger();
+        action("VerifyPrograms1")->trigger();
 
         QCOMPARE(dialogs->shown, QStringList{QStringLiteral("VerifyDialog")});
         QCOMPARE(message, QStringLiteral("Ezek a programok eltérnek a készüléken:"));
@@ -197,7 +197,7 @@ private slots:
     {
         createWindow();
         programs(window->state().Programs);
-        action("MentesFeltoltesElott1")->setChecked(false);
+        action("BackupBeforeUpload1")->setChecked(false);
         uploadAccepted();
         backend->script.push_back({2, ReadAnswer(window->state().Programs)});
 
@@ -215,7 +215,7 @@ private slots:
                          test::LanguageFileWith({{txt::MenuDeviceUpload, QStringLiteral("&Programok letöltése")}}));
         createWindow();
         programs(window->state().Programs);
-        action("EllenorzesFeltoltesUtan1")->setChecked(false);
+        action("VerifyAfterUpload1")->setChecked(false);
         backend->script.push_back({2, BadReadAnswer(window->state().Programs)});
         uploadAccepted();
         dialogs->answers = {false};
@@ -254,7 +254,7 @@ private slots:
                 return int(QDialog::Rejected);
             return int(QDialog::Accepted);
         };
-        action("Portok1")->trigger();
+        action("Ports1")->trigger();
         QCOMPARE(dialogs->shown, QStringList{QStringLiteral("PortsDialog")});
         QVERIFY(ports.open(QIODevice::ReadOnly));
         QCOMPARE(ports.readAll(),

@@ -81,13 +81,11 @@ int PaintReport(QPagedPaintDevice &device, const ReportInput &input);
 // of every file: path is replaced only once it is complete, and never when
 // it is not a regular file.
 SaveResult SaveReportPdf(const QString &path, const ReportInput &input);
-bool WriteReportPdf(const QString &path, const ReportInput &input);
 
 // The week, its title and the findings as an image of the given size.
 QImage WeekImage(const ReportInput &input, const QSize &size);
 
 // WeekImage of 1600 x 900 as a PNG file, saved as SaveReportPdf saves.
 SaveResult SaveWeekPng(const QString &path, const ReportInput &input);
-bool WriteWeekPng(const QString &path, const ReportInput &input);
 
 } // namespace vv

@@ -65,13 +65,13 @@ public:
     QAction *setClock = nullptr;           // DtumldLetltse1
     QAction *upload = nullptr;             // ProgramokLetltse1
     QAction *download = nullptr;           // ProgramokBeolvassa1
-    QAction *verify = nullptr;             // ProgramokEllenorzese1
+    QAction *verify = nullptr;             // VerifyPrograms1
     QAction *restoreBackup = nullptr;      // RestoreBackup1
     QAction *language = nullptr;           // Nyelv1
-    QAction *verifyAfterUpload = nullptr;  // EllenorzesFeltoltesUtan1, checkable
-    QAction *backupBeforeUpload = nullptr; // MentesFeltoltesElott1, checkable
-    QAction *traceCommands = nullptr;      // NyomkovetesMentese1, checkable
-    QAction *ports = nullptr;              // Portok1
+    QAction *verifyAfterUpload = nullptr;  // VerifyAfterUpload1, checkable
+    QAction *backupBeforeUpload = nullptr; // BackupBeforeUpload1, checkable
+    QAction *traceCommands = nullptr;      // TraceCommands1, checkable
+    QAction *ports = nullptr;              // Ports1
     QAction *about = nullptr;              // About1
 
     // The keys of the week view, undo and redo: the window's own, so that
