@@ -3,12 +3,14 @@
 
 #include "base/operatorui.h"
 #include "base/systemclock.h"
+#include "base/workerthread.h"
 #include "core/appstate.h"
 #include "core/backups.h"
 #include "core/programfilecommands.h"
 #include "device/anyportbackend.h"
 #include "device/bytetrace.h"
 #include "device/devicecommands.h"
+#include "device/forwardingbackend.h"
 #include "device/seriallink.h"
 #include "programs/programcompare.h"
 
@@ -16,11 +18,11 @@
 #include <QDir>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace vv {
 namespace {
@@ -61,33 +63,18 @@ public:
 
 // Counts the bytes the device sent, so that a device that never answered
 // can be told from one that answered and then failed.
-class AnswerCounter final : public SerialBackend {
+class AnswerCounter final : public ForwardingBackend {
 public:
-    explicit AnswerCounter(SerialBackend &inner)
-        : m_inner(inner)
-    {
-    }
-    bool open(const QString &name) override { return m_inner.open(name); }
-    bool saveState() override { return m_inner.saveState(); }
-    bool applyLineSettings() override { return m_inner.applyLineSettings(); }
-    void clearRtsSetDtr() override { m_inner.clearRtsSetDtr(); }
-    void restoreState() override { m_inner.restoreState(); }
-    bool close() override { return m_inner.close(); }
-    bool writeByte(uint8_t byte) override { return m_inner.writeByte(byte); }
+    using ForwardingBackend::ForwardingBackend;
     int readByte(int timeoutMs) override
     {
-        const int byte = m_inner.readByte(timeoutMs);
+        const int byte = inner().readByte(timeoutMs);
         if (byte == AckByte)
             ++acknowledgements;
         return byte;
     }
-    int lastError() const override { return m_inner.lastError(); }
-    QString errorString() const override { return m_inner.errorString(); }
 
     int acknowledgements = 0; // 0x37 bytes received (the stale read's too)
-
-private:
-    SerialBackend &m_inner;
 };
 
 // The port of one device with everything a device command needs, built on
@@ -233,30 +220,53 @@ void ServeDevices(const AppState &state, const FleetRun &run, std::vector<FleetD
 void ServeSideBySide(size_t count, int jobs, const std::function<void(size_t)> &work,
                      const std::function<void(size_t)> &report)
 {
-    std::mutex mutex;
+    std::mutex mutex; // guards what follows
     std::condition_variable doneChanged;
     std::vector<bool> done(count, false);
-    std::atomic<size_t> next{0};
-    auto worker = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            work(i);
+    size_t next = 0;
+    std::exception_ptr failure; // the first work that failed; no work starts after it
+    auto serve = [&] {
+        for (;;) {
+            size_t i = 0;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (next >= count || failure)
+                    return;
+                i = next++;
+            }
+            std::exception_ptr failed;
+            try {
+                work(i);
+            } catch (...) {
+                failed = std::current_exception();
+            }
             const std::lock_guard<std::mutex> lock(mutex);
-            done[i] = true;
+            if (!failed)
+                done[i] = true;
+            else if (!failure)
+                failure = failed;
             doneChanged.notify_one();
         }
     };
-    std::vector<std::thread> threads;
+    // Threads of Qt's own: the ports made on them need one.
+    std::vector<std::unique_ptr<WorkerThread>> threads;
     const size_t threadCount = std::min(count, size_t(std::max(1, jobs)));
-    for (size_t t = 0; t < threadCount; ++t)
-        threads.emplace_back(worker);
+    for (size_t t = 0; t < threadCount; ++t) {
+        threads.push_back(std::make_unique<WorkerThread>(serve, QStringLiteral("fleet %1").arg(t + 1)));
+        threads.back()->start();
+    }
     for (size_t i = 0; i < count; ++i) {
         std::unique_lock<std::mutex> lock(mutex);
-        doneChanged.wait(lock, [&] { return done[i]; });
+        doneChanged.wait(lock, [&] { return done[i] || failure; });
+        if (!done[i])
+            break;
         lock.unlock();
         report(i);
     }
-    for (std::thread &thread : threads)
-        thread.join();
+    for (const std::unique_ptr<WorkerThread> &thread : threads)
+        thread->join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::vector<FleetDeviceWork> PrepareFleetWork(const AppState &base, const DevicesFile &file, const QDate &day)

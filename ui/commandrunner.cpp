@@ -2,6 +2,7 @@
 #include "ui/commandrunner.h"
 
 #include "base/operatorprompts.h"
+#include "base/workerthread.h"
 #include "core/tablenotifier.h"
 #include "device/seriallink.h"
 
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QThread>
 #include <QWidget>
 
@@ -139,25 +141,27 @@ WaitEnd CommandRunner::modalWait(WaitEnd &code)
 void CommandRunner::runOffThread(const std::function<void()> &job, SerialLink &link)
 {
     QThread *home = QThread::currentThread();
-    // The worker hands the port back before it ends: an object can only be
-    // pushed away by the thread that has it.
-    const std::unique_ptr<QThread> worker(QThread::create([&job, &link, home] {
-        job();
-        link.moveToThread(home);
-    }));
-    worker->setObjectName(QStringLiteral("device"));
-    link.moveToThread(worker.get());
+    // The worker hands the port back before it ends, after a failure too:
+    // an object can only be pushed away by the thread that has it.
+    WorkerThread worker(
+        [&job, &link, home] {
+            const auto handBack = qScopeGuard([&link, home] { link.moveToThread(home); });
+            job();
+        },
+        QStringLiteral("device"));
+    link.moveToThread(worker.thread());
 
     OffThreadInputHold hold(*this);
     qApp->installEventFilter(&hold);
     m_offThread = true;
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    m_offThread = false;
-    qApp->removeEventFilter(&hold);
+    const auto released = qScopeGuard([this, &hold] {
+        m_offThread = false;
+        qApp->removeEventFilter(&hold);
+    });
+    worker.start();
+    // Ends with the job only, also after the application was told to exit
+    // meanwhile: the job may still be waiting for an answer of this thread.
+    worker.joinWithEvents();
 }
 
 void CommandRunner::enterBusy()

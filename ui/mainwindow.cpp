@@ -459,7 +459,9 @@ void TMyForm::Nyelv1Click()
     m_commands.run([this] {
         if (LoadLanguageFile(m_state, *this) == LanguageLoad::Loaded) {
             ApplyTexts();
-            if (!runDeviceCommand(QStringLiteral("texts"), [](DeviceContext &ctx) { UploadDeviceTexts(ctx); }))
+            if (runDeviceCommand(QStringLiteral("texts"), [](DeviceContext &ctx, DeviceCommandResult &result) {
+                    result.done = UploadDeviceTexts(ctx);
+                }).stopped)
                 showMessage(tr("The texts command was stopped: the device may still hold its old texts."));
         }
     });
@@ -500,7 +502,15 @@ void TMyForm::CB_COMChange(int index)
 {
     if (index < 0 || index >= kPortCount || index == m_state.PortIndex)
         return;
-    m_commands.run([this, index] { ChoosePort(m_state, m_link, *this, index); });
+    m_commands.run([this, index] {
+        // Closing the old port and opening the new one may wait for a
+        // network port's name lookup and connect: that runs on the worker
+        // with the window going on, against a copy of the state whose port
+        // comes back.
+        AppState copy = m_state;
+        m_commands.runOffThread([&] { ChoosePort(copy, m_link, *this, index); }, m_link);
+        m_state.PortIndex = copy.PortIndex;
+    });
     m_portChoice->updateToolTip();
 }
 

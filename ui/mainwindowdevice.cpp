@@ -47,7 +47,7 @@ QString TMyForm::TraceFolder()
     return PathInPlace(QStringLiteral("traces"), Place::Data);
 }
 
-bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(DeviceContext &)> &command)
+TMyForm::DeviceCommandResult TMyForm::runDeviceCommand(const QString &name, const DeviceCommand &command)
 {
     // A trace, when asked for, around the link's own port for this command.
     std::unique_ptr<ByteTrace> trace;
@@ -70,7 +70,7 @@ bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(Dev
     const auto untraced = qScopeGuard([this] { m_link.useBackend(m_link.backend()); });
 
     // The worker has a state of its own: the window's is read by painting
-    // meanwhile. Only the programs come back (a download's).
+    // meanwhile. What the command produced comes back in its result.
     AppState copy = m_state;
     CancellableClock clock(m_clock, m_cancelSignal);
     DeviceContext ctx{copy, m_link, *this, clock};
@@ -78,14 +78,14 @@ bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(Dev
     m_stopAsked = false;
     m_firstHalfTaken = false;
     m_uploadTaken = false;
-    bool stopped = false;
+    DeviceCommandResult result;
     std::exception_ptr error;
     m_commands.runOffThread(
         [&] {
             try {
-                command(ctx);
+                command(ctx, result);
             } catch (const TransferCancelled &) {
-                stopped = true;
+                result.stopped = true;
                 // The port as it was found, released.
                 m_link.ClosePort();
             } catch (...) {
@@ -93,13 +93,19 @@ bool TMyForm::runDeviceCommand(const QString &name, const std::function<void(Dev
             }
         },
         m_link);
-    m_state.Programs = copy.Programs;
     m_link.clearCancel();
-    if (stopped)
+    if (result.stopped)
         showInfoEnd();
     if (error)
         std::rethrow_exception(error);
-    return !stopped;
+    applyDeviceResult(result);
+    return result;
+}
+
+void TMyForm::applyDeviceResult(const DeviceCommandResult &result)
+{
+    if (result.tablePrograms)
+        m_state.Programs = *result.tablePrograms;
 }
 
 void TMyForm::stopTransferClicked()
@@ -119,7 +125,10 @@ void TMyForm::DtumldLetltse1Click()
         const std::optional<ClockValues> values = AskClock(m_ctx);
         if (!values)
             return;
-        if (!runDeviceCommand(QStringLiteral("clock"), [&values](DeviceContext &ctx) { SendClock(ctx, *values); }))
+        const ClockValues clock = *values;
+        if (runDeviceCommand(QStringLiteral("clock"), [clock](DeviceContext &ctx, DeviceCommandResult &result) {
+                result.done = SendClock(ctx, clock);
+            }).stopped)
             showMessage(tr("The clock command was stopped: the device's clock may not have been set."));
     });
 }
@@ -133,20 +142,22 @@ void TMyForm::ProgramokLetltse1Click()
         options.onBackupFailure = BackupFailurePolicy::Ask;
         options.verify = m_menu->verifyAfterUpload->isChecked();
         options.oneResult = true;
-        CheckedUploadResult result;
-        QString backupPath;
-        if (!runDeviceCommand(QStringLiteral("upload"), [&](DeviceContext &ctx) {
-                result = CheckedUpload(ctx, options, [&backupPath](const QString &path) { backupPath = path; });
-            })) {
-            afterStoppedUpload(backupPath);
+        const DeviceCommandResult run =
+            runDeviceCommand(QStringLiteral("upload"), [options](DeviceContext &ctx, DeviceCommandResult &result) {
+                result.upload = CheckedUpload(ctx, options,
+                                              [&result](const QString &path) { result.backupWritten = path; });
+            });
+        if (run.stopped) {
+            afterStoppedUpload(run.backupWritten);
             return;
         }
-        if (!result.verify || result.verify->outcome != VerifyOutcome::Different)
+        const std::optional<VerifyResult> &verify = run.upload->verify;
+        if (!verify || verify->outcome != VerifyOutcome::Different)
             return;
         // The device acknowledged, yet keeps something else: a failure.
         constexpr size_t kLinesShown = 10;
         QString text = tr("Verify failed: the device did not store what the PC sent.") + QStringLiteral("\n");
-        const std::vector<SlotDifference> &differences = result.verify->differences;
+        const std::vector<SlotDifference> &differences = verify->differences;
         for (size_t i = 0; i < differences.size() && i < kLinesShown; ++i)
             text += QStringLiteral("\n") + DifferenceLine(differences[i]);
         if (differences.size() > kLinesShown)
@@ -184,32 +195,34 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
                       .arg(QDir::toNativeSeparators(backupPath)),
                   title))
         return;
-    // The window's own table stays the operator's; the backup goes out from
-    // the worker's copy.
+    // The window's own table stays the operator's: the backup goes out from
+    // the worker's copy, and the result brings no programs back.
     ProgramTable table = m_state.Programs;
     if (ReadProgramFile(backupPath, table).result != ProgramFileResult::Read) {
         showMessage(tr("The backup %1 cannot be read.").arg(QDir::toNativeSeparators(backupPath)));
         return;
     }
-    if (!runDeviceCommand(QStringLiteral("restore"), [&table](DeviceContext &ctx) {
+    if (runDeviceCommand(QStringLiteral("restore"), [table](DeviceContext &ctx, DeviceCommandResult &result) {
             ctx.state.Programs = table;
-            UploadPrograms(ctx);
-        }))
+            result.done = UploadPrograms(ctx);
+        }).stopped)
         afterStoppedUpload({});
 }
 
 void TMyForm::verifyProgramsClicked()
 {
     m_commands.run([this] {
-        VerifyResult result;
-        if (!runDeviceCommand(QStringLiteral("verify"),
-                              [&result](DeviceContext &ctx) { result = VerifyPrograms(ctx, ctx.state.Programs); })) {
+        const DeviceCommandResult run =
+            runDeviceCommand(QStringLiteral("verify"), [](DeviceContext &ctx, DeviceCommandResult &result) {
+                result.verify = VerifyPrograms(ctx, ctx.state.Programs);
+            });
+        if (run.stopped) {
             showStoppedTransfer();
             return;
         }
-        if (result.outcome == VerifyOutcome::DownloadFailed)
+        if (run.verify->outcome == VerifyOutcome::DownloadFailed)
             return; // the download has shown its message
-        VerifyDialog dialog(result, this);
+        VerifyDialog dialog(*run.verify, this);
         m_dialogs.run(dialog);
     });
 }
@@ -217,13 +230,17 @@ void TMyForm::verifyProgramsClicked()
 void TMyForm::ProgramokBeolvassa1Click()
 {
     m_commands.run([this] {
-        bool loaded = false;
-        if (!runDeviceCommand(QStringLiteral("download"),
-                              [&loaded](DeviceContext &ctx) { loaded = DownloadPrograms(ctx); })) {
+        const DeviceCommandResult run =
+            runDeviceCommand(QStringLiteral("download"), [](DeviceContext &ctx, DeviceCommandResult &result) {
+                result.done = DownloadPrograms(ctx);
+                if (result.done)
+                    result.tablePrograms = ctx.state.Programs;
+            });
+        if (run.stopped) {
             showStoppedTransfer();
             return;
         }
-        if (loaded)
+        if (run.done)
             programList()->OpenProgramList(1);
     });
 }

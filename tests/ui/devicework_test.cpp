@@ -43,7 +43,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,7 +78,14 @@ public:
     using test::FakeBackend::FakeBackend;
     std::function<void(int index)> onWrite; // index: bytes written before this one
     std::function<void(int reads)> onRead;  // reads: reads done before this one
+    std::function<void()> onOpen;
     int reads = 0;
+    bool open(const QString &systemName) override
+    {
+        if (onOpen)
+            onOpen();
+        return FakeBackend::open(systemName);
+    }
     int readByte(int timeoutMs) override
     {
         if (onRead) {
@@ -111,7 +120,15 @@ public:
 class ScriptedDialogs : public test::RecordingDialogs {
 public:
     std::function<void(const QString &)> onMessage;
+    std::function<void(const QString &)> onQuestion;
     QWindow *closeTarget = nullptr; // whose pending close requests a box drops
+
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        if (onQuestion)
+            onQuestion(text);
+        return RecordingDialogs::question(parent, title, text);
+    }
 
     void message(QWidget *parent, const QString &title, const QString &text) override
     {
@@ -502,6 +519,73 @@ private slots:
         } else {
             QCOMPARE(dialogs->messages, QStringList{message});
         }
+    }
+
+    // An upload stopped after the device took the first half, answered
+    // "not again" and then "send back the backup": the device gets the
+    // backup, and the window's table stays the operator's, so that a save
+    // or an upload afterwards sends the operator's programs.
+    void restoreAfterStopKeepsTheTable()
+    {
+        createWindow();
+        child<QAction>("BackupBeforeUpload1")->setChecked(true);
+        window->state().Programs[5].Outputs = 3;
+        const ProgramTable before = window->state().Programs;
+        const QByteArray image = ProgramImage();
+        backend->script.push_back({2, kAck + image}); // the backup's read
+        backend->script.push_back({2, kAck});
+        backend->script.push_back({402, kAck}); // the first half taken
+        const int stopAt = 2 + 2 + 402 + 100;   // in the second half
+        backend->onWrite = [&](int index) {
+            if (index == stopAt)
+                QTest::mouseClick(child<QPushButton>("InfoStopButton"), Qt::LeftButton);
+        };
+        dialogs->answers = {false, true}; // not again; the backup back
+        dialogs->onQuestion = [&](const QString &text) {
+            const QString restoreQuestion =
+                WindowText("Send the device back the programs backed up before the upload (%1)?");
+            if (!text.startsWith(restoreQuestion.left(restoreQuestion.indexOf(QLatin1Char('(')))))
+                return;
+            // The restore's upload: the frame and both halves taken.
+            backend->script.push_back({2, kAck});
+            backend->script.push_back({402, kAck});
+            backend->script.push_back({402, kAck});
+        };
+        child<QAction>("ProgramokLetltse1")->trigger();
+
+        QCOMPARE(dialogs->questions.size(), 2);
+        QVERIFY(window->state().Programs == before);
+        // What went out last is the backup's records, both halves.
+        const QByteArray restore = backend->written.mid(stopAt + 1);
+        QCOMPARE(restore.size(), 806);
+        QCOMPARE(restore.mid(2, 400), image.left(400));
+        QCOMPARE(restore.mid(404, 400), image.mid(400, 400));
+        QVERIFY(!window->link().isOpen());
+    }
+
+    // A port change closes the old port and opens the new one on the
+    // worker: a network port's name lookup and connect leave the window's
+    // thread free, which handles its events meanwhile.
+    void portChangeOpensOffTheWindowThread()
+    {
+        createWindow();
+        QVERIFY(window->link().isOpen());
+        bool openedOffThread = false;
+        bool windowWentOn = false;
+        backend->onOpen = [&] {
+            openedOffThread = QThread::currentThread() != qApp->thread();
+            if (!openedOffThread)
+                return;
+            std::promise<void> handled;
+            QTimer::singleShot(0, qApp, [&handled] { handled.set_value(); });
+            windowWentOn = handled.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        };
+        window->CB_COMChange(2);
+        QVERIFY(openedOffThread);
+        QVERIFY(windowWentOn);
+        QCOMPARE(window->state().PortIndex, 2);
+        QVERIFY(window->link().isOpen());
+        QCOMPARE(window->link().portName(), QStringLiteral("COM3"));
     }
 
     // ---- a port that does not open ----

@@ -60,7 +60,9 @@ struct FleetClockWork {
 
 // Runs work(i) for i in 0..count-1 on at most `jobs` threads at once, and
 // report(i) on the calling thread in the order of i, each as soon as it
-// and all before it are done.
+// and all before it are done. A work that throws ends the reports and
+// starts no more work; the failure is thrown here once every thread has
+// ended.
 void ServeSideBySide(size_t count, int jobs, const std::function<void(size_t)> &work,
                      const std::function<void(size_t)> &report);
 

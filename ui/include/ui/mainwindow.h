@@ -6,9 +6,11 @@
 #include "core/appstate.h"
 #include "core/tablenotifier.h"
 #include "device/cancel.h"
+#include "device/checkedupload.h"
 #include "device/devicecommands.h"
 #include "device/portmap.h"
 #include "device/seriallink.h"
+#include "device/verify.h"
 #include "ui/commandrunner.h"
 #include "ui/mainmenu.h"
 
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QUndoStack;
@@ -169,12 +172,25 @@ private:
     // Device work: the whole window painted at once, before the thread
     // blocks on the port.
     void paintNow();
+    // What one device command produced on the worker. The worker works on a
+    // copy of the state and fills this in; the window applies it on its own
+    // thread, and nothing else of the worker's copy comes back.
+    struct DeviceCommandResult {
+        bool stopped = false; // the operator stopped it: the port has been put back
+        bool done = false;    // the command did what it was for (sent, loaded)
+        // Programs the table takes in place of its own (a download's).
+        std::optional<ProgramTable> tablePrograms;
+        std::optional<CheckedUploadResult> upload;
+        std::optional<VerifyResult> verify;
+        QString backupWritten; // a complete backup taken before an upload, also when stopped
+    };
+    using DeviceCommand = std::function<void(DeviceContext &, DeviceCommandResult &)>;
     // Runs a device command on the worker thread against a copy of the
-    // state, whose programs come back when it ends. False when the operator
-    // stopped it: the port has been put back, and the panel ended.
-    // With the trace item on, what passes on the port goes to a trace file
-    // of the data folder named after the time and `name`.
-    bool runDeviceCommand(const QString &name, const std::function<void(DeviceContext &)> &command);
+    // state and hands back what it produced, once the window has applied
+    // it. With the trace item on, what passes on the port goes to a trace
+    // file of the data folder named after the time and `name`.
+    DeviceCommandResult runDeviceCommand(const QString &name, const DeviceCommand &command);
+    void applyDeviceResult(const DeviceCommandResult &result);
     // What a stopped upload leaves: a device holding a mix of new and old
     // programs is offered the upload again, or the backup taken before it.
     void afterStoppedUpload(const QString &backupPath);

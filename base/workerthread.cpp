@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/workerthread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QThread>
+
+namespace vv {
+
+WorkerThread::WorkerThread(std::function<void()> work, const QString &name)
+{
+    m_thread.reset(QThread::create([this, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+        m_ended.store(true, std::memory_order_release);
+    }));
+    if (!name.isEmpty())
+        m_thread->setObjectName(name);
+}
+
+WorkerThread::~WorkerThread()
+{
+    if (m_started)
+        m_thread->wait();
+}
+
+void WorkerThread::start()
+{
+    m_started = true;
+    m_thread->start();
+}
+
+void WorkerThread::joinWithEvents()
+{
+    if (m_started && !ended()) {
+        // The thread's end is posted to this thread, which wakes the wait.
+        QObject wake;
+        QObject::connect(m_thread.get(), &QThread::finished, &wake, [] {}, Qt::QueuedConnection);
+        while (!ended())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    join();
+}
+
+void WorkerThread::join()
+{
+    if (m_started)
+        m_thread->wait();
+    rethrow();
+}
+
+void WorkerThread::rethrow()
+{
+    if (std::exception_ptr failure = std::exchange(m_failure, nullptr))
+        std::rethrow_exception(failure);
+}
+
+} // namespace vv
