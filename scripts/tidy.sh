@@ -25,7 +25,7 @@ cmake --build "$build" -j "$(nproc)"
 
 # Only the project's own sources: not the moc and resource files that Qt
 # generates into the build folder. Extra arguments narrow the files further.
-files=("$root/(app|base|bench|chart|core|device|emulator|lang|programs|tests|ui)/.*\.cpp$")
+files=("$root/(app|base|bench|chart|core|device|emulator|fleet|lang|programs|tests|ui)/.*\.cpp$")
 if [ "$#" -gt 0 ]; then
   files=("$@")
 fi
