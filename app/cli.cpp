@@ -10,6 +10,7 @@
 #include "devicecli.h"
 #include "filecli.h"
 #include "fleetcli.h"
+#include "interruption.h"
 
 #include "base/textreader.h"
 #include "base/version.h"
@@ -415,6 +416,7 @@ bool NeedsGuiApplication(int argc, char **argv)
 int RunCommandLine(const QStringList &arguments)
 {
     QCoreApplication::setApplicationVersion(VersionText());
+    RemoveTemporaryFilesOnStop();
     // Options before the command: help, version, quiet and verbose.
     qsizetype at = 1;
     GlobalOptions global;

@@ -4,6 +4,7 @@
 #include "clicommon.h"
 #include "consoleui.h"
 
+#include "base/filesave.h"
 #include "base/terminaltext.h"
 #include "core/appstate.h"
 #include "core/exchange.h"
@@ -13,6 +14,7 @@
 #include "programs/schedulereport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -33,6 +35,16 @@ void printProblem(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+// "cannot read the program file NAME: REASON", the reason why it could not
+// be opened, or that it is not a whole program file.
+QString UnreadableProgramFile(const QString &path)
+{
+    QString reason = FileOpenProblem(path);
+    if (reason.isEmpty())
+        reason = ExchangeCliText::tr("not a whole program file");
+    return ExchangeCliText::tr("cannot read the program file %1: %2").arg(path, reason);
+}
+
 } // namespace
 
 int RunImportCommand(AppState &state, ConsoleUi &ui, const QString &in, const QString &out, const QString &into)
@@ -41,19 +53,32 @@ int RunImportCommand(AppState &state, ConsoleUi &ui, const QString &in, const QS
     if (!into.isEmpty()) {
         const std::optional<ProgramTable> read = ReadProgramTable(into);
         if (!read) {
-            printError(ExchangeCliText::tr("cannot read the program file %1").arg(into));
+            printError(UnreadableProgramFile(into));
             return 2;
         }
         base = *read;
     }
-    const ImportedTable imported = ImportProgramsFile(in, base);
+    ImportedTable imported;
+    if (in == QLatin1String("-")) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            printError(ExchangeCliText::tr("cannot read %1: %2").arg(in, input.errorString()));
+            return 2;
+        }
+        imported = ImportProgramsStream(input, base);
+    } else {
+        imported = ImportProgramsFile(in, base);
+    }
     if (!imported.problems.empty()) {
-        for (const ImportProblem &problem : imported.problems) {
+        for (const ImportProblem &problem : imported.problems.shown) {
             if (problem.line > 0)
                 printProblem(ImportProblemLine(in, problem));
             else
                 printError(ExchangeCliText::tr("cannot read %1: %2").arg(in, problem.reason));
         }
+        if (imported.problems.count > imported.problems.shown.size())
+            printError(ExchangeCliText::tr("… and %n more problem(s)", nullptr,
+                                           int(imported.problems.count - imported.problems.shown.size())));
         printError(ExchangeCliText::tr("nothing written"));
         return 2;
     }
@@ -69,7 +94,7 @@ int RunDiffCommand(AppState &, ConsoleUi &, const QString &first, const QString 
     for (int i = 0; i < 2; ++i) {
         tables[i] = ReadProgramTable(paths[i]);
         if (!tables[i]) {
-            printError(ExchangeCliText::tr("cannot read the program file %1").arg(paths[i]));
+            printError(UnreadableProgramFile(paths[i]));
             return 2;
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interruption.h"
 
+#include "base/filesave.h"
 #include "base/terminaltext.h"
 #include "device/qtserialbackend.h"
 
@@ -9,6 +10,7 @@
 
 #ifndef Q_OS_WIN
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -29,6 +31,7 @@ InterruptGuard::~InterruptGuard() = default;
 void InterruptGuard::noteBackupWritten(const QString &) {}
 void InterruptGuard::watch(QtSerialBackend &) {}
 void InterruptGuard::unwatch(QtSerialBackend &) {}
+void RemoveTemporaryFilesOnStop() {}
 
 #else
 
@@ -45,7 +48,8 @@ constexpr size_t kPortSlots = 64;
 struct WatchedPort {
     std::atomic<int> fd{-1};
     termios settings{};
-    const void *owner = nullptr; // the backend, or nullptr for a free slot
+    char lockPath[PATH_MAX] = {}; // the port's lock file, removed on a stop signal
+    const void *owner = nullptr;  // the backend, or nullptr for a free slot
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 WatchedPort g_ports[kPortSlots];
@@ -56,7 +60,7 @@ struct sigaction g_previous[std::size(kSignals)];
 // True while a fleet command runs: the handler then speaks of ports.
 volatile sig_atomic_t g_severalPorts = 0;
 
-void WatchPort(const void *owner, int fd, const termios *settings)
+void WatchPort(const void *owner, int fd, const termios *settings, const char *lockPath)
 {
     const std::lock_guard<std::mutex> lock(g_portsMutex);
     WatchedPort *slot = nullptr;
@@ -81,6 +85,11 @@ void WatchPort(const void *owner, int fd, const termios *settings)
     }
     slot->owner = owner;
     slot->settings = *settings;
+    const size_t length = lockPath ? std::strlen(lockPath) : 0;
+    // A path too long for the slot is not removed rather than cut.
+    const size_t kept = length < sizeof slot->lockPath ? length : 0;
+    std::memcpy(slot->lockPath, lockPath ? lockPath : "", kept);
+    slot->lockPath[kept] = '\0';
     slot->fd.store(fd, std::memory_order_seq_cst);
 }
 
@@ -110,10 +119,18 @@ volatile sig_atomic_t g_backupNoted = 0;
 
 void OnStopSignal(int signal)
 {
+    // A save cut short leaves its old file as it was; its temporary file
+    // goes as well.
+    RemoveTemporaryFiles();
     for (WatchedPort &port : g_ports) {
         const int fd = port.fd.load(std::memory_order_seq_cst);
-        if (fd >= 0)
+        if (fd >= 0) {
             ::tcsetattr(fd, TCSANOW, &port.settings);
+            // The process ends here without running any destructor: the
+            // lock that claims the port would outlive it.
+            if (port.lockPath[0] != '\0')
+                ::unlink(port.lockPath);
+        }
     }
     if (g_severalPorts) {
         switch (signal) {
@@ -155,7 +172,32 @@ void OnStopSignal(int signal)
     ::_exit(128 + signal);
 }
 
+// Outside the device commands: the temporary file of a save in progress
+// removed, then the signal's default action (the process ends as killed by
+// it).
+void OnStopSignalOutsideDevice(int signal)
+{
+    RemoveTemporaryFiles();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 } // namespace
+
+void RemoveTemporaryFilesOnStop()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignalOutsideDevice;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kSignals) {
+        struct sigaction previous {};
+        // A signal ignored by whoever started the program (nohup) stays so.
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
+}
 
 InterruptGuard::InterruptGuard(QtSerialBackend &backend)
     : InterruptGuard()
@@ -228,7 +270,7 @@ void InterruptGuard::watch(QtSerialBackend &backend)
 void InterruptGuard::unwatch(QtSerialBackend &backend)
 {
     backend.setPortWatcher(nullptr);
-    WatchPort(&backend, -1, nullptr);
+    WatchPort(&backend, -1, nullptr, nullptr);
 }
 
 #endif

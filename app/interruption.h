@@ -7,6 +7,12 @@ namespace vv {
 
 class QtSerialBackend;
 
+// For the whole command line: a stop signal (SIGINT, SIGTERM, SIGHUP) that
+// no InterruptGuard handles removes the temporary file of a save in
+// progress and then ends the program as the signal's default action does.
+// Signals ignored at start (nohup) stay ignored.
+void RemoveTemporaryFilesOnStop();
+
 // While alive, SIGINT, SIGTERM and SIGHUP end the command line at once, as
 // they would by default, but first put the serial port's line settings back
 // as they were found when it was opened, and say on standard error what

@@ -3,71 +3,89 @@
 
 namespace vv {
 
-CsvRead ReadCsv(std::string_view text, char separator)
+CsvCursor::CsvCursor(std::string_view text, char separator)
+    : m_text(text)
+    , m_separator(separator)
 {
-    CsvRead out;
-    int line = 1;
-    size_t i = 0;
+}
+
+bool CsvCursor::next(const std::function<void(size_t, const std::string &)> &field)
+{
+    const std::string_view text = m_text;
     const size_t n = text.size();
-    // One pass over the bytes: each round reads one record.
-    while (i < n) {
-        CsvRecord record;
-        record.line = line;
-        std::string field;
-        bool quoted = false;
-        for (;;) {
-            if (i >= n) {
-                if (quoted) {
-                    out.unclosedQuoteLine = record.line;
-                    return out;
-                }
-                record.fields.push_back(std::move(field));
-                break;
-            }
-            const char c = text[i];
+    size_t &i = m_at;
+    if (i >= n || m_unclosedQuoteLine)
+        return false;
+    m_recordLine = m_line;
+    m_field.clear();
+    size_t index = 0;
+    bool quoted = false;
+    // One pass over the bytes of one record; the field is built in one
+    // buffer that every field of every record reuses.
+    for (;;) {
+        if (i >= n) {
             if (quoted) {
-                if (c == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    quoted = false;
-                    ++i;
-                    continue;
-                }
-                if (c == '\n' || (c == '\r' && (i + 1 >= n || text[i + 1] != '\n')))
-                    ++line;
-                if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
-                    // A CR LF inside a field is one line break, kept as LF.
-                    field += '\n';
-                    ++line;
+                m_unclosedQuoteLine = m_recordLine;
+                return false;
+            }
+            field(index, m_field);
+            return true;
+        }
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < n && text[i + 1] == '"') {
+                    m_field += '"';
                     i += 2;
                     continue;
                 }
-                field += c;
+                quoted = false;
                 ++i;
                 continue;
             }
-            if (c == '"' && field.empty()) {
-                quoted = true;
-                ++i;
-            } else if (c == separator) {
-                record.fields.push_back(std::move(field));
-                field.clear();
-                ++i;
-            } else if (c == '\n' || c == '\r') {
-                i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-                ++line;
-                record.fields.push_back(std::move(field));
-                break;
-            } else {
-                field += c;
-                ++i;
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
+                // A CR LF inside a field is one line break, kept as LF.
+                m_field += '\n';
+                ++m_line;
+                i += 2;
+                continue;
             }
+            if (c == '\n' || c == '\r')
+                ++m_line;
+            m_field += c;
+            ++i;
+            continue;
         }
-        out.records.push_back(std::move(record));
+        if (c == '"' && m_field.empty()) {
+            quoted = true;
+            ++i;
+        } else if (c == m_separator) {
+            field(index++, m_field);
+            m_field.clear();
+            ++i;
+        } else if (c == '\n' || c == '\r') {
+            i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+            ++m_line;
+            field(index, m_field);
+            return true;
+        } else {
+            m_field += c;
+            ++i;
+        }
     }
+}
+
+CsvRead ReadCsv(std::string_view text, char separator)
+{
+    CsvRead out;
+    CsvCursor cursor(text, separator);
+    CsvRecord record;
+    while (cursor.next([&record](size_t, const std::string &field) { record.fields.push_back(field); })) {
+        record.line = cursor.recordLine();
+        out.records.push_back(std::move(record));
+        record = CsvRecord();
+    }
+    out.unclosedQuoteLine = cursor.unclosedQuoteLine();
     return out;
 }
 

@@ -23,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace vv {
@@ -168,6 +169,48 @@ int OpenFolder(const QByteArray &folder)
     return fd;
 }
 
+// The temporary files of the saves in progress, by path, for a stop signal
+// to remove: a slot is 0 while free, 1 while being filled, 2 once its path
+// is whole. The signal path reads only slots in state 2 and calls only
+// unlink(), so it may run at any moment of a save on any thread.
+constexpr size_t kTemporarySlots = 32;
+struct TemporarySlot {
+    std::atomic<int> state{0};
+    char path[PATH_MAX] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+TemporarySlot g_temporaries[kTemporarySlots];
+
+// Holds one temporary file in the table while it lives.
+class NotedTemporary {
+public:
+    NotedTemporary(const QByteArray &folder, const QByteArray &name)
+    {
+        const QByteArray path = folder + '/' + name;
+        if (path.size() >= PATH_MAX)
+            return;
+        for (TemporarySlot &slot : g_temporaries) {
+            int expected = 0;
+            if (slot.state.compare_exchange_strong(expected, 1)) {
+                std::memcpy(slot.path, path.constData(), size_t(path.size()) + 1);
+                slot.state.store(2);
+                m_slot = &slot;
+                return;
+            }
+        }
+    }
+    ~NotedTemporary()
+    {
+        if (m_slot)
+            m_slot->state.store(0);
+    }
+    NotedTemporary(const NotedTemporary &) = delete;
+    NotedTemporary &operator=(const NotedTemporary &) = delete;
+
+private:
+    TemporarySlot *m_slot = nullptr;
+};
+
 // A temporary file in the folder, created exclusively: the target's name
 // with ".XXXXXX" appended, or a short name of its own where that would be
 // too long. Returns the descriptor, and the name in *name; -1 with errno.
@@ -306,6 +349,7 @@ SaveResult SaveFileBytes(const QString &path, const QByteArray &bytes)
             return WriteInPlace(folder.get(), parts.name, bytes, path);
         return SystemFailure(path);
     }
+    const NotedTemporary noted(parts.folder, tempName);
     auto dropTemporary = [&] {
         const int error = errno;
         temp.reset();
@@ -327,6 +371,37 @@ SaveResult SaveFileBytes(const QString &path, const QByteArray &bytes)
         return SystemFailure(path);
     }
     ::fsync(folder.get()); // the rename itself on disk; a folder that cannot be synced still holds the file
+    return {SaveProblem::None, 0, path};
+}
+
+SaveResult SaveOwnFileBytes(const QString &path, const QByteArray &bytes)
+{
+    const PathParts parts = SplitPath(QFile::encodeName(path));
+    if (parts.name.isEmpty() || parts.name == "." || parts.name == "..")
+        return Failure(SaveProblem::NotRegularFile, path);
+    Fd folder(OpenFolder(parts.folder));
+    if (!folder.valid())
+        return SystemFailure(path);
+    struct stat st {};
+    if (::fstatat(folder.get(), parts.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return Failure(SaveProblem::NotRegularFile, path);
+    } else if (errno != ENOENT) {
+        return SystemFailure(path);
+    }
+    QByteArray tempName;
+    Fd temp(CreateTemporary(folder.get(), parts.name, &tempName));
+    if (!temp.valid())
+        return SystemFailure(path);
+    const NotedTemporary noted(parts.folder, tempName);
+    if (!FillTemporary(temp, bytes, 0600)
+        || ::renameat(folder.get(), tempName.constData(), folder.get(), parts.name.constData()) != 0) {
+        const int error = errno;
+        temp.reset();
+        ::unlinkat(folder.get(), tempName.constData(), 0);
+        return Failure(SaveProblem::System, path, error);
+    }
+    ::fsync(folder.get());
     return {SaveProblem::None, 0, path};
 }
 
@@ -357,6 +432,7 @@ SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QStri
     Fd temp(CreateTemporary(folder.get(), QFile::encodeName(fileNameFor(1)), &tempName));
     if (!temp.valid())
         return SystemFailure(first);
+    const NotedTemporary noted(folderBytes, tempName);
     auto dropTemporary = [&] {
         const int error = errno;
         temp.reset();
@@ -411,6 +487,14 @@ SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QStri
     return Failure(SaveProblem::System, first, EEXIST);
 }
 
+void RemoveTemporaryFiles()
+{
+    for (TemporarySlot &slot : g_temporaries) {
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+    }
+}
+
 FileBytes ReadSmallFile(const QString &path, int64_t maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -446,6 +530,13 @@ bool WorkingFolderPathDecodes()
 }
 
 #else
+
+void RemoveTemporaryFiles() {}
+
+SaveResult SaveOwnFileBytes(const QString &path, const QByteArray &bytes)
+{
+    return SaveFileBytes(path, bytes);
+}
 
 SaveResult SaveFileBytesInPlace(const QString &path, const QByteArray &bytes)
 {
@@ -577,6 +668,35 @@ QString SaveProblemText(const SaveResult &result)
     if (reason.isEmpty())
         return Texts::tr("%1 could not be written.").arg(name);
     return Texts::tr("%1 could not be written: %2.").arg(name, reason);
+}
+
+QString ReadOutcomeText(const FileBytes &file)
+{
+    switch (file.outcome) {
+    case ReadOutcome::Read:
+        return {};
+    case ReadOutcome::Missing:
+        return Texts::tr("no such file");
+    case ReadOutcome::NotRegularFile:
+        return Texts::tr("not a regular file");
+    case ReadOutcome::TooLarge:
+        return Texts::tr("too large");
+    case ReadOutcome::Failed:
+        break;
+    }
+    if (file.error == 0)
+        return Texts::tr("it could not be read");
+    return QString::fromLocal8Bit(std::strerror(file.error));
+}
+
+QString FileOpenProblem(const QString &path)
+{
+    // A limit of 0 bytes: a file that holds anything comes back TooLarge
+    // without a byte of it read, which here means that it opened.
+    const FileBytes probe = ReadSmallFile(path, 0);
+    if (probe.outcome == ReadOutcome::Read || probe.outcome == ReadOutcome::TooLarge)
+        return {};
+    return ReadOutcomeText(probe);
 }
 
 QString WithSaveProblem(const QString &message, const SaveResult &result)

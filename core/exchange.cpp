@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange.h"
 
+#include "base/filesave.h"
 #include "base/operatorprompts.h"
 #include "core/appstate.h"
 #include "lang/textids.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -36,21 +38,54 @@ QString ImportFileFilter()
            + QStringLiteral("|*.*");
 }
 
-ImportedTable ImportProgramsFile(const QString &path, const ProgramTable &base)
+ImportedTable ImportProgramsBytes(const QByteArray &bytes, const ProgramTable &base)
 {
     ImportedTable imported{base, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        imported.problems.push_back({0, QStringLiteral("file"), file.errorString()});
+    if (bytes.size() > kLargestImport) {
+        imported.problems.add({0, QStringLiteral("file"),
+                               ExchangeText::tr("too large for a table of programs (over "
+                                                "16 MB)")});
         return imported;
     }
-    if (file.size() > kLargestImport) {
-        imported.problems.push_back({0, QStringLiteral("file"), ExchangeText::tr("too large for a table of programs")});
-        return imported;
-    }
-    const QByteArray bytes = file.readAll();
     imported.problems = ImportProgramsCsv(std::string_view(bytes.constData(), size_t(bytes.size())), imported.table);
     return imported;
+}
+
+ImportedTable ImportProgramsFile(const QString &path, const ProgramTable &base)
+{
+    // What is not a regular file (a FIFO, /dev/zero, a folder) is refused
+    // before a byte of it is read, and no more than the cap is ever read.
+    const FileBytes file = ReadSmallFile(path, kLargestImport);
+    if (file.outcome != ReadOutcome::Read) {
+        ImportedTable imported{base, {}};
+        imported.problems.add({0, QStringLiteral("file"),
+                               file.outcome == ReadOutcome::TooLarge
+                                   ? ExchangeText::tr("too large for a table of programs (over 16 MB)")
+                                   : ReadOutcomeText(file)});
+        return imported;
+    }
+    return ImportProgramsBytes(file.bytes, base);
+}
+
+ImportedTable ImportProgramsStream(QIODevice &device, const ProgramTable &base)
+{
+    // One byte beyond the cap tells a stream that is too long; nothing
+    // further is read from it.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray chunk = device.read(std::min<qint64>(64 * 1024, kLargestImport + 1 - bytes.size()));
+        if (chunk.isEmpty()) {
+            // A file (standard input) is at its end; a socket or a process
+            // may have more to come.
+            if (!device.waitForReadyRead(-1))
+                break;
+            continue;
+        }
+        bytes += chunk;
+        if (bytes.size() > kLargestImport)
+            break;
+    }
+    return ImportProgramsBytes(bytes, base);
 }
 
 std::optional<ProgramTable> ReadProgramTable(const QString &path)
@@ -75,15 +110,16 @@ ImportOutcome ImportProgramTableFrom(AppState &state, OperatorPrompts &ui, const
     if (!imported.problems.empty()) {
         const QString name = QDir::toNativeSeparators(path);
         QString text = ExchangeText::tr("The table was not imported:");
-        for (size_t i = 0; i < imported.problems.size() && i < kProblemsShown; ++i) {
-            const ImportProblem &problem = imported.problems[i];
+        const std::vector<ImportProblem> &shown = imported.problems.shown;
+        for (size_t i = 0; i < shown.size() && i < kProblemsShown; ++i) {
+            const ImportProblem &problem = shown[i];
             text += QLatin1Char('\n')
                     + (problem.line > 0 ? ImportProblemLine(name, problem)
                                         : QStringLiteral("%1: %2").arg(name, problem.reason));
         }
-        if (imported.problems.size() > kProblemsShown)
+        if (imported.problems.count > kProblemsShown)
             text += QLatin1Char('\n')
-                    + ExchangeText::tr("… and %n more", nullptr, int(imported.problems.size() - kProblemsShown));
+                    + ExchangeText::tr("… and %n more", nullptr, int(imported.problems.count - kProblemsShown));
         ui.showMessage(text);
         return ImportOutcome::Refused;
     }

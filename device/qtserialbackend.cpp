@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/ioctl.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,64 @@ bool LockFileNameTooLong(const QString &location)
     return QFile::encodeName(LockFileName(location)).size() > NAME_MAX;
 }
 
+// The folders QSerialPort may keep its lock files in, in the order it tries
+// them: the lock is in the first of them that it may write.
+constexpr const char *kLockFolders[] = {"/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
+                                        "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
+
+// The process a lock file names, or 0 when it names none that can be told:
+// the lock convention writes the process number first, as ASCII digits
+// (QSerialPort's lock adds its program and host on the following lines).
+pid_t LockOwner(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd == -1)
+        return 0;
+    char text[64] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return 0;
+    long pid = 0;
+    size_t i = 0;
+    while (i < size_t(got) && text[i] == ' ')
+        ++i;
+    for (; i < size_t(got) && text[i] >= '0' && text[i] <= '9' && pid < 100000000; ++i)
+        pid = pid * 10 + (text[i] - '0');
+    return pid_t(pid);
+}
+
+bool ProcessIsGone(pid_t pid)
+{
+    return pid > 0 && ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+// A lock left by a process that has ended (killed, or crashed before it
+// could remove it) claims the port for nobody: it is removed, as the lock
+// convention allows, so that the port can be had at once rather than when
+// the lock has grown old. A lock of a running process is left alone.
+void RemoveStaleLock(const QString &location)
+{
+    const QByteArray name = QFile::encodeName(LockFileName(location));
+    for (const char *folder : kLockFolders) {
+        const QByteArray path = QByteArray(folder) + '/' + name;
+        if (ProcessIsGone(LockOwner(path)))
+            ::unlink(path.constData());
+    }
+}
+
+// The lock file that this process holds on the port, once opened.
+QByteArray OwnLockPath(const QString &location)
+{
+    const QByteArray name = QFile::encodeName(LockFileName(location));
+    for (const char *folder : kLockFolders) {
+        const QByteArray path = QByteArray(folder) + '/' + name;
+        if (LockOwner(path) == ::getpid())
+            return path;
+    }
+    return {};
+}
+
 QSerialPort::FlowControl FlowControlOf(const termios &t)
 {
     if (t.c_cflag & CRTSCTS)
@@ -196,8 +255,10 @@ bool QtSerialBackend::open(const QString &systemName)
     // the snapshot) when it closes, so a close without restoreState() after
     // a failed applyLineSettings() leaves the port as found too.
 
+    RemoveStaleLock(location);
     const bool opened = m_port.open(QIODevice::ReadWrite);
     const int openErrno = LastErrno();
+    m_lockPath = opened ? OwnLockPath(location) : QByteArray();
     tellWatcher(opened ? int(m_port.handle()) : -1);
     if (opened) {
         // Kept until the port is closed: closing one of two descriptors of

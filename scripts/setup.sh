@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core
   ser2net
   poppler-utils
+  libreoffice-calc  # the spreadsheet round trip of the import: 86 MB to fetch, 287 MB installed
   librsvg2-bin gzip
   desktop-file-utils appstream man-db mandoc bash-completion
 )

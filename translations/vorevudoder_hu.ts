@@ -426,10 +426,6 @@
         <translation>Minden fájl (*.*)</translation>
     </message>
     <message>
-        <source>too large for a table of programs</source>
-        <translation>túl nagy ahhoz, hogy programtáblázat legyen</translation>
-    </message>
-    <message>
         <source>The table was not imported:</source>
         <translation>A táblázat importálása nem sikerült:</translation>
     </message>
@@ -443,13 +439,13 @@
         <source>The backup %1 cannot be read.</source>
         <translation>A(z) %1 mentés nem olvasható.</translation>
     </message>
+    <message>
+        <source>too large for a table of programs (over 16 MB)</source>
+        <translation>túl nagy ahhoz, hogy programtáblázat legyen (16 MB fölött)</translation>
+    </message>
 </context>
 <context>
     <name>vv::ExchangeCli</name>
-    <message>
-        <source>cannot read the program file %1</source>
-        <translation>a(z) %1 programfájl nem olvasható</translation>
-    </message>
     <message>
         <source>cannot read %1: %2</source>
         <translation>a(z) %1 nem olvasható: %2</translation>
@@ -466,6 +462,20 @@
         <source>%n program(s) differ</source>
         <translation>
             <numerusform>%n program eltér</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not a whole program file</source>
+        <translation>nem teljes programfájl</translation>
+    </message>
+    <message>
+        <source>cannot read the program file %1: %2</source>
+        <translation>a(z) %1 programfájl nem olvasható: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more problem(s)</source>
+        <translation>
+            <numerusform>… és még %n hiba</numerusform>
         </translation>
     </message>
 </context>
@@ -498,6 +508,22 @@
     <message>
         <source>%1 could not be written: %2.</source>
         <translation>%1 nem írható: %2.</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>nincs ilyen fájl</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>nem közönséges fájl</translation>
+    </message>
+    <message>
+        <source>too large</source>
+        <translation>túl nagy</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>nem olvasható</translation>
     </message>
 </context>
 <context>
@@ -840,6 +866,18 @@
         <source>a quoted field is not closed</source>
         <translation>egy idézőjeles mező nincs lezárva</translation>
     </message>
+    <message>
+        <source>holds the control character U+%1 at character %2</source>
+        <translation>vezérlőkaraktert (U+%1) tartalmaz a(z) %2. karakternél</translation>
+    </message>
+    <message>
+        <source>holds &quot;%1&quot; at character %2, which a program file cannot hold</source>
+        <translation>a(z) %2. karaktere, &quot;%1&quot;, nem írható programfájlba</translation>
+    </message>
+    <message>
+        <source>program %1 would not read back from a program file as it is</source>
+        <translation>a(z) %1. program nem olvasható vissza változatlanul a programfájlból</translation>
+    </message>
 </context>
 <context>
     <name>vv::ProgramListScreen</name>
@@ -966,6 +1004,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>The port %1 cannot be opened: %2</source>
         <translation>A(z) %1 port nem nyitható meg: %2</translation>
+    </message>
+    <message>
+        <source>recovered</source>
+        <translation>helyreállítva</translation>
+    </message>
+    <message>
+        <source>A transfer is running. Stop it and end the session?</source>
+        <translation>Átvitel van folyamatban. Leállítja, és befejezi a munkamenetet?</translation>
     </message>
 </context>
 <context>

@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSessionManager>
 
 #include <exception>
 
@@ -46,6 +47,11 @@ namespace vv {
 QString TMyForm::RecoveryPath()
 {
     return QFileInfo(kSettingsFileName).absoluteDir().filePath(QStringLiteral("vorevudoder-recovery.dat"));
+}
+
+QString TMyForm::RecoveryOriginPath()
+{
+    return RecoveryPath() + QStringLiteral(".from");
 }
 
 void TMyForm::offerRecovery()
@@ -57,22 +63,37 @@ void TMyForm::offerRecovery()
                                   "in %1. Load them?")
                                    .arg(QDir::toNativeSeparators(path)),
                                kAppTitle);
+    // A stop signal during the question ends the program with the file
+    // kept for the next start.
+    if (m_stopSignal != 0)
+        return;
     if (load && LoadProgramFileFrom(m_state, *this, path) == LoadOutcome::Loaded) {
-        // Not yet in a file of the operator's: closing asks to save them.
+        // The programs are those of the file the operator was editing, not
+        // yet saved there: closing asks to save them into it.
         m_state.ModifiedFlag = 1;
-        m_state.FilePath.clear();
+        const FileBytes origin = ReadSmallFile(RecoveryOriginPath(), 4096);
+        m_state.FilePath = origin.outcome == ReadOutcome::Read ? QString::fromUtf8(origin.bytes) : QString();
+        QMainWindow::setWindowTitle(m_state.FilePath.isEmpty() ? kAppTitle + QStringLiteral(" - ") + tr("recovered")
+                                                               : ProgramFileTitle(m_state.FilePath));
     }
     QFile::remove(path);
+    QFile::remove(RecoveryOriginPath());
 }
 
-void TMyForm::endFromOutside(bool closeWindow)
+void TMyForm::endFromOutside(bool closeWindow, int signal)
 {
+    if (signal != 0 && m_stopSignal == 0)
+        m_stopSignal = signal;
     if (m_commands.hasClosed())
         return;
     if (m_commands.offThreadRunning())
         stopTransferClicked();
-    if (m_state.ModifiedFlag == 1)
-        SaveFileBytes(RecoveryPath(), QByteArray::fromStdString(ComposeProgramFile(m_state.Programs)));
+    if (m_state.ModifiedFlag == 1) {
+        // A file of the program's own, with CR LF like every program file:
+        // a link found under its name is replaced, never written through.
+        SaveOwnFileBytes(RecoveryPath(), QByteArray::fromStdString(WithCrLf(ComposeProgramFile(m_state.Programs))));
+        SaveOwnFileBytes(RecoveryOriginPath(), m_state.FilePath.toUtf8());
+    }
     if (!closeWindow)
         return;
     m_endingFromOutside = true;
@@ -81,6 +102,20 @@ void TMyForm::endFromOutside(bool closeWindow)
     for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
         QApplication::activeModalWidget()->close();
     close();
+}
+
+void TMyForm::sessionEnding(QSessionManager &manager)
+{
+    if (m_commands.offThreadRunning() && !m_commands.hasClosed() && manager.allowsInteraction()) {
+        const bool stop =
+            m_dialogs.question(this, kAppTitle, tr("A transfer is running. Stop it and end the session?"));
+        manager.release();
+        if (!stop) {
+            manager.cancel();
+            return;
+        }
+    }
+    endFromOutside(false);
 }
 
 void TMyForm::closeEvent(QCloseEvent *event)

@@ -51,8 +51,12 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         const WindowStopSignals stopSignals(window);
         // The desktop session ends: the changes are kept and the port put back.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                         [&window](QSessionManager &) { window.endFromOutside(false); });
+                         [&window](QSessionManager &manager) { window.sessionEnding(manager); });
         window.startUp();
+        // A stop signal during start-up (the recovery question) ends the
+        // program before the window is shown.
+        if (window.stopSignal() != 0)
+            return 128 + window.stopSignal();
         // Qt has taken its own options out: what is left is a program file
         // to open (the desktop entry's %f).
         if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
@@ -62,6 +66,8 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
             beforeShow(window);
         window.show();
         QApplication::exec();
+        if (window.stopSignal() != 0)
+            return 128 + window.stopSignal();
     } catch (const std::exception &error) {
         ShowFatal(QString::fromLocal8Bit(error.what()));
     } catch (...) {

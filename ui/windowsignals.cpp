@@ -6,7 +6,10 @@
 #include <QSocketNotifier>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <csignal>
+#include <iterator>
+#include <utility>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,10 +32,17 @@ int g_signalPipe[2] = {-1, -1};
 
 void OnWindowStopSignal(int signal)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const char number = char(signal);
     ssize_t ignored = ::write(g_signalPipe[1], &number, 1);
     (void)ignored;
+    errno = savedErrno;
 }
+
+// The signals the window takes over: those not ignored by whoever started
+// it (under nohup, SIGHUP stays ignored and the window stays open).
+bool g_handled[std::size(kSignals)] = {};
 
 } // namespace
 
@@ -46,20 +56,25 @@ WindowStopSignals::WindowStopSignals(TMyForm &window)
         char number = 0;
         ssize_t ignored = ::read(g_signalPipe[0], &number, 1);
         (void)ignored;
-        window.endFromOutside();
+        window.endFromOutside(true, number);
     });
     struct sigaction action {};
     action.sa_handler = OnWindowStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction previous {};
+        g_handled[i] = ::sigaction(kSignals[i], nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN
+                       && ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 WindowStopSignals::~WindowStopSignals()
 {
-    for (int signal : kSignals)
-        ::signal(signal, SIG_DFL);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        if (std::exchange(g_handled[i], false))
+            ::signal(kSignals[i], SIG_DFL);
+    }
     m_notifier.reset();
     for (int &fd : g_signalPipe) {
         if (fd != -1)

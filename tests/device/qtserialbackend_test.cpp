@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -234,6 +236,58 @@ TEST_F(PtyTest, LinkIsOpenedAndLockedAsItsDevice)
         locked = locked || QFile::exists(QLatin1String(lockFolder) + QLatin1Char('/') + lockName);
     EXPECT_TRUE(locked) << lockName.toStdString();
     EXPECT_TRUE(backend.close());
+}
+
+// A lock whose process has ended (killed before it could remove it) claims
+// the port for nobody: the next open takes the port at once. A lock of a
+// running process still keeps the port.
+TEST_F(PtyTest, StaleLockIsTakenOverAndALiveOneIsNot)
+{
+    const QString lockName = LockFileName(RealDevicePath(slavePath));
+    QString lockPath;
+    {
+        QtSerialBackend backend;
+        ASSERT_TRUE(backend.open(slavePath)) << backend.errorString().toStdString();
+        for (const char *folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                                   "/var/lock/lockdev", "/run/lock"}) {
+            if (lockPath.isEmpty() && QFile::exists(QLatin1String(folder) + QLatin1Char('/') + lockName))
+                lockPath = QLatin1String(folder) + QLatin1Char('/') + lockName;
+        }
+        ASSERT_FALSE(lockPath.isEmpty());
+        EXPECT_TRUE(backend.close());
+    }
+    ASSERT_FALSE(QFile::exists(lockPath));
+
+    // A process that has ended, and a lock in its name as the lock convention
+    // writes it.
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    auto writeLock = [&lockPath](pid_t pid) {
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(QByteArray::number(pid) + "\n" + QCoreApplication::applicationFilePath().toUtf8() + "\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n");
+    };
+    writeLock(child);
+    {
+        QtSerialBackend backend;
+        EXPECT_TRUE(backend.open(slavePath)) << backend.errorString().toStdString();
+        EXPECT_TRUE(backend.close());
+    }
+    EXPECT_FALSE(QFile::exists(lockPath));
+
+    // This process is running: its lock is kept and the port refused.
+    writeLock(::getpid());
+    {
+        QtSerialBackend backend;
+        EXPECT_FALSE(backend.open(slavePath));
+        EXPECT_EQ(backend.lastError(), EBUSY) << backend.errorString().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(lockPath));
+    QFile::remove(lockPath);
 }
 
 TEST(QtSerialBackendTest, PortsThatCannotBeOpenedSayWhy)

@@ -9,7 +9,9 @@
 #include "core/appstate.h"
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
+#include "device/portmap.h"
 #include "programs/listrow.h"
+#include "programs/programimport.h"
 #include "programs/programfile.h"
 
 #include "support/bytes.h"
@@ -28,6 +30,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -567,6 +570,33 @@ TEST_F(CommandLineWithDevice, FileNameThatCannotBeDecodedIsRefused)
 // settings it had (here 19200 baud with XON/XOFF, nothing like the link's),
 // the run says why it ended and exits with 128 + the signal, and no file is
 // written.
+// The lock files that claim the device a port path leads to, in every folder
+// a lock may be kept in.
+QStringList LockFilesOf(const QString &port)
+{
+    QStringList found;
+    const QString name = LockFileName(RealDevicePath(port));
+    for (const char *folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                               "/var/lock/lockdev", "/run/lock"}) {
+        const QString path = QLatin1String(folder) + QLatin1Char('/') + name;
+        if (QFileInfo::exists(path))
+            found.append(path);
+    }
+    return found;
+}
+
+// Files that look like the temporary file of a save: "NAME.XXXXXX".
+QStringList TemporaryFilesIn(const QString &folder)
+{
+    static const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    QStringList found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (temporary.match(name).hasMatch())
+            found.append(name);
+    }
+    return found;
+}
+
 TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--silent"}));
@@ -623,6 +653,11 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         EXPECT_EQ(after.c_oflag, found.c_oflag);
         EXPECT_EQ(after.c_cflag, found.c_cflag);
         EXPECT_EQ(after.c_lflag, found.c_lflag);
+
+        // The process ended from its signal handler, past every destructor:
+        // the lock on the port and any temporary file went with it.
+        EXPECT_EQ(LockFilesOf(emulatorLink()), QStringList{});
+        EXPECT_EQ(TemporaryFilesIn(work.path(QString())), QStringList{});
     }
     ::close(fd);
     EXPECT_FALSE(work.exists(QStringLiteral("fetched.dat")));
@@ -897,6 +932,91 @@ TEST_F(CommandLine, ImportIntoABaseAndDiffOfTheTwoFiles)
         run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), QStringLiteral("none.dat")});
     EXPECT_EQ(unreadable.exitCode, 2);
     EXPECT_TRUE(unreadable.out.isEmpty());
+}
+
+TEST_F(CommandLine, ImportAndDiffNameWhyAFileCannotBeRead)
+{
+    work.write("schedule.dat", ScheduleFile());
+    ASSERT_TRUE(QDir(work.path(QString())).mkdir(QStringLiteral("folder")));
+    ASSERT_EQ(::mkfifo(work.path("fifo").toLocal8Bit().constData(), 0600), 0);
+    work.write("huge.csv", "");
+    ASSERT_TRUE(QFile::resize(work.path("huge.csv"), 16 * 1024 * 1024 + 1));
+    work.write("half.dat", "ZentavoraVorevudoder\n1 2 3\n");
+    struct Case {
+        QString file;
+        QString reason; // as it follows "FILE: " on standard error
+        bool forDiff;
+    };
+    // A FIFO and /dev/zero never block nor fill memory: they are refused
+    // before a byte is read.
+    const Case cases[] = {
+        {QStringLiteral("none.csv"), QStringLiteral("no such file"), true},
+        {QStringLiteral("folder"), QStringLiteral("not a regular file"), true},
+        {QStringLiteral("fifo"), QStringLiteral("not a regular file"), true},
+        {QStringLiteral("/dev/zero"), QStringLiteral("not a regular file"), true},
+        {QStringLiteral("huge.csv"), QStringLiteral("too large for a table of programs"), false},
+        {QStringLiteral("half.dat"), QStringLiteral("not a whole program file"), true},
+    };
+    const QList<QPair<QString, QString>> english = {{QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}};
+    for (const Case &c : cases) {
+        if (c.file != QLatin1String("half.dat")) {
+            const Outcome imported = run({QStringLiteral("import"), c.file, QStringLiteral("out.dat")}, english);
+            EXPECT_EQ(imported.exitCode, 2) << c.file.toStdString();
+            EXPECT_TRUE(imported.err.contains(c.file + QStringLiteral(": ") + c.reason))
+                << c.file.toStdString() << ": " << imported.err.toStdString();
+            EXPECT_FALSE(work.exists(QStringLiteral("out.dat")));
+        }
+        if (c.forDiff) {
+            const Outcome diff = run({QStringLiteral("diff"), QStringLiteral("schedule.dat"), c.file}, english);
+            EXPECT_EQ(diff.exitCode, 2) << c.file.toStdString();
+            EXPECT_TRUE(diff.err.contains(c.file + QStringLiteral(": ") + c.reason))
+                << c.file.toStdString() << ": " << diff.err.toStdString();
+        }
+    }
+}
+
+TEST_F(CommandLine, ImportReadsStandardInputNamedDashUpToTheCap)
+{
+    auto importFromStdin = [this](const QByteArray &input) {
+        QProcess process;
+        process.setWorkingDirectory(work.path(QString()));
+        QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+        english.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        process.setProcessEnvironment(english);
+        process.start(QStringLiteral(VV_APP_PATH),
+                      {QStringLiteral("import"), QStringLiteral("-"), QStringLiteral("piped.dat")});
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(25000));
+        return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
+    };
+    const auto [done, doneErr] = importFromStdin("program,outputs,days,time,duration\n2,1 8,Mo Su,07:55:00 PM,90\n");
+    ASSERT_EQ(done, 0) << doneErr.toStdString();
+    ProgramTable table = EmptyProgramTable();
+    ASSERT_EQ(ReadProgramFile(work.path("piped.dat"), table).result, ProgramFileResult::Read);
+    EXPECT_EQ(table[1].OnHour, 19);
+    EXPECT_EQ(table[1].Outputs, 0x81);
+
+    QFile::remove(work.path("piped.dat"));
+    const auto [tooLong, tooLongErr] = importFromStdin(QByteArray(16 * 1024 * 1024 + 1, '\n'));
+    EXPECT_EQ(tooLong, 2);
+    EXPECT_TRUE(tooLongErr.contains(QStringLiteral("-: "))) << tooLongErr.toStdString();
+    EXPECT_FALSE(work.exists(QStringLiteral("piped.dat")));
+}
+
+TEST_F(CommandLine, ImportPrintsTwentyProblemsThenTheCount)
+{
+    QByteArray csv = "program,outputs,days,time,duration\n";
+    for (int i = 0; i < 1000; ++i)
+        csv += QByteArray(1000, '7') + ",1,Mo,7:00,5\n";
+    work.write("many.csv", csv.toStdString());
+    const Outcome o = run({QStringLiteral("import"), QStringLiteral("many.csv"), QStringLiteral("out.dat")},
+                          {{QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err.count(QStringLiteral("many.csv:")), 20) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("980"))) << o.err.toStdString();
+    EXPECT_LT(o.err.size(), 20 * 200) << "each refused value is cut short";
 }
 
 struct UsageCase {

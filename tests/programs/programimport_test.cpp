@@ -62,8 +62,8 @@ TEST_P(ImportRoundTrip, GivesBackTheExportedPrograms)
     ProgramTable expected = table;
     expected[7] = table[0];
     const std::string csv = GetParam().write(table);
-    const std::vector<ImportProblem> problems = ImportProgramsCsv(csv, imported);
-    for (const ImportProblem &p : problems)
+    const ImportProblems problems = ImportProgramsCsv(csv, imported);
+    for (const ImportProblem &p : problems.shown)
         ADD_FAILURE() << p.line << ": " << p.column.toStdString() << ": " << p.reason.toStdString();
     EXPECT_EQ(DifferingSlots(imported, expected), std::vector<int>{}) << csv;
 }
@@ -163,11 +163,12 @@ class ImportRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(ImportRefusal, NamesTheLineAndChangesNothing)
 {
     ProgramTable table = SampleTable();
-    const std::vector<ImportProblem> problems = ImportProgramsCsv(GetParam().csv, table);
+    const ImportProblems problems = ImportProgramsCsv(GetParam().csv, table);
     ASSERT_FALSE(problems.empty());
-    EXPECT_EQ(problems.front().line, GetParam().line);
-    EXPECT_EQ(problems.front().column.toStdString(), GetParam().column);
-    EXPECT_FALSE(problems.front().reason.isEmpty());
+    ASSERT_FALSE(problems.shown.empty());
+    EXPECT_EQ(problems.shown.front().line, GetParam().line);
+    EXPECT_EQ(problems.shown.front().column.toStdString(), GetParam().column);
+    EXPECT_FALSE(problems.shown.front().reason.isEmpty());
     EXPECT_EQ(DifferingSlots(table, SampleTable()), std::vector<int>{}) << "the table is left as it was";
 }
 
@@ -201,6 +202,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"DurationTooLong", "program,outputs,days,time,duration\n1,1,Mo,7:00,65536\n", 2, "duration"},
         RefusalCase{"DurationMissing", "program,outputs,days,time\n1,1,Mo,7:00\n", 2, "duration"},
         RefusalCase{"ModeTwoCharacters", "program,outputs,days,time,duration,mode\n1,1,Mo,7:00,5,ii\n", 2, "mode"},
+        // A byte 26 ends a program file where it stands; a character
+        // outside the code page would be saved as '?'.
+        RefusalCase{"ModeControlCharacter", "program,outputs,days,time,duration,mode\n1,1,Mo,7:00,5,\x1A\n", 2, "mode"},
+        RefusalCase{"ModeOutsideCodePage", "program,outputs,days,time,duration,mode\n1,1,Mo,7:00,5,\xD0\xB6\n", 2,
+                    "mode"},
+        RefusalCase{"ControlCharacterInAnyKnownCell", "program,outputs,days,time,duration\n1,1,Mo\x7F,7:00,5\n", 2,
+                    "days"},
+        RefusalCase{"C1ControlCharacter", "program,outputs,days,time,duration\n1,1,Mo\xC2\x80,7:00,5\n", 2, "days"},
+        RefusalCase{"TwelveHourNeedsHourOneToTwelve", "program,outputs,days,time,duration\n1,1,Mo,0:30 AM,5\n", 2,
+                    "time"},
+        RefusalCase{"TwelveHourMarkerTwice", "program,outputs,days,time,duration\n1,1,Mo,PM 7:30 PM,5\n", 2, "time"},
+        RefusalCase{"FractionOfASecond", "program,outputs,days,time,duration\n1,1,Mo,7:30:00.5,5\n", 2, "time"},
+        RefusalCase{"DigitsOfAnotherScript", "program,outputs,days,time,duration\n1,1,Mo,\xD9\xA7:00,5\n", 2, "time"},
         RefusalCase{"NotUtf8", "program,outputs,days,time,duration,mode\n1,1,Mo,7:00,5,\xE9\n", 2, "line"},
         RefusalCase{"UnclosedQuote", "program,outputs\n1,\n2,\"1\n", 3, "line"},
         RefusalCase{"ErrorAfterGoodLines", FIRST_LINES "2,1,2,7:00,Mo,1,5,,,\n\n3,1,3,7:00,Xx,1,5,,,\n", 5, "days"}),
@@ -211,15 +225,89 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramImport, EveryBadLineIsReportedAsFileLineColumnReason)
 {
     ProgramTable table = EmptyProgramTable();
-    const std::vector<ImportProblem> problems =
+    const ImportProblems problems =
         ImportProgramsCsv("program,outputs,days,time,duration\n0,1,Mo,7:00,5\n2,1,Mo,7:00,5\n3,1,Mo,25:00,5\n", table);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].line, 2);
-    EXPECT_EQ(problems[1].line, 4);
+    ASSERT_EQ(problems.count, 2u);
+    ASSERT_EQ(problems.shown.size(), 2u);
+    EXPECT_EQ(problems.shown[0].line, 2);
+    EXPECT_EQ(problems.shown[1].line, 4);
     test::UseTextLanguageNamed("en");
-    EXPECT_EQ(ImportProblemLine(QStringLiteral("in.csv"), problems[1]).toStdString().substr(0, 15), "in.csv:4: time:");
+    EXPECT_EQ(ImportProblemLine(QStringLiteral("in.csv"), problems.shown[1]).toStdString().substr(0, 15),
+              "in.csv:4: time:");
     test::UseTextLanguageNamed("");
     EXPECT_EQ(table[1].Outputs, 0) << "nothing of the good lines is taken";
+}
+
+TEST(ProgramImport, TakesTheTimesSpreadsheetsWrite)
+{
+    struct Case {
+        const char *text;
+        int hour, minute, second;
+    };
+    const Case cases[] = {
+        {"7:55", 7, 55, 0},
+        {"07:55:00", 7, 55, 0},
+        {"07:55:00 AM", 7, 55, 0},
+        {"7:55 pm", 19, 55, 0},
+        {"12:00:00 AM", 0, 0, 0},
+        {"12:30 PM", 12, 30, 0},
+        {"11:59:59 P.M.", 23, 59, 59},
+        {"7:55:00\u202FAM", 7, 55, 0},
+        {"de. 7:55:00", 7, 55, 0},
+        {"du. 1:05:09", 13, 5, 9},
+        {"07:55:00,000", 7, 55, 0},
+        {"23:59:59.00", 23, 59, 59},
+    };
+    for (const Case &c : cases) {
+        ProgramTable table = EmptyProgramTable();
+        const std::string csv = std::string("program,outputs,days,time,duration\n1,1,Mo,\"") + c.text + "\",5\n";
+        const ImportProblems problems = ImportProgramsCsv(csv, table);
+        EXPECT_TRUE(problems.empty()) << c.text << ": "
+                                      << (problems.shown.empty() ? "" : problems.shown[0].reason.toStdString());
+        EXPECT_EQ((std::vector<int>{table[0].OnHour, table[0].OnMinute, table[0].OnSecond}),
+                  (std::vector<int>{c.hour, c.minute, c.second}))
+            << c.text;
+    }
+}
+
+TEST(ProgramImport, KeepsTheFirstProblemsAndCountsTheRestWithValuesCut)
+{
+    // Thousands of bad lines, each with a value far too long to echo.
+    const std::string longValue(1000, '9');
+    std::string csv = "program,outputs,days,time,duration\n";
+    for (int i = 0; i < 2000; ++i)
+        csv += longValue + ",1,Mo,7:00,5\n";
+    ProgramTable table = EmptyProgramTable();
+    const ImportProblems problems = ImportProgramsCsv(csv, table);
+    EXPECT_EQ(problems.count, 2000u);
+    ASSERT_EQ(problems.shown.size(), kImportProblemsKept);
+    for (const ImportProblem &problem : problems.shown) {
+        EXPECT_LT(problem.reason.size(), 100) << "a refused value is quoted cut short";
+        EXPECT_TRUE(problem.reason.contains(QString(40, u'9') + QChar(0x2026))) << problem.reason.toStdString();
+    }
+    EXPECT_EQ(problems.shown.back().line, int(kImportProblemsKept) + 1);
+}
+
+TEST(ProgramImport, ShownValueCutsAtFortyCharactersAndKeepsSurrogatePairsWhole)
+{
+    EXPECT_EQ(ShownValue(QString(40, u'x')), QString(40, u'x'));
+    EXPECT_EQ(ShownValue(QString(41, u'x')), QString(40, u'x') + QChar(0x2026));
+    // A character beyond the basic plane is two UTF-16 units: never cut in two.
+    const QString pairAtTheCut = QString(39, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("yy");
+    EXPECT_EQ(ShownValue(pairAtTheCut), QString(39, u'x') + QChar(0x2026));
+}
+
+TEST(ProgramImport, ALineOfManyFieldsOrAFileOfLineEndsKeepsNoRecordOfThem)
+{
+    // Only the known columns of the line being read are kept: a file of a
+    // million empty lines, or one line of a million fields, is read through.
+    ProgramTable table = EmptyProgramTable();
+    const std::string lineEnds = "program,outputs,days,time,duration\n1,1,Mo,7:00,5\n" + std::string(1000000, '\n');
+    EXPECT_TRUE(ImportProgramsCsv(lineEnds, table).empty());
+    EXPECT_EQ(table[0].Outputs, 1);
+    const std::string fields = "program,outputs,days,time,duration\n2,1,Mo,7:00,5" + std::string(1000000, ',') + "\n";
+    EXPECT_TRUE(ImportProgramsCsv(fields, table).empty());
+    EXPECT_EQ(table[1].Outputs, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace vv::test {
@@ -47,11 +48,15 @@ public:
     QStringList messages;
     QStringList questions;
     std::deque<bool> answers;
+    // Runs while a question is open, before it is answered.
+    std::function<void()> duringQuestion;
 
     void message(QWidget *, const QString &, const QString &text) override { messages << text; }
     bool question(QWidget *, const QString &, const QString &text) override
     {
         questions << text;
+        if (duringQuestion)
+            duringQuestion();
         if (answers.empty())
             return false;
         const bool answer = answers.front();

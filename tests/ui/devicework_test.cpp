@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <csignal>
 #include <QSignalSpy>
 #include <QTest>
@@ -639,6 +640,106 @@ private slots:
         QCOMPARE(window->state().Programs[7].Outputs, 9);
         QCOMPARE(window->state().ModifiedFlag, 1); // closing will ask to save them
         QVERIFY(!QFileInfo::exists(recovery));
+    }
+
+    // The recovery file is the program's own: a link found under its name
+    // is replaced, and the operator's file it led to keeps its content. It
+    // has CR LF like every program file, and after loading it the title
+    // names the program file its programs came from, or "recovered".
+    void recoveryFileIsAFileOfItsOwn()
+    {
+        test::TempDir folder;
+        const QString operatorsFile = folder.write("own.dat", "the operator's own file\r\n");
+        for (const bool fromAFile : {true, false}) {
+            createWindow();
+            const QString recovery = TMyForm::RecoveryPath();
+            QFile::remove(recovery);
+            QVERIFY(QFile::link(operatorsFile, recovery));
+            window->state().Programs[7].Outputs = 9;
+            PrintSlotTexts(window->state().Programs[7]);
+            window->state().ModifiedFlag = 1;
+            window->state().FilePath = fromAFile ? folder.path("week.dat") : QString();
+            window->endFromOutside(true, SIGTERM);
+            QCOMPARE(window->stopSignal(), SIGTERM);
+            QCOMPARE(folder.read("own.dat"), QByteArray("the operator's own file\r\n"));
+            QVERIFY(!QFileInfo(recovery).isSymLink());
+            QFile written(recovery);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QByteArray bytes = written.readAll();
+            QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+            QVERIFY(bytes.count('\n') > 100);
+
+            window.reset();
+            dialogs->answers = {true};
+            window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
+            window->startUp();
+            QCOMPARE(window->state().Programs[7].Outputs, 9);
+            if (fromAFile) {
+                QVERIFY2(window->windowTitle().contains(QStringLiteral("week.dat")), qPrintable(window->windowTitle()));
+                QCOMPARE(window->state().FilePath, folder.path("week.dat"));
+            } else {
+                QVERIFY2(window->windowTitle().contains(WindowText("recovered")), qPrintable(window->windowTitle()));
+            }
+            QVERIFY(!window->windowTitle().contains(QStringLiteral("recovery")));
+            QVERIFY(!QFileInfo::exists(recovery));
+            QVERIFY(!QFileInfo::exists(TMyForm::RecoveryOriginPath()));
+            window.reset();
+        }
+    }
+
+    // A stop signal while the start-up asks about the recovery file: the
+    // file is kept for the next start, and the window reports the signal so
+    // that the program ends with 128 + its number.
+    void stopSignalDuringTheRecoveryQuestionKeepsTheFile()
+    {
+        createWindow();
+        const QString recovery = TMyForm::RecoveryPath();
+        window->state().ModifiedFlag = 1;
+        window->endFromOutside(false);
+        QVERIFY(QFileInfo::exists(recovery));
+        QCOMPARE(window->stopSignal(), 0);
+        window.reset();
+
+        window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
+        const WindowStopSignals signalsHere(*window);
+        dialogs->answers = {true};
+        dialogs->duringQuestion = [] {
+            ::raise(SIGTERM);
+            QCoreApplication::processEvents();
+        };
+        window->startUp();
+        dialogs->duringQuestion = nullptr;
+        QCOMPARE(window->stopSignal(), SIGTERM);
+        QVERIFY(QFileInfo::exists(recovery));
+        QFile::remove(recovery);
+        QFile::remove(TMyForm::RecoveryOriginPath());
+    }
+
+    // The handler keeps errno for the code it interrupted, and a signal that
+    // was ignored when the window started (SIGHUP under nohup) stays
+    // ignored: the window stays open.
+    void stopSignalsAsTheCommandLineHandlesThem()
+    {
+        createWindow();
+        window->show();
+        ::signal(SIGHUP, SIG_IGN);
+        {
+            const WindowStopSignals signalsHere(*window);
+            ::raise(SIGHUP);
+            QTest::qWait(50);
+            QVERIFY(window->isVisible());
+            QCOMPARE(window->stopSignal(), 0);
+
+            errno = EDOM;
+            ::raise(SIGINT);
+            QCOMPARE(errno, EDOM);
+            QTRY_VERIFY(!window->isVisible());
+            QCOMPARE(window->stopSignal(), SIGINT);
+        }
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        QVERIFY(now.sa_handler == SIG_IGN);
+        ::signal(SIGHUP, SIG_DFL);
     }
 
     // ---- byte traces ----

@@ -49,6 +49,13 @@ struct SaveResult {
 // valid UTF-8.
 SaveResult SaveFileBytes(const QString &path, const QByteArray &bytes);
 
+// Saves a file that belongs to the program alone (the recovery file) as a
+// regular file of its own: written to a temporary file and renamed over the
+// name, so that a symbolic or hard link found under the name is replaced
+// and the file it led to is left as it was. Anything else under the name (a
+// folder, a FIFO) is refused (NotRegularFile). No in-place fallback.
+SaveResult SaveOwnFileBytes(const QString &path, const QByteArray &bytes);
+
 // Creates a new file in folder with the bytes, never replacing anything:
 // the name fileNameFor(1) is tried, and while that name is taken (by a file
 // or anything else, also by another process at the same moment) the next
@@ -77,6 +84,12 @@ QString SaveProblemText(const SaveResult &result);
 // alone.
 QString WithSaveProblem(const QString &message, const SaveResult &result);
 
+// Removes the temporary file of every save in progress, on any thread,
+// doing only what a signal handler may: for the path that ends the program
+// on a stop signal, so that no "NAME.XXXXXX" is left beside the file whose
+// save the signal cut short. The file being saved keeps its old content.
+void RemoveTemporaryFiles();
+
 // How reading a small file whole went.
 enum class ReadOutcome { Read, Missing, NotRegularFile, TooLarge, Failed };
 
@@ -90,6 +103,15 @@ struct FileBytes {
 // once, without blocking, what is not a regular file (a FIFO, a device, a
 // folder); follows links.
 FileBytes ReadSmallFile(const QString &path, int64_t maxBytes);
+
+// Why a read did not give the file, in the operator's words: "no such
+// file", "not a regular file", "too large", or the system's reason
+// ("Permission denied"). Empty for a file that was read.
+QString ReadOutcomeText(const FileBytes &file);
+
+// Why path cannot be opened as a file to read, as ReadOutcomeText says it;
+// empty when it can (its content is not looked at).
+QString FileOpenProblem(const QString &path);
 
 // Whether the working folder's path comes back from the text Qt read it
 // into. It does not when a folder name on it is not valid UTF-8: an

@@ -4,11 +4,14 @@
 #include "programs/programimport.h"
 #include "programs/programtable.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+class QIODevice;
 
 namespace vv {
 
@@ -21,11 +24,17 @@ QString ImportFileFilter();
 // A table read from a CSV file by ImportProgramsCsv over `base`, or the
 // problems that refused it (a file that cannot be read is one problem on
 // line 0 of the column "file").
+// Only a regular file is read (anything else is refused at once, without
+// blocking), and at most 16 MB of it.
 struct ImportedTable {
     ProgramTable table{};
-    std::vector<ImportProblem> problems;
+    ImportProblems problems;
 };
 ImportedTable ImportProgramsFile(const QString &path, const ProgramTable &base);
+// The same from bytes already read, and from a stream (standard input) read
+// to its end or to one byte over the 16 MB cap, whichever comes first.
+ImportedTable ImportProgramsBytes(const QByteArray &bytes, const ProgramTable &base);
+ImportedTable ImportProgramsStream(QIODevice &device, const ProgramTable &base);
 
 // A program file read whole into a table of its own, over empty slots;
 // nullopt when it cannot be read to its end.

@@ -49,9 +49,11 @@ public:
     // Told the descriptor of the port and its settings as found whenever a
     // port is opened, and -1 (with no settings) before it is released, so
     // that a signal handler can put the settings back if the process is
-    // ended while the port is open. Called from the backend's thread only;
-    // `owner` is the backend, so that one watcher can follow several ports.
-    using PortWatcher = void (*)(const void *owner, int fd, const termios *settings);
+    // ended while the port is open, and remove the lock file that claims
+    // the port (lockPath, empty when none was found). Called from the
+    // backend's thread only; `owner` is the backend, so that one watcher can
+    // follow several ports.
+    using PortWatcher = void (*)(const void *owner, int fd, const termios *settings, const char *lockPath);
     void setPortWatcher(PortWatcher watcher)
     {
         m_watcher = watcher;
@@ -69,10 +71,11 @@ private:
     void tellWatcher(int fd) const
     {
         if (m_watcher)
-            m_watcher(this, fd, fd < 0 ? nullptr : &m_savedTermios);
+            m_watcher(this, fd, fd < 0 ? nullptr : &m_savedTermios, fd < 0 ? "" : m_lockPath.constData());
     }
 
     PortWatcher m_watcher = nullptr;
+    QByteArray m_lockPath; // the lock file held on the open port
     int m_snapshotFd = -1; // the descriptor of the snapshot, while the port is open
     termios m_savedTermios{};
     int m_savedModemLines = 0;

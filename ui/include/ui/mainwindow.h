@@ -23,6 +23,8 @@
 class QFrame;
 class QUndoStack;
 
+class QSessionManager;
+
 namespace vv {
 
 class Dialogs;
@@ -113,8 +115,8 @@ public:
     void CB_COMChange(int index);    // port list: switch to the chosen port and keep it
 
     // Handlers of the added items.
-    void verifyProgramsClicked();      // Device > verify: compare the device's programs with the table
-    void portsClicked();               // Settings > ports: the ports dialog
+    void verifyProgramsClicked(); // Device > verify: compare the device's programs with the table
+    void portsClicked();          // Settings > ports: the ports dialog
     // Without a ports file and with one USB serial adapter plugged in,
     // asks whether COM1 should be that adapter, and maps it when so.
     void offerUsbAdapter(const std::vector<DetectedPort> &detected);
@@ -136,13 +138,24 @@ public:
     // session's end): a running transfer is stopped and the port put back,
     // programs changed since the last save go to the recovery file, and the
     // window closes without asking. With closeWindow false (the session's
-    // save request) the window stays.
-    void endFromOutside(bool closeWindow = true);
+    // save request) the window stays. signal is the stop signal that ended
+    // the window, 0 for none.
+    void endFromOutside(bool closeWindow = true, int signal = 0);
+    // The desktop session is ending (logout): a running transfer is stopped
+    // only after the operator agrees, where the session lets the window
+    // ask; declined, the logout is cancelled. Then as endFromOutside(false).
+    void sessionEnding(QSessionManager &manager);
+    // The stop signal that ended the window, 0 while none did: the program
+    // then ends with 128 plus its number.
+    int stopSignal() const { return m_stopSignal; }
     // Where the byte traces of the window's device commands go.
     static QString TraceFolder();
 
     // The recovery file, beside the settings file; never the operator's own.
     static QString RecoveryPath();
+    // Beside it, the path of the program file its programs came from (UTF-8,
+    // empty when they were in none).
+    static QString RecoveryOriginPath();
 
     // Whether a device command runs on the worker thread now.
     bool transferRunning() const { return m_commands.offThreadRunning(); }
@@ -217,6 +230,7 @@ private:
     CommandRunner m_commands;
     CancelSignal m_cancelSignal;
     bool m_endingFromOutside = false; // no questions: the program is being ended
+    int m_stopSignal = 0;             // the stop signal that ended the window
     bool m_closeAsked = false;        // the question of a close during a transfer is up
     bool m_stopAsked = false;         // the running device command was asked to stop
     bool m_firstHalfTaken = false;    // the running upload's first half was acknowledged

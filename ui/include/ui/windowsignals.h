@@ -13,8 +13,10 @@ class TMyForm;
 // of at once: the handler only writes the signal's number to a pipe, and
 // the window's thread reads it and calls TMyForm::endFromOutside (the
 // transfer stopped, the port put back, changed programs kept in the
-// recovery file, no lock left). Afterwards the signals have their default
-// actions again. One at a time; nothing on Windows.
+// recovery file, no lock left), and the program then ends with 128 plus
+// the signal's number. A signal that was ignored when the window started
+// (SIGHUP under nohup) stays ignored. Afterwards the signals have their
+// default actions again. One at a time; nothing on Windows.
 class WindowStopSignals {
 public:
     explicit WindowStopSignals(TMyForm &window);
