@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth
   fonts-dejavu-core
-  ser2net
+  ser2net python3-serial systemd
   poppler-utils
   librsvg2-bin gzip
   desktop-file-utils appstream man-db mandoc bash-completion

@@ -21,7 +21,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -228,6 +230,53 @@ TEST_F(NetworkPorts, UploadDownloadAndVerifyOverBothKinds)
     }
 }
 
+// The bytes of a trace, each way, without their times.
+QString TracedBytes(const QString &trace)
+{
+    const QRegularExpression line(QStringLiteral("  (sent    |received)  ([0-9a-f ]+)$"), QRegularExpression::MultilineOption);
+    QString bytes;
+    for (const QRegularExpressionMatch &m : line.globalMatch(trace))
+        bytes += m.captured(1).trimmed() + QLatin1Char(' ') + m.captured(2) + QLatin1Char('\n');
+    return bytes;
+}
+
+// A second RFC 2217 server, written by others than ser2net's authors:
+// pyserial's PortManager (Debian's python3-serial) in front of the same
+// device carries the same bytes each way as ser2net's Telnet port.
+TEST_F(NetworkPorts, PyserialRfc2217ServerCarriesTheSameBytesAsSer2net)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty() || QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import serial.rfc2217")}) != 0)
+        GTEST_SKIP() << "Debian's python3-serial is not installed (scripts/setup.sh installs it)";
+    ASSERT_NO_FATAL_FAILURE(startDevices({std::nullopt}));
+    const quint16 pyPort = FreePort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(python, {QStringLiteral(VV_SOURCE_DIR "/tests/integration/rfc2217server.py"),
+                          state.path(QStringLiteral("tty0")), QString::number(pyPort)});
+    ASSERT_TRUE(server.waitForReadyRead(10000)) << "the pyserial server did not start";
+    ASSERT_TRUE(server.readAll().startsWith("listening"));
+
+    QString traced[2];
+    const QString ports[2] = {devices[0].telnet(), QStringLiteral("rfc2217://127.0.0.1:%1").arg(pyPort)};
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(ports[n].toStdString());
+        QFile::remove(QString::fromStdString(devices[0].stateFile));
+        const QString trace = QStringLiteral("trace%1.txt").arg(n);
+        const Outcome up = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), ports[n],
+                                QStringLiteral("--verify"), QStringLiteral("--trace"), trace});
+        EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
+        const std::optional<emu::DeviceMemory> written = memory(0);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->image, test::ImageOf(test::WideRangeTable()));
+        traced[n] = TracedBytes(QString::fromUtf8(work.read(trace)));
+    }
+    EXPECT_FALSE(traced[0].isEmpty());
+    EXPECT_EQ(traced[0].toStdString(), traced[1].toStdString());
+    server.kill();
+    server.waitForFinished();
+}
+
 TEST_F(NetworkPorts, PortsFileMapsComToANetworkPort)
 {
     ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable())}));
@@ -251,7 +300,6 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
         {QStringLiteral("socket://127.0.0.1:%1").arg(closed), "refused the connection"},
         {QStringLiteral("rfc2217://127.0.0.1:%1").arg(closed), "refused the connection"},
         {QStringLiteral("rfc2217://127.0.0.1:%1").arg(mute.serverPort()), "did not confirm the serial line settings"},
-        {QStringLiteral("socket://127.0.0.1"), "is not a network port"},
         // A name is looked up first, within the same bound.
         {QStringLiteral("socket://localhost:%1").arg(closed), "refused the connection"},
         // A name that no server knows: the answer, or the bound where the
@@ -298,6 +346,11 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
         for (const QRegularExpressionMatch &m : sentLine.globalMatch(trace))
             sent << m.captured(1);
         EXPECT_EQ(sent.join(QLatin1Char(' ')), QStringLiteral("aa ed 03 0e 02 09 05 1e 00 3f")) << trace.toStdString();
+        // Only a Telnet port's server sets the line; a raw port says so.
+        const bool raw = port.startsWith(QLatin1String("socket:"));
+        EXPECT_EQ(trace.contains(QLatin1String("line set to 9600 baud")), !raw) << trace.toStdString();
+        EXPECT_EQ(trace.contains(QLatin1String("no line to set on a raw network port; 0 bytes")), raw)
+            << trace.toStdString();
     }
     // A retried command names its attempts; a silent device is retried.
     QFile::remove(work.path("trace.txt"));
@@ -310,6 +363,37 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     const QString trace = QString::fromUtf8(work.read("trace.txt"));
     EXPECT_TRUE(trace.contains(QLatin1String("attempt 1 of 4"))) << trace.toStdString();
     EXPECT_TRUE(trace.contains(QLatin1String("nothing received within 4520 ms"))) << trace.toStdString();
+
+    // A server that leaves after the request: the trace says the read ended
+    // early and why, not that the whole time-out passed.
+    QFile::remove(work.path("trace.txt"));
+    QTcpServer leaving;
+    ASSERT_TRUE(leaving.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&leaving, &QTcpServer::newConnection, &leaving, [&leaving] {
+        QTcpSocket *client = leaving.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, client, [client] {
+            if (client->readAll().contains(char(0xEE)))
+                client->abort();
+        });
+    });
+    QProcess verify;
+    verify.setWorkingDirectory(work.path(QString()));
+    verify.start(QStringLiteral(VV_APP_PATH),
+                 {QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"),
+                  QStringLiteral("socket://127.0.0.1:%1").arg(leaving.serverPort()), QStringLiteral("--trace"),
+                  QStringLiteral("trace.txt")});
+    QElapsedTimer waited;
+    waited.start();
+    while (verify.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        verify.waitForFinished(20);
+    }
+    EXPECT_EQ(verify.exitCode(), 1);
+    const QString gone = QString::fromUtf8(work.read("trace.txt"));
+    EXPECT_TRUE(gone.contains(QRegularExpression(
+        QStringLiteral("nothing received; the read ended after \\d+ ms: The network port .* closed the connection"))))
+        << gone.toStdString();
+    EXPECT_FALSE(gone.contains(QLatin1String("nothing received within 4520 ms"))) << gone.toStdString();
 }
 
 // Four devices: one that agrees, one that differs, one whose dated file
