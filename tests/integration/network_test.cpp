@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -134,7 +138,8 @@ protected:
 
     // Starts `count` emulators, the n-th holding memories[n] (none: never
     // written), and one ser2net in front of them all.
-    void startDevices(const std::vector<std::optional<emu::DeviceMemory>> &memories)
+    void startDevices(const std::vector<std::optional<emu::DeviceMemory>> &memories,
+                      const std::vector<std::vector<std::string>> &options = {})
     {
         std::string yaml;
         for (size_t n = 0; n < memories.size(); ++n) {
@@ -142,7 +147,8 @@ protected:
             device.emulator = std::make_unique<test::EmulatorProcess>();
             device.stateFile = state.path(QStringLiteral("device%1.state").arg(n)).toStdString();
             const std::string link = state.path(QStringLiteral("tty%1").arg(n)).toStdString();
-            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, link, {}, memories[n]));
+            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, link,
+                                            n < options.size() ? options[n] : std::vector<std::string>{}, memories[n]));
             device.rawPort = FreePort();
             device.telnetPort = FreePort();
             ASSERT_NE(device.rawPort, 0);
@@ -349,7 +355,7 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
         // Only a Telnet port's server sets the line; a raw port says so.
         const bool raw = port.startsWith(QLatin1String("socket:"));
         EXPECT_EQ(trace.contains(QLatin1String("line set to 9600 baud")), !raw) << trace.toStdString();
-        EXPECT_EQ(trace.contains(QLatin1String("no line to set on a raw network port; 0 bytes")), raw)
+        EXPECT_EQ(trace.contains(QLatin1String("no line to set on a raw network port; 0 byte")), raw)
             << trace.toStdString();
     }
     // A retried command names its attempts; a silent device is retried.
@@ -533,6 +539,91 @@ TEST_F(Fleet, SetClockSetsEveryReachableClock)
         ASSERT_TRUE(m);
         EXPECT_NE(m->clock, emu::DeviceMemory().clock) << "device " << n;
     }
+}
+
+// A stop signal in the middle of a sync: every device still gets its row
+// in the file's order (a stalled first one holds back none), the one whose
+// upload was cut off is named on standard error with its backup, and the
+// notes of each device come in the order things happened.
+TEST_F(NetworkPorts, InterruptedFleetSyncReportsEveryDeviceAndNamesTheMix)
+{
+    // mixed takes the first half of the upload and never answers the
+    // second; gym takes it all; odd stores one program wrongly.
+    ASSERT_NO_FATAL_FAILURE(startDevices(
+        {test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable())},
+        {{"--block-answer=upload2:none"}, {}, {"--corrupt-slot=5"}}));
+    work.write("vorevudoder.devices", "[mixed]\nport=" + devices[0].raw().toStdString()
+                                          + "\nprograms=week.dat\n[gym]\nport=" + devices[1].telnet().toStdString()
+                                          + "\nprograms=week.dat\n[odd]\nport=" + devices[2].raw().toStdString()
+                                          + "\nprograms=week.dat\n");
+    QProcess sync;
+    sync.setWorkingDirectory(work.path(QString()));
+    sync.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--csv"),
+                                             QStringLiteral("--backup"), QStringLiteral("kept")});
+    ASSERT_TRUE(sync.waitForStarted());
+    // Stopped once gym and odd are done and mixed waits for the answer to
+    // its second half.
+    const auto wanted = test::ImageOf(test::WideRangeTable());
+    QElapsedTimer waited;
+    waited.start();
+    auto firstHalfNew = [&] {
+        const std::optional<emu::DeviceMemory> m = memory(0);
+        return m && std::equal(wanted.begin(), wanted.begin() + wanted.size() / 2, m->image.begin());
+    };
+    while (!(memory(1) && memory(1)->image == wanted && firstHalfNew()
+             && QDir(work.path(QStringLiteral("kept/odd"))).exists())) {
+        ASSERT_LT(waited.elapsed(), 30000) << "the devices were not served";
+        ASSERT_EQ(sync.state(), QProcess::Running) << sync.readAllStandardError().toStdString();
+        QThread::msleep(50);
+    }
+    QThread::msleep(2500); // odd's read-back
+    ::kill(pid_t(sync.processId()), SIGINT);
+    ASSERT_TRUE(sync.waitForFinished(10000));
+    EXPECT_EQ(sync.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sync.exitCode(), 130);
+    const QString out = QString::fromUtf8(sync.readAllStandardOutput());
+    const QString err = QString::fromUtf8(sync.readAllStandardError());
+    const QStringList lines = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << out.toStdString() << err.toStdString();
+    EXPECT_EQ(lines[1].toStdString(), "mixed," + devices[0].raw().toStdString() + ",week.dat,interrupted,partial");
+    EXPECT_EQ(lines[2].toStdString(), "gym," + devices[1].telnet().toStdString() + ",week.dat,differ,uploaded");
+    EXPECT_EQ(lines[3].toStdString(), "odd," + devices[2].raw().toStdString() + ",week.dat,differ,failed");
+
+    const QStringList backups =
+        QDir(work.path(QStringLiteral("kept/mixed"))).entryList({QStringLiteral("backup-*.dat")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("mixed: the upload was cut off: the device may hold a mix of new and old "
+                                            "programs; its programs before the upload are in kept/mixed/")
+                             + backups[0]))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("interrupted (SIGINT)"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("gym: the upload was cut off"))) << err.toStdString();
+    // odd: the device's acceptance first, then what the read-back found.
+    const qsizetype accepted = err.indexOf(QStringLiteral("odd: The device has accepted the data."));
+    const qsizetype kept = err.indexOf(QStringLiteral("odd: uploaded, but the device kept other programs"));
+    EXPECT_GE(accepted, 0) << err.toStdString();
+    EXPECT_GT(kept, accepted) << err.toStdString();
+}
+
+// Two devices on one port, however the port is written, refuse the devices
+// file with both lines before any device is served.
+TEST_F(NetworkPorts, DevicesSharingAPortAreRefusedWithBothLines)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}));
+    const std::string port = std::to_string(devices[0].rawPort);
+    work.write("shared.devices", "[gym]\nport=socket://127.0.0.1:" + port
+                                     + "\nprograms=week.dat\n\n[hall]\nprograms=week.dat\nport=rfc2217://localhost:"
+                                     + port + "\n");
+    for (const char *command : {"status", "sync", "set-clock"}) {
+        SCOPED_TRACE(command);
+        const Outcome o = run({QStringLiteral("fleet"), QString::fromLatin1(command), QStringLiteral("--devices"),
+                               QStringLiteral("shared.devices")});
+        EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("shared.devices:7: the device hall is on the port of gym (line 2)")))
+            << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    }
+    EXPECT_EQ(memory(0)->image, test::ImageOf(OtherTable())) << "nothing was uploaded";
 }
 
 } // namespace

@@ -14,14 +14,28 @@ import serial
 import serial.rfc2217
 
 # A pseudo-terminal has no modem lines: setting DTR or RTS (which the
-# client asks for) would fail there, and means nothing to the emulator.
+# client asks for) or reading CTS, DSR, RI and CD (which the server reports
+# when the client accepts the option) would fail there, and means nothing
+# to the emulator.
 serial.Serial._update_dtr_state = lambda self: None
 serial.Serial._update_rts_state = lambda self: None
+for line_name in ("cts", "dsr", "ri", "cd"):
+    setattr(serial.Serial, line_name, property(lambda self: False))
+
+
+class Connection:
+    """The client's socket as PortManager writes to it."""
+
+    def __init__(self, client):
+        self.client = client
+
+    def write(self, data):
+        self.client.sendall(data)
 
 
 def serve(line, client):
     client.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-    manager = serial.rfc2217.PortManager(line, client)
+    manager = serial.rfc2217.PortManager(line, Connection(client))
     alive = True
 
     def line_to_client():
@@ -41,8 +55,8 @@ def serve(line, client):
             if not data:
                 break
             line.write(b"".join(manager.filter(data)))
-    except OSError:
-        pass
+    except OSError as error:
+        print("rfc2217server.py:", error, file=sys.stderr, flush=True)
     alive = False
     reader.join()
     client.close()
