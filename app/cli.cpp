@@ -71,7 +71,7 @@ const OptionInfo kOptions[] = {
     {"on", "YYYY-MM-DD", "The day whose program files are due (default: today)."},
     {"dry-run", "", "Compare only; upload nothing."},
     {"backup", "DIR", "Before an upload, save the device's programs as a backup in DIR/DEVICE/.", "fleet-backup"},
-    {"jobs", "N", "Serve at most N devices at once (1 to 64, default 8)."},
+    {"jobs", "N", "Serve at most N devices at once (1 to 64; by default every device at once, up to 64)."},
     {"empty-rows", "", "With --pdf: list the banks' empty rows too."},
     {"into", "BASE.dat", "Start from the programs of BASE.dat instead of 100 empty slots."},
     {"separator", "C",
@@ -177,19 +177,20 @@ const CommandInfo kCommands[] = {
     {"fleet status",
      nullptr,
      "Read every device's programs named in the devices file and compare them with the program file due on "
-     "the day; one line per device. Exit 1 when a device was unreachable, else 2 when a file could not be "
-     "read, else 3 when any differs.",
+     "the day; one line per device. Exit 0 when every device agrees, 1 when a device was unreachable, else 2 "
+     "when a file could not be read, else 3 when any differs.",
      {"devices", "on", "csv", "jobs", "trace"},
      runFleetStatus},
     {"fleet sync",
      nullptr,
      "The status, then for each device that differs a backup (with --backup), an upload and a verify. Exit 0 "
-     "when every device ends agreeing, 1 when any was unreachable or failed, else 2 for a file error.",
+     "when every device ends agreeing, 1 when any was unreachable or failed, else 2 for a file error, else 3 "
+     "when --dry-run found devices that differ.",
      {"devices", "on", "dry-run", "fleet-backup", "csv", "jobs", "trace"},
      runFleetSync},
     {"fleet set-clock",
      nullptr,
-     "Set every device's clock to the PC's local time.",
+     "Set every device's clock to the PC's local time. Exit 0 when every clock was set, else 1.",
      {"devices", "csv", "jobs", "trace"},
      runFleetSetClock},
 };
@@ -269,6 +270,31 @@ QString synopsis(const CommandInfo &command)
     return line;
 }
 
+// Every exit code, for the help texts.
+QString exitCodes()
+{
+    return QStringLiteral("Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
+                          "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
+                          "comparison found something; 128 + N ended by signal N (130 for Ctrl-C,\n"
+                          "143 for SIGTERM, 129 for SIGHUP).\n");
+}
+
+// `fleet --help`: the fleet commands, each with its synopsis and what it
+// does, and the devices file.
+QString fleetUsage()
+{
+    QString text = QStringLiteral("Usage: vorevudoder fleet COMMAND [OPTIONS]\n\n"
+                                  "The fleet commands serve every time switch of the devices file\n"
+                                  "vorevudoder.devices (or --devices FILE), one line per device in the\n"
+                                  "file's order. A stop signal ends the work under way; every device is\n"
+                                  "still reported, an unfinished one as interrupted.\n\n");
+    for (const CommandInfo &command : kCommands) {
+        if (QLatin1String(command.name).startsWith(QLatin1String("fleet ")))
+            text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
+    }
+    return text + QStringLiteral("\nvorevudoder fleet COMMAND --help shows a command's options.\n\n") + exitCodes();
+}
+
 QString usage()
 {
     QString text = QStringLiteral("Usage: vorevudoder [-q|-v] [COMMAND ARGUMENTS]\n"
@@ -284,7 +310,7 @@ QString usage()
                                   "\n");
     for (const CommandInfo &command : kCommands)
         text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
-    text += QStringLiteral("  -h, --help, COMMAND --help\n"
+    text += QStringLiteral("  -h, --help, COMMAND --help, fleet --help\n"
                            "      Show this text, or one command's.\n"
                            "  -V, --version\n"
                            "      Show the program's version.\n"
@@ -299,11 +325,10 @@ QString usage()
                            "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a\n"
                            "device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.\n"
                            "Without --port the settings file's port is used. The fleet commands take\n"
-                           "their devices from vorevudoder.devices (or --devices FILE).\n"
-                           "\n"
-                           "Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
-                           "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
-                           "comparison found something.\n");
+                           "their devices from vorevudoder.devices (or --devices FILE);\n"
+                           "vorevudoder fleet --help tells more.\n"
+                           "\n")
+            + exitCodes();
     return text;
 }
 
@@ -351,7 +376,7 @@ QString commandUsage(const CommandInfo &command)
                          *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
                 + wrapped(QLatin1String(option.description), 6);
     }
-    return text;
+    return text + QLatin1Char('\n') + exitCodes();
 }
 
 // The byte trace of a command that takes --trace: the file it names, or
@@ -441,6 +466,10 @@ int RunCommandLine(const QStringList &arguments)
     const bool fleet = first == QLatin1String("fleet");
     if (fleet && arguments.size() < at + 2)
         return usageError(QStringLiteral("fleet needs status, sync or set-clock"));
+    if (fleet && (arguments[at + 1] == QLatin1String("--help") || arguments[at + 1] == QLatin1String("-h"))) {
+        printOut(fleetUsage());
+        return ExitOk;
+    }
     const QString commandName = fleet ? first + QLatin1Char(' ') + arguments.value(at + 1) : first;
     const CommandInfo *command = findCommand(commandName);
     if (!command)

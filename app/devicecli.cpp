@@ -50,6 +50,12 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
     RealClock clock;
     const QString option = in.value(QStringLiteral("port"));
     const QString port = option.isEmpty() ? QStringLiteral("COM%1").arg(in.state.PortIndex + 1) : option;
+    // A network port written wrongly is the caller's mistake, not the
+    // device's: said with the form expected before anything is opened.
+    if (const QString system = SystemPortName(port); IsNetworkPortName(system) && !ParseNetworkPort(system)) {
+        printError(MalformedNetworkPortText(system));
+        return ExitUsage;
+    }
     std::optional<TracingBackend> traced;
     if (in.trace) {
         traced.emplace(portBackend, *in.trace, port);

@@ -8,6 +8,9 @@
 #include "base/csvwriter.h"
 #include "core/appstate.h"
 #include "core/devicesfile.h"
+#include "device/networkbackend.h"
+#include "device/portidentity.h"
+#include "device/portmap.h"
 #include "fleet/fleet.h"
 #include "programs/schedulereport.h"
 
@@ -62,6 +65,8 @@ const char *StateWord(FleetDeviceState state)
         return "unreachable";
     case FleetDeviceState::Error:
         return "error";
+    case FleetDeviceState::Interrupted:
+        return "interrupted";
     }
     return "";
 }
@@ -79,6 +84,8 @@ const char *ActionWord(FleetSyncAction action)
         return "failed";
     case FleetSyncAction::Skipped:
         return "skipped";
+    case FleetSyncAction::Partial:
+        return "partial";
     }
     return "";
 }
@@ -91,6 +98,24 @@ std::optional<DevicesFile> LoadDevices(const FleetOptions &options)
         printError(error.line > 0
                        ? QStringLiteral("%1:%2: %3").arg(options.devicesFile).arg(error.line).arg(error.message)
                        : QStringLiteral("%1: %2").arg(options.devicesFile, error.message));
+        return file;
+    }
+    // Two devices on one port would have the second one's programs
+    // uploaded over the first's, whichever way the port is written.
+    QStringList ports;
+    for (const FleetDevice &device : file->devices)
+        ports << device.port;
+    if (const std::optional<SharedPort> shared =
+            FindSharedPort(ports, PortsFilePath(), QDeadlineTimer(kNetworkOpenTimeoutMs))) {
+        const FleetDevice &first = file->devices[size_t(shared->first)];
+        const FleetDevice &second = file->devices[size_t(shared->second)];
+        printError(QStringLiteral("%1:%2: ").arg(options.devicesFile).arg(second.portLine)
+                   + Texts::tr("the device %1 is on the port of %2 (line %3): %4 and %5 lead to one port, and a port "
+                               "serves one device")
+                         .arg(second.name, first.name)
+                         .arg(first.portLine)
+                         .arg(second.port, first.port));
+        return std::nullopt;
     }
     return file;
 }
@@ -107,6 +132,8 @@ QString StatusSentence(const FleetDeviceWork &w)
         return Texts::tr("%1: unreachable on %2").arg(name, w.device->port);
     case FleetDeviceState::Error:
         return Texts::tr("%1: %2 cannot be read").arg(name, w.file);
+    case FleetDeviceState::Interrupted:
+        return Texts::tr("%1: interrupted").arg(name);
     }
     return {};
 }
@@ -117,12 +144,34 @@ void PrintNotes(const FleetDevice &device, const QStringList &notes)
         printError(device.name + QStringLiteral(": ") + note);
 }
 
-// The run of the options, with every port followed by the stop signal's guard.
+// The run of the options, with every port followed by the stop signal's
+// guard, and the work ended by its stop signal.
 FleetRun GuardedRun(const FleetOptions &options)
 {
     FleetRun run = options.run;
     run.watchPort = &InterruptGuard::watch;
+    run.stopRequested = &InterruptGuard::stopSignal;
     return run;
+}
+
+// After a stop signal, once every device is reported: each device whose
+// upload it cut off, with the backup of what the device held before, then
+// the signal itself. The exit code, 128 plus the signal.
+int ReportStop(int signal, const std::vector<FleetDeviceWork> &work)
+{
+    for (const FleetDeviceWork &w : work) {
+        if (w.action != FleetSyncAction::Partial)
+            continue;
+        const QString before = !w.backup.isEmpty() ? Texts::tr("its programs before the upload are in %1").arg(w.backup)
+                               : w.heldNothing   ? Texts::tr("it held no programs before the upload")
+                                                 : Texts::tr("no backup was taken (--backup DIR takes one)");
+        printError(w.device->name + QStringLiteral(": ")
+                   + Texts::tr("the upload was cut off: the device may hold a mix of new and old programs; %1")
+                         .arg(before));
+    }
+    printError(InterruptGuard::stopText(signal)
+               + Texts::tr("; every open port was put back as it was found, and every device is reported above"));
+    return 128 + signal;
 }
 
 // The options of the fleet commands; nullopt after a usage message.
@@ -176,7 +225,7 @@ int printFleetStatus(const AppState &state, const FleetOptions &options)
     bool unreachable = false, fileError = false, differs = false;
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
-    ServeFleetStatus(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
+    const int signal = ServeFleetStatus(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
         PrintNotes(*w.device, w.notes);
         unreachable |= w.state == FleetDeviceState::Unreachable;
         fileError |= w.state == FleetDeviceState::Error;
@@ -189,6 +238,8 @@ int printFleetStatus(const AppState &state, const FleetOptions &options)
             PrintLine(StatusSentence(w));
         }
     });
+    if (signal)
+        return ReportStop(signal, work);
     return unreachable ? ExitDevice : fileError ? ExitUsage : differs ? ExitFound : ExitOk;
 }
 
@@ -208,7 +259,7 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
     bool failed = false, fileError = false, wouldUpload = false;
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
-    ServeFleetSync(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
+    const int signal = ServeFleetSync(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
         PrintNotes(*w.device, w.notes);
         failed |= w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed;
         fileError |= w.state == FleetDeviceState::Error;
@@ -229,12 +280,17 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
         case FleetSyncAction::Failed:
             line += Texts::tr("; not brought into agreement");
             break;
+        case FleetSyncAction::Partial:
+            line += Texts::tr("; its upload was cut off");
+            break;
         case FleetSyncAction::None:
         case FleetSyncAction::Skipped:
             break;
         }
         PrintLine(line);
     });
+    if (signal)
+        return ReportStop(signal, work);
     return failed ? ExitDevice : fileError ? ExitUsage : wouldUpload ? ExitFound : ExitOk;
 }
 
@@ -250,12 +306,13 @@ int printFleetSetClock(const AppState &state, const FleetOptions &options)
     bool allSet = true;
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
-    ServeFleetSetClock(state, *file, GuardedRun(options), [&](const FleetClockWork &w) {
+    const int signal = ServeFleetSetClock(state, *file, GuardedRun(options), [&](const FleetClockWork &w) {
         const FleetDevice &device = *w.device;
         PrintNotes(device, w.notes);
         allSet &= w.state == FleetClockState::Set;
         const char *word = w.state == FleetClockState::Set           ? "set"
                            : w.state == FleetClockState::Unreachable ? "unreachable"
+                           : w.state == FleetClockState::Interrupted ? "interrupted"
                                                                      : "failed";
         if (options.csv) {
             PrintCsvLine({device.name, device.port, QLatin1String(word)});
@@ -264,9 +321,13 @@ int printFleetSetClock(const AppState &state, const FleetOptions &options)
         const QString line = w.state == FleetClockState::Set ? Texts::tr("%1: clock set").arg(device.name)
                              : w.state == FleetClockState::Unreachable
                                  ? Texts::tr("%1: unreachable on %2").arg(device.name, device.port)
+                             : w.state == FleetClockState::Interrupted
+                                 ? Texts::tr("%1: interrupted").arg(device.name)
                                  : Texts::tr("%1: the clock was not taken").arg(device.name);
         PrintLine(line);
     });
+    if (signal)
+        return ReportStop(signal, {});
     return allSet ? ExitOk : ExitDevice;
 }
 

@@ -29,6 +29,14 @@ InterruptGuard::InterruptGuard(QtSerialBackend &backend)
 InterruptGuard::InterruptGuard() = default;
 InterruptGuard::~InterruptGuard() = default;
 void InterruptGuard::noteBackupWritten(const QString &) {}
+int InterruptGuard::stopSignal()
+{
+    return 0;
+}
+QString InterruptGuard::stopText(int signal)
+{
+    return QStringLiteral("stopped (signal %1)").arg(signal);
+}
 void InterruptGuard::watch(QtSerialBackend &) {}
 void InterruptGuard::unwatch(QtSerialBackend &) {}
 void RemoveTemporaryFilesOnStop() {}
@@ -59,6 +67,8 @@ struct sigaction g_previous[std::size(kSignals)];
 
 // True while a fleet command runs: the handler then speaks of ports.
 volatile sig_atomic_t g_severalPorts = 0;
+// The first stop signal of a fleet command, 0 before one.
+volatile sig_atomic_t g_stopSignal = 0;
 
 void WatchPort(const void *owner, int fd, const termios *settings, const char *lockPath)
 {
@@ -131,6 +141,12 @@ void OnStopSignal(int signal)
             if (port.lockPath[0] != '\0')
                 ::unlink(port.lockPath);
         }
+    }
+    if (g_severalPorts && !g_stopSignal) {
+        // The fleet ends its devices' work itself and reports every device
+        // before it ends; a second signal ends the process at once.
+        g_stopSignal = signal;
+        return;
     }
     if (g_severalPorts) {
         switch (signal) {
@@ -209,6 +225,7 @@ InterruptGuard::InterruptGuard(QtSerialBackend &backend)
 
 InterruptGuard::InterruptGuard()
 {
+    g_stopSignal = 0;
     g_severalPorts = 1;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
@@ -260,6 +277,25 @@ InterruptGuard::~InterruptGuard()
         unwatch(*m_backend);
     ForgetPorts();
     g_severalPorts = 0;
+}
+
+int InterruptGuard::stopSignal()
+{
+    return g_stopSignal;
+}
+
+QString InterruptGuard::stopText(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("interrupted (SIGINT)");
+    case SIGTERM:
+        return QStringLiteral("terminated (SIGTERM)");
+    case SIGHUP:
+        return QStringLiteral("hung up (SIGHUP)");
+    default:
+        return QStringLiteral("stopped (signal %1)").arg(signal);
+    }
 }
 
 void InterruptGuard::watch(QtSerialBackend &backend)

@@ -27,7 +27,10 @@ void RemoveTemporaryFilesOnStop();
 // the system's default does.
 //
 // A fleet command serves several devices at once: its guard follows every
-// port that watch() was given, puts each open one back, and says so.
+// port that watch() was given and puts each open one back at a stop signal,
+// but leaves the end to the fleet, which stops its devices' work, reports
+// every device and ends with 128 plus the signal (stopSignal()). A second
+// signal ends the process at once, saying so.
 class InterruptGuard {
 public:
     explicit InterruptGuard(QtSerialBackend &backend);
@@ -45,6 +48,11 @@ public:
     // A complete backup is on disk: a stop signal from now on says so, and
     // that the upload was not completed.
     static void noteBackupWritten(const QString &path);
+
+    // The first stop signal a fleet command's guard has taken, 0 before one.
+    static int stopSignal();
+    // "interrupted (SIGINT)" and the like, as the stop messages name them.
+    static QString stopText(int signal);
 
 private:
     QtSerialBackend *m_backend = nullptr;

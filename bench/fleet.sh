@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# A fleet on this machine: N emulators (default 20) pacing their bytes at
-# the 9600-baud line's speed, each behind its own port of one ser2net on
-# 127.0.0.1 (raw and RFC 2217 ports taking turns). Times `fleet status` and
-# `fleet sync` of all of them against one device's read (`download`) and
-# upload with its read-back (`upload --verify`), as ratios, with the CPU
-# time (user + system) that each run used. Each figure is the median of
-# RUNS runs (default 3).
+# A fleet on this machine: N emulators pacing their bytes at the 9600-baud
+# line's speed, each behind its own port of one ser2net on 127.0.0.1 (raw
+# and RFC 2217 ports taking turns), for each N of COUNTS (default "20 50").
+# Times `fleet status` and `fleet sync` of all of them with the default
+# jobs against one device's own command: its read (`download`), and the
+# same work as a sync of one device, a backup read, the upload and its
+# read-back (`upload --verify --backup`), as ratios, with the CPU time
+# (user + system) that each run used. Each figure is the median of RUNS
+# runs (default 3). The goal: status at most 1.2 times one read, sync at
+# most 1.3 times one device's upload.
 #
-#   bash bench/fleet.sh [N] [RUNS]
+#   bash bench/fleet.sh [COUNTS] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-count=${1:-20}
+counts=${1:-20 50}
 runs=${2:-3}
 build=${VOREVUDODER_BUILD_DIR:-build}
 command -v ser2net >/dev/null || PATH=$PATH:/usr/sbin
@@ -22,6 +25,8 @@ cmake --build "$build" -j2 --target vorevudoder vorevudoder-emulator >/dev/null
 app=$root/$build/app/vorevudoder
 emulator=$root/$build/emulator/vorevudoder-emulator
 
+bench_fleet() {
+local count=$1
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -100,23 +105,24 @@ make_differ() { "$app" fleet sync --devices other.devices --jobs "$count" >/dev/
 
 make_agree
 read1=$(series nothing download "$work/read.dat" --port "$first")
-upload1=$(series nothing upload due.dat --port "$first" --verify)
+upload1=$(series nothing upload due.dat --port "$first" --verify --backup "$work/backups")
 make_agree
-status8=$(series nothing fleet status)
-statusN=$(series nothing fleet status --jobs "$count")
-sync8=$(series make_differ fleet sync)
-syncN=$(series make_differ fleet sync --jobs "$count")
+status=$(series nothing fleet status)
+sync=$(series make_differ fleet sync)
 "$app" fleet status >/dev/null 2>&1 || echo "warning: not every device agrees after the sync" >&2
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 w() { echo "$1" | cut -d' ' -f1; }
 c() { echo "$1" | cut -d' ' -f2; }
-echo "devices: $count emulators paced at 9600 baud behind ser2net on 127.0.0.1; medians of $runs runs"
-printf '%-34s %8s %8s %10s\n' "" "wall s" "CPU s" "ratio"
-printf '%-34s %8s %8s %10s\n' "one device: download (read)" "$(w "$read1")" "$(c "$read1")" "1.00"
-printf '%-34s %8s %8s %10s\n' "one device: upload --verify" "$(w "$upload1")" "$(c "$upload1")" "1.00"
-printf '%-34s %8s %8s %10s\n' "fleet status, 8 at once" "$(w "$status8")" "$(c "$status8")" "$(ratio "$(w "$status8")" "$(w "$read1")")"
-printf '%-34s %8s %8s %10s\n' "fleet status, $count at once" "$(w "$statusN")" "$(c "$statusN")" "$(ratio "$(w "$statusN")" "$(w "$read1")")"
-printf '%-34s %8s %8s %10s\n' "fleet sync, 8 at once" "$(w "$sync8")" "$(c "$sync8")" "$(ratio "$(w "$sync8")" "$(w "$upload1")")"
-printf '%-34s %8s %8s %10s\n' "fleet sync, $count at once" "$(w "$syncN")" "$(c "$syncN")" "$(ratio "$(w "$syncN")" "$(w "$upload1")")"
-echo "(status ratios against one read; sync ratios against one upload with its read-back; a sync also reads each device first)"
+echo
+echo "devices: $count emulators paced at 9600 baud behind ser2net on 127.0.0.1; default jobs; medians of $runs runs"
+printf '%-40s %8s %8s %8s %6s\n' "" "wall s" "CPU s" "ratio" "goal"
+printf '%-40s %8s %8s %8s %6s\n' "one device: download (read)" "$(w "$read1")" "$(c "$read1")" "1.00" ""
+printf '%-40s %8s %8s %8s %6s\n' "one device: upload --verify --backup" "$(w "$upload1")" "$(c "$upload1")" "1.00" ""
+printf '%-40s %8s %8s %8s %6s\n' "fleet status, $count devices" "$(w "$status")" "$(c "$status")" "$(ratio "$(w "$status")" "$(w "$read1")")" "1.20"
+printf '%-40s %8s %8s %8s %6s\n' "fleet sync, $count devices" "$(w "$sync")" "$(c "$sync")" "$(ratio "$(w "$sync")" "$(w "$upload1")")" "1.30"
+}
+
+for count in $counts; do
+  ( bench_fleet "$count" )
+done

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/devicesfile.h"
 
+#include "core/networkport.h"
+
 #include "base/textreader.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFileInfo>
 
@@ -115,7 +118,15 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
         if (key == QLatin1String("port")) {
             if (!once(havePort))
                 return fail(number, Texts::tr("port is given twice"));
+            // Found here rather than when the device is served: a port
+            // that cannot be opened as written, or a comment written after
+            // it, which would be taken for part of the port's name.
+            if (IsNetworkPortName(value) && !ParseNetworkPort(value))
+                return fail(number, MalformedNetworkPortText(value));
+            if (static const QRegularExpression comment(QStringLiteral("\\s[;#]")); value.contains(comment))
+                return fail(number, Texts::tr("%1: a comment takes a line of its own").arg(value));
             device.port = value;
+            device.portLine = number;
         } else if (key == QLatin1String("programs")) {
             if (!once(havePrograms))
                 return fail(number, Texts::tr("programs is given twice"));

@@ -2,6 +2,7 @@
 #include "device/bytetrace.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 namespace vv {
@@ -9,6 +10,9 @@ namespace vv {
 namespace {
 
 constexpr qsizetype kBytesPerLine = 16;
+// A read that returns this much before its time-out still counts as one
+// that ran out of time (timers are not exact to the millisecond).
+constexpr qint64 kEarlyEndSlackMs = 5;
 
 // The texts of this file, under one translation context.
 struct Texts {
@@ -131,8 +135,12 @@ bool TracingBackend::saveState()
 bool TracingBackend::applyLineSettings()
 {
     const bool ok = m_inner.applyLineSettings();
-    event(ok ? Texts::tr("line set to 9600 baud, 8 data bits, no parity, one stop bit")
-             : Texts::tr("line not set: %1").arg(m_inner.errorString()));
+    if (!ok)
+        event(Texts::tr("line not set: %1").arg(m_inner.errorString()));
+    else if (const QString note = m_inner.lineNote(); !note.isEmpty())
+        event(note);
+    else
+        event(Texts::tr("line set to 9600 baud, 8 data bits, no parity, one stop bit"));
     return ok;
 }
 
@@ -166,11 +174,22 @@ bool TracingBackend::writeByte(uint8_t byte)
 
 int TracingBackend::readByte(int timeoutMs)
 {
+    QElapsedTimer waited;
+    waited.start();
     const int byte = m_inner.readByte(timeoutMs);
-    if (byte >= 0 && byte <= 255)
+    if (byte >= 0 && byte <= 255) {
         bytePassed(Direction::Received, uint8_t(byte));
+        return byte;
+    }
+    // A read that ended before its time (the connection closed, a stop)
+    // says so, with the time it really took.
+    const qint64 took = waited.elapsed();
+    const QString why = m_inner.errorString();
+    if (took + kEarlyEndSlackMs >= timeoutMs || why.isEmpty())
+        event(took + kEarlyEndSlackMs >= timeoutMs ? Texts::tr("nothing received within %1 ms").arg(timeoutMs)
+                                                   : Texts::tr("nothing received; the read ended after %1 ms").arg(took));
     else
-        event(Texts::tr("nothing received within %1 ms").arg(timeoutMs));
+        event(Texts::tr("nothing received; the read ended after %1 ms: %2").arg(took).arg(why));
     return byte;
 }
 

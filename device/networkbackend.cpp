@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/networkbackend.h"
 
+#include "device/hostlookup.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QTcpSocket>
-#include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace vv {
 
@@ -27,57 +26,36 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(vv::NetworkBackend)
 };
 
-// The addresses of `host`, or nothing when the lookup did not end before
-// the deadline. A literal address needs no lookup. The lookup runs on Qt's
-// own threads; this thread waits for it in a local event loop.
-std::optional<QHostInfo> LookUp(const QString &host, const QDeadlineTimer &deadline)
+// A raw port's server may greet a new connection (a banner, a notice, the
+// line's own noise); what it sends is dropped before the command, until it
+// has been quiet this long, for at most kDrainLimitMs.
+constexpr int kDrainQuietMs = 100;
+constexpr int kDrainLimitMs = 1000;
+// Of the dropped bytes, this many are kept for the message when the server
+// then closes the connection.
+constexpr qsizetype kKeptGreeting = 4096;
+
+// One read takes at most this many bytes from the connection, so that a
+// server that never stops sending cannot hold a read past its deadline or
+// fill memory.
+constexpr qint64 kMaxBytesPerRead = 4096;
+// Answers to the server's option negotiation are queued, never waited for;
+// a server that sends requests without reading the answers is dropped once
+// this many wait.
+constexpr qint64 kMaxQueuedAnswers = 64 * 1024;
+
+// Telnet's negotiation commands WILL, WONT, DO, DONT (RFC 854).
+bool TelnetNegotiation(uint8_t iac, uint8_t command)
 {
-    QHostAddress literal;
-    if (literal.setAddress(host)) {
-        QHostInfo info;
-        info.setAddresses({literal});
-        return info;
-    }
-    std::optional<QHostInfo> result;
-    QEventLoop loop;
-    QObject context;
-    const int id = QHostInfo::lookupHost(host, &context, [&](const QHostInfo &info) {
-        result = info;
-        loop.quit();
-    });
-    QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), &loop, &QEventLoop::quit);
-    if (!result)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!result)
-        QHostInfo::abortHostLookup(id);
-    return result;
+    return iac == Rfc2217Session::Iac && command >= 251 && command <= 254;
+}
+
+QDeadlineTimer Earlier(QDeadlineTimer a, QDeadlineTimer b)
+{
+    return a.deadlineNSecs() < b.deadlineNSecs() ? a : b;
 }
 
 } // namespace
-
-bool IsNetworkPortName(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    return trimmed.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive)
-           || trimmed.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive);
-}
-
-std::optional<NetworkPortAddress> ParseNetworkPort(const QString &name)
-{
-    if (!IsNetworkPortName(name))
-        return std::nullopt;
-    const QUrl url(name.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0 || !url.userInfo().isEmpty() || url.hasQuery()
-        || url.hasFragment() || (!url.path().isEmpty() && url.path() != QLatin1String("/")))
-        return std::nullopt;
-    NetworkPortAddress address;
-    address.kind = url.scheme().compare(QLatin1String("rfc2217"), Qt::CaseInsensitive) == 0
-                       ? NetworkPortAddress::Kind::Rfc2217
-                       : NetworkPortAddress::Kind::RawSocket;
-    address.host = url.host();
-    address.port = quint16(url.port());
-    return address;
-}
 
 NetworkBackend::NetworkBackend() = default;
 
@@ -105,8 +83,7 @@ bool NetworkBackend::open(const QString &systemName)
     m_name = systemName.trimmed();
     const std::optional<NetworkPortAddress> address = ParseNetworkPort(m_name);
     if (!address) {
-        failWith(EINVAL,
-                 Texts::tr("%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.").arg(m_name));
+        failWith(EINVAL, MalformedNetworkPortText(m_name));
         return false;
     }
 
@@ -116,17 +93,22 @@ bool NetworkBackend::open(const QString &systemName)
                                  .arg(QString::number(kNetworkOpenTimeoutMs / 1000.0));
     // The name is looked up within the open's time limit too: a lookup that
     // hangs (a dead name server) must not hold the command longer.
-    const std::optional<QHostInfo> found = LookUp(address->host, m_openDeadline);
-    if (!found) {
+    const HostLookup found = LookUpHost(address->host, m_openDeadline, &m_interrupted);
+    switch (found.end) {
+    case HostLookup::End::Found:
+        break;
+    case HostLookup::End::TimedOut:
         failWith(ETIMEDOUT, timedOut);
         return false;
-    }
-    if (found->error() != QHostInfo::NoError || found->addresses().isEmpty()) {
+    case HostLookup::End::Interrupted:
+        failWith(ECANCELED, Texts::tr("The connection to %1 was stopped.").arg(m_name));
+        return false;
+    case HostLookup::End::NotKnown:
         failWith(EHOSTUNREACH, Texts::tr("The host of the network port %1 is not known.").arg(m_name));
         return false;
     }
     // Each address the name has is tried in turn, as long as time is left.
-    for (const QHostAddress &host : found->addresses()) {
+    for (const QHostAddress &host : found.addresses) {
         m_socket = std::make_unique<QTcpSocket>();
         m_socket->connectToHost(host, address->port);
         if (m_socket->waitForConnected(int(std::max<qint64>(1, m_openDeadline.remainingTime()))))
@@ -172,7 +154,7 @@ bool NetworkBackend::saveState()
 bool NetworkBackend::applyLineSettings()
 {
     if (!m_telnet)
-        return connected();
+        return drainRawPort();
     if (!send(m_telnet->lineSettingsRequest())) {
         failWith(EIO, Texts::tr("The network port %1 closed the connection.").arg(m_name));
         return false;
@@ -181,6 +163,8 @@ bool NetworkBackend::applyLineSettings()
     // input of the line, or its own banner.
     while (!m_telnet->lineSettled() && !m_telnet->comPortRefused()) {
         if (!receive(m_openDeadline)) {
+            if (m_lastError == EPROTO || m_lastError == ECANCELED)
+                return false; // a flood or a stop, said already
             if (!connected()) {
                 const QString said = serverText();
                 failWith(EIO, said.isEmpty()
@@ -210,6 +194,56 @@ bool NetworkBackend::applyLineSettings()
     return true;
 }
 
+bool NetworkBackend::drainRawPort()
+{
+    m_input.clear();
+    m_inputPos = 0;
+    m_drained = 0;
+    bool telnet = false;
+    int previous = -1; // the last byte taken, for a command split between reads
+    const QDeadlineTimer limit = Earlier(m_openDeadline, QDeadlineTimer(kDrainLimitMs));
+    while (receive(Earlier(QDeadlineTimer(kDrainQuietMs), limit))) {
+        for (qsizetype i = 0; i < m_input.size(); ++i) {
+            const uint8_t byte = uint8_t(m_input[i]);
+            telnet |= previous >= 0 && TelnetNegotiation(uint8_t(previous), byte);
+            previous = byte;
+        }
+        m_drained += m_input.size();
+        if (m_greeting.size() < kKeptGreeting)
+            m_greeting += m_input.left(kKeptGreeting - m_greeting.size());
+        m_input.clear();
+    }
+    if (m_interrupted) {
+        failWith(ECANCELED, Texts::tr("The connection to %1 was stopped.").arg(m_name));
+        return false;
+    }
+    if (telnet) {
+        const QString rest = m_name.mid(m_name.indexOf(QLatin1String("://")) + 3);
+        failWith(EPROTO, Texts::tr("The network port %1 speaks Telnet: use rfc2217://%2.").arg(m_name, rest));
+        return false;
+    }
+    if (!connected()) {
+        m_input = m_greeting;
+        const QString said = serverText();
+        m_input.clear();
+        failWith(EIO, said.isEmpty() ? Texts::tr("The network port %1 closed the connection.").arg(m_name)
+                                     : Texts::tr("The network port %1 closed the connection: %2").arg(m_name, said));
+        return false;
+    }
+    m_greeting.clear();
+    m_lastError = 0;
+    m_errorString.clear();
+    return true;
+}
+
+QString NetworkBackend::lineNote() const
+{
+    if (m_telnet)
+        return {};
+    return Texts::tr("no line to set on a raw network port; %n byte(s) the server sent first dropped", nullptr,
+                     int(std::min<qint64>(m_drained, std::numeric_limits<int>::max())));
+}
+
 void NetworkBackend::clearRtsSetDtr()
 {
     // A server whose device has no modem lines (a pseudo-terminal) ignores
@@ -231,6 +265,7 @@ bool NetworkBackend::close()
     m_telnet.reset();
     m_input.clear();
     m_inputPos = 0;
+    m_greeting.clear();
     return true;
 }
 
@@ -241,6 +276,33 @@ bool NetworkBackend::send(const QByteArray &bytes)
     if (m_socket->write(bytes) != bytes.size())
         return false;
     return m_socket->waitForBytesWritten(kWriteTimeoutMs) || m_socket->bytesToWrite() == 0;
+}
+
+bool NetworkBackend::queue(const QByteArray &bytes)
+{
+    if (!connected())
+        return false;
+    if (m_socket->write(bytes) != bytes.size() || m_socket->bytesToWrite() > kMaxQueuedAnswers) {
+        failWith(EPROTO, Texts::tr("The network port %1 sent more Telnet negotiation than it reads answers to.")
+                             .arg(m_name));
+        m_socket->abort();
+        return false;
+    }
+    m_socket->flush();
+    return true;
+}
+
+void NetworkBackend::readEnded()
+{
+    if (m_interrupted) {
+        failWith(ECANCELED, Texts::tr("The read was stopped."));
+        return;
+    }
+    if (!connected()) {
+        failWith(EIO, Texts::tr("The network port %1 closed the connection.").arg(m_name));
+        return;
+    }
+    failWith(ETIMEDOUT, QString());
 }
 
 void NetworkBackend::moveToThread(QThread *thread)
@@ -258,9 +320,20 @@ bool NetworkBackend::receive(QDeadlineTimer deadline)
 {
     if (!m_socket)
         return false;
+    // Waited for in short steps, so that an interruption ends the read soon.
+    constexpr qint64 kInterruptStepMs = 25;
     for (;;) {
+        if (m_interrupted) {
+            readEnded();
+            return false;
+        }
         if (m_socket->bytesAvailable() > 0) {
-            const QByteArray raw = m_socket->readAll();
+            // Bytes that keep arriving extend no read past its deadline.
+            if (deadline.hasExpired()) {
+                readEnded();
+                return false;
+            }
+            const QByteArray raw = m_socket->read(kMaxBytesPerRead);
             if (m_inputPos > 0 && m_inputPos == m_input.size()) {
                 m_input.clear();
                 m_inputPos = 0;
@@ -268,25 +341,25 @@ bool NetworkBackend::receive(QDeadlineTimer deadline)
             if (m_telnet) {
                 QByteArray reply;
                 m_telnet->feed(raw.constData(), raw.size(), m_input, reply);
-                if (!reply.isEmpty())
-                    send(reply);
+                if (!reply.isEmpty() && !queue(reply))
+                    return false;
             } else {
                 m_input += raw;
             }
             return true;
         }
-        if (m_socket->state() != QAbstractSocket::ConnectedState || m_interrupted)
-            return false;
-        // Waited for in short steps, so that an interruption ends the read soon.
-        constexpr qint64 kInterruptStepMs = 25;
         const qint64 left = deadline.remainingTime();
-        if (left == 0)
+        if (m_socket->state() != QAbstractSocket::ConnectedState || left == 0) {
+            readEnded();
             return false;
+        }
         const qint64 step = left < 0 ? kInterruptStepMs : qMin(left, kInterruptStepMs);
         if (!m_socket->waitForReadyRead(int(step)) && m_socket->bytesAvailable() == 0
             && (m_socket->state() != QAbstractSocket::ConnectedState
-                || m_socket->error() != QAbstractSocket::SocketTimeoutError))
+                || m_socket->error() != QAbstractSocket::SocketTimeoutError)) {
+            readEnded();
             return false;
+        }
     }
 }
 

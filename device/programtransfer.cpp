@@ -20,6 +20,13 @@ namespace {
 constexpr int kBlockSlots = kBankSize;                    // slots per upload block
 constexpr int kImageWithChecksum = kProgramImageSize + 2; // what the download reads
 constexpr int kDownloadProgressStep = 40;
+// The image takes 836 ms on the line (802 bytes of 10 bits at 9600 baud).
+// Its read as a whole is given twice that and the time-out of one byte (the
+// device's pause before it answers): a device, or a server in front of it,
+// that drips the bytes one by one within each byte's time-out cannot hold
+// an attempt longer than this.
+constexpr int kImageLineMs = (kImageWithChecksum * 10 * 1000 + 9599) / 9600;
+constexpr int kImageReadLimitMs = 2 * kImageLineMs + kReadTimeoutMs;
 
 // Sends the records of slots first .. first+49 and their checksum, counting
 // the records in the transfer progress.
@@ -128,8 +135,9 @@ DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)
         ShowTransferStart(ctx, false);
 
         int received = 0;
+        const QDeadlineTimer imageDeadline(kImageReadLimitMs);
         while (received < kImageWithChecksum) {
-            const int byte = ctx.link.ReceiveByte();
+            const int byte = ctx.link.ReceiveByteBefore(imageDeadline);
             if (byte == NoByte)
                 break;
             image[size_t(received++)] = uint8_t(byte);

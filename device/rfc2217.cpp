@@ -130,21 +130,7 @@ void Rfc2217Session::feed(const char *bytes, qsizetype count, QByteArray &data, 
                 data += char(b);
             break;
         case State::Iac:
-            if (b == Iac) {
-                data += char(Iac);
-                m_state = State::Data;
-            } else if (b == Sb) {
-                m_sub.clear();
-                m_subTooLong = false;
-                m_state = State::Sub;
-            } else if (b >= Will) {
-                m_command = b;
-                m_state = State::Option;
-            } else {
-                // NOP, GA, a stray SE and the other commands carry nothing
-                // for the line.
-                m_state = State::Data;
-            }
+            afterIac(b, data);
             break;
         case State::Option:
             option(m_command, b, reply);
@@ -171,11 +157,33 @@ void Rfc2217Session::feed(const char *bytes, qsizetype count, QByteArray &data, 
                     m_subTooLong = true;
                 m_state = State::Sub;
             } else {
-                // A command inside a subnegotiation ends it without SE.
-                m_state = State::Data;
+                // Any other command ends the subnegotiation without SE: its
+                // body is dropped and the command taken as it stands (so
+                // that IAC SB starts the next subnegotiation instead of its
+                // option bytes reaching the data).
+                afterIac(b, data);
             }
             break;
         }
+    }
+}
+
+void Rfc2217Session::afterIac(uint8_t b, QByteArray &data)
+{
+    if (b == Iac) {
+        data += char(Iac);
+        m_state = State::Data;
+    } else if (b == Sb) {
+        m_sub.clear();
+        m_subTooLong = false;
+        m_state = State::Sub;
+    } else if (b >= Will) {
+        m_command = b;
+        m_state = State::Option;
+    } else {
+        // NOP, GA, a stray SE and the other commands carry nothing for the
+        // line.
+        m_state = State::Data;
     }
 }
 

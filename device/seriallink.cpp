@@ -7,6 +7,8 @@
 #include "device/portmap.h"
 #include "device/serialbackend.h"
 
+#include <algorithm>
+
 namespace vv {
 
 SerialLink::SerialLink(SerialBackend &backend, OperatorPrompts &ui)
@@ -115,6 +117,17 @@ bool SerialLink::SendByte(uint8_t byte)
 int SerialLink::ReceiveByte()
 {
     return receiveWithin(kReadTimeoutMs);
+}
+
+int SerialLink::ReceiveByteBefore(QDeadlineTimer deadline)
+{
+    const qint64 left = deadline.remainingTime();
+    if (left == 0) {
+        if (m_cancel)
+            m_cancel->check();
+        return NoByte;
+    }
+    return receiveWithin(left < 0 ? kReadTimeoutMs : int(std::min<qint64>(left, kReadTimeoutMs)));
 }
 
 int SerialLink::receiveWithin(int timeoutMs)

@@ -9,6 +9,7 @@
 #include "core/programfilecommands.h"
 #include "device/anyportbackend.h"
 #include "device/bytetrace.h"
+#include "device/cancel.h"
 #include "device/devicecommands.h"
 #include "device/forwardingbackend.h"
 #include "device/seriallink.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -87,11 +90,13 @@ public:
         , m_link(run.trace ? static_cast<SerialBackend &>(m_traced.emplace(m_counter, *run.trace, device.name))
                            : static_cast<SerialBackend &>(m_counter),
                  ui)
+        , m_clock(m_realClock, m_cancel)
         , ctx{state, m_link, ui, m_clock}
     {
         if (run.watchPort)
             run.watchPort(m_port.serial());
         m_link.setPortName(device.port);
+        m_link.setCancelSignal(&m_cancel);
         if (m_traced)
             ui.onAttempt = [this](int attempt, int of) { m_traced->attempt(attempt, of); };
     }
@@ -106,6 +111,9 @@ public:
 
     bool deviceAnswered() const { return m_counter.acknowledgements > 0; }
 
+    // Ends the device's work at its next byte, read or pause; any thread.
+    void stop() { m_link.cancel(); }
+
     AppState state;
     CollectingUi ui;
 
@@ -113,8 +121,10 @@ private:
     AnyPortBackend m_port;
     AnswerCounter m_counter;
     std::optional<TracingBackend> m_traced;
-    RealClock m_clock;
+    CancelSignal m_cancel;
+    RealClock m_realClock;
     SerialLink m_link;
+    CancellableClock m_clock;
 
 public:
     DeviceContext ctx;
@@ -168,17 +178,23 @@ void Sync(DeviceSession &session, FleetDeviceWork &w, const FleetRun &run)
         return;
     // The programs just read are the backup: the device is not read twice.
     // A device that holds none needs no backup.
+    // These notes join the device commands' own messages, so that all keep
+    // the order in which things happened.
+    QStringList &notes = session.ui.messages;
+    w.heldNothing = read == DownloadResult::DeviceEmpty;
     if (!run.backupFolder.isEmpty() && read == DownloadResult::Loaded) {
         const QString folder = QDir(run.backupFolder).filePath(w.device->name);
         if (const std::optional<QString> path = SaveBackup(device, folder, QDateTime::currentDateTime())) {
-            w.notes << Texts::tr("device programs backed up to %1").arg(*path);
+            w.backup = *path;
+            notes << Texts::tr("device programs backed up to %1").arg(*path);
         } else {
-            w.notes << Texts::tr("cannot write a backup into %1; nothing uploaded").arg(folder);
+            notes << Texts::tr("cannot write a backup into %1; nothing uploaded").arg(folder);
             return;
         }
     }
+    w.uploadBegun = true;
     if (!UploadPrograms(session.ctx)) {
-        w.notes << Texts::tr("upload failed");
+        notes << Texts::tr("upload failed");
         return;
     }
     ProgramTable back{};
@@ -187,53 +203,105 @@ void Sync(DeviceSession &session, FleetDeviceWork &w, const FleetRun &run)
     if (w.state == FleetDeviceState::Agree) {
         w.action = FleetSyncAction::Uploaded;
     } else {
-        w.notes << (w.state == FleetDeviceState::Unreachable
-                        ? Texts::tr("uploaded, but the programs could not be read back")
-                        : Texts::tr("uploaded, but the device kept other programs"));
+        notes << (w.state == FleetDeviceState::Unreachable
+                      ? Texts::tr("uploaded, but the programs could not be read back")
+                      : Texts::tr("uploaded, but the device kept other programs"));
     }
     // The state reported is the one found before the upload.
     w.state = FleetDeviceState::Differ;
     w.differing = before;
 }
 
-// Serves every device whose file could be read with serve(), side by side,
-// and hands each device's work to report() in the file's order.
-void ServeDevices(const AppState &state, const FleetRun &run, std::vector<FleetDeviceWork> &work,
-                  const std::function<void(DeviceSession &, FleetDeviceWork &)> &serve,
-                  const std::function<void(const FleetDeviceWork &)> &report)
+// The devices being served, so that a stop reaches each one.
+class ActiveSessions {
+public:
+    void add(DeviceSession *session)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopped)
+            session->stop();
+        m_sessions.push_back(session);
+    }
+    void remove(DeviceSession *session)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_sessions.erase(std::remove(m_sessions.begin(), m_sessions.end(), session), m_sessions.end());
+    }
+    void stopAll()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        for (DeviceSession *session : m_sessions)
+            session->stop();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<DeviceSession *> m_sessions;
+    bool m_stopped = false;
+};
+
+// Serves one device with serve(), then keeps its notes; false when a stop
+// ended the work before its end.
+bool ServeOne(const AppState &state, const FleetDevice &device, const FleetRun &run, ActiveSessions &active,
+              const std::function<void(DeviceSession &)> &serve, QStringList &notes)
 {
-    ServeSideBySide(
+    DeviceSession session(state, device, run);
+    active.add(&session);
+    bool finished = true;
+    try {
+        serve(session);
+    } catch (const TransferCancelled &) {
+        finished = false;
+    }
+    active.remove(&session);
+    KeepNotes(session, device, notes);
+    return finished;
+}
+
+// Serves every device whose file could be read with serve(), side by side,
+// and hands each device's work to report() in the file's order; one that a
+// stop left unfinished as interrupted.
+int ServeDevices(const AppState &state, const FleetRun &run, std::vector<FleetDeviceWork> &work,
+                 const std::function<void(DeviceSession &, FleetDeviceWork &)> &serve,
+                 const std::function<void(const FleetDeviceWork &)> &report)
+{
+    std::vector<char> finished(work.size(), 0);
+    ActiveSessions active;
+    return ServeSideBySide(
         work.size(), run.jobs,
         [&](size_t i) {
             FleetDeviceWork &w = work[i];
-            if (!w.fileRead)
-                return;
-            DeviceSession session(state, *w.device, run);
-            serve(session, w);
-            KeepNotes(session, *w.device, w.notes);
+            finished[i] = !w.fileRead
+                          || ServeOne(
+                              state, *w.device, run, active, [&](DeviceSession &session) { serve(session, w); },
+                              w.notes);
         },
-        [&](size_t i) { report(work[i]); });
+        [&](size_t i) {
+            FleetDeviceWork &w = work[i];
+            if (!finished[i] && w.fileRead) {
+                w.state = FleetDeviceState::Interrupted;
+                w.action = w.uploadBegun ? FleetSyncAction::Partial : FleetSyncAction::Skipped;
+            }
+            report(w);
+        },
+        run.stopRequested, [&active] { active.stopAll(); });
 }
 
 } // namespace
 
-void ServeSideBySide(size_t count, int jobs, const std::function<void(size_t)> &work,
-                     const std::function<void(size_t)> &report)
+int ServeSideBySide(size_t count, int jobs, const std::function<void(size_t)> &work,
+                    const std::function<void(size_t)> &report, const std::function<int()> &stopRequested,
+                    const std::function<void()> &stop)
 {
     std::mutex mutex; // guards what follows
     std::condition_variable doneChanged;
     std::vector<bool> done(count, false);
-    size_t next = 0;
     std::exception_ptr failure; // the first work that failed; no work starts after it
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stopping{false};
     auto serve = [&] {
-        for (;;) {
-            size_t i = 0;
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                if (next >= count || failure)
-                    return;
-                i = next++;
-            }
+        for (size_t i = next++; i < count && !stopping; i = next++) {
             std::exception_ptr failed;
             try {
                 work(i);
@@ -243,30 +311,52 @@ void ServeSideBySide(size_t count, int jobs, const std::function<void(size_t)> &
             const std::lock_guard<std::mutex> lock(mutex);
             if (!failed)
                 done[i] = true;
-            else if (!failure)
+            else if (!failure) {
                 failure = failed;
+                stopping = true;
+            }
             doneChanged.notify_one();
         }
     };
     // Threads of Qt's own: the ports made on them need one.
     std::vector<std::unique_ptr<WorkerThread>> threads;
-    const size_t threadCount = std::min(count, size_t(std::max(1, jobs)));
+    const size_t threadCount = std::min(count, size_t(jobs > 0 ? std::min(jobs, kMaxFleetJobs) : kMaxFleetJobs));
     for (size_t t = 0; t < threadCount; ++t) {
         threads.push_back(std::make_unique<WorkerThread>(serve, QStringLiteral("fleet %1").arg(t + 1)));
         threads.back()->start();
     }
-    for (size_t i = 0; i < count; ++i) {
+    // A stop is looked for this often while a device is awaited.
+    constexpr auto kStopCheck = std::chrono::milliseconds(25);
+    size_t reported = 0;
+    int stopped = 0;
+    while (reported < count) {
         std::unique_lock<std::mutex> lock(mutex);
-        doneChanged.wait(lock, [&] { return done[i] || failure; });
-        if (!done[i])
-            break;
+        const auto settled = [&] { return done[reported] || failure; };
+        const bool ready = stopRequested ? doneChanged.wait_for(lock, kStopCheck, settled)
+                                         : (doneChanged.wait(lock, settled), true);
+        if (ready && !done[reported])
+            break; // a work failed: its failure is thrown below
         lock.unlock();
-        report(i);
+        if (ready) {
+            report(reported++);
+            continue;
+        }
+        stopped = stopRequested();
+        if (stopped)
+            break;
+    }
+    if (stopped) {
+        stopping = true;
+        if (stop)
+            stop();
     }
     for (const std::unique_ptr<WorkerThread> &thread : threads)
         thread->join();
     if (failure)
         std::rethrow_exception(failure);
+    for (; reported < count; ++reported)
+        report(reported);
+    return stopped;
 }
 
 std::vector<FleetDeviceWork> PrepareFleetWork(const AppState &base, const DevicesFile &file, const QDate &day)
@@ -291,10 +381,10 @@ std::vector<FleetDeviceWork> PrepareFleetWork(const AppState &base, const Device
     return work;
 }
 
-void ServeFleetStatus(const AppState &state, const FleetRun &run, std::vector<FleetDeviceWork> &work,
-                      const std::function<void(const FleetDeviceWork &)> &report)
+int ServeFleetStatus(const AppState &state, const FleetRun &run, std::vector<FleetDeviceWork> &work,
+                     const std::function<void(const FleetDeviceWork &)> &report)
 {
-    ServeDevices(
+    return ServeDevices(
         state, run, work,
         [](DeviceSession &session, FleetDeviceWork &w) {
             ProgramTable device{};
@@ -303,31 +393,42 @@ void ServeFleetStatus(const AppState &state, const FleetRun &run, std::vector<Fl
         report);
 }
 
-void ServeFleetSync(const AppState &state, const FleetRun &run, std::vector<FleetDeviceWork> &work,
-                    const std::function<void(const FleetDeviceWork &)> &report)
+int ServeFleetSync(const AppState &state, const FleetRun &run, std::vector<FleetDeviceWork> &work,
+                   const std::function<void(const FleetDeviceWork &)> &report)
 {
-    ServeDevices(
+    return ServeDevices(
         state, run, work, [&run](DeviceSession &session, FleetDeviceWork &w) { Sync(session, w, run); }, report);
 }
 
-void ServeFleetSetClock(const AppState &state, const DevicesFile &file, const FleetRun &run,
-                        const std::function<void(const FleetClockWork &)> &report)
+int ServeFleetSetClock(const AppState &state, const DevicesFile &file, const FleetRun &run,
+                       const std::function<void(const FleetClockWork &)> &report)
 {
     std::vector<FleetClockWork> work(file.devices.size());
-    ServeSideBySide(
+    for (size_t i = 0; i < work.size(); ++i)
+        work[i].device = &file.devices[i];
+    std::vector<char> finished(work.size(), 0);
+    ActiveSessions active;
+    return ServeSideBySide(
         work.size(), run.jobs,
         [&](size_t i) {
             FleetClockWork &w = work[i];
-            w.device = &file.devices[i];
-            DeviceSession session(state, *w.device, run);
-            // Each device gets the time at which it is served.
-            const bool set = SendClock(session.ctx, ReadClockValues(QDateTime::currentDateTime()));
-            w.state = set                        ? FleetClockState::Set
-                      : session.deviceAnswered() ? FleetClockState::Failed
-                                                 : FleetClockState::Unreachable;
-            KeepNotes(session, *w.device, w.notes);
+            finished[i] = ServeOne(
+                state, *w.device, run, active,
+                [&](DeviceSession &session) {
+                    // Each device gets the time at which it is served.
+                    const bool set = SendClock(session.ctx, ReadClockValues(QDateTime::currentDateTime()));
+                    w.state = set                        ? FleetClockState::Set
+                              : session.deviceAnswered() ? FleetClockState::Failed
+                                                         : FleetClockState::Unreachable;
+                },
+                w.notes);
         },
-        [&](size_t i) { report(work[i]); });
+        [&](size_t i) {
+            if (!finished[i])
+                work[i].state = FleetClockState::Interrupted;
+            report(work[i]);
+        },
+        run.stopRequested, [&active] { active.stopAll(); });
 }
 
 } // namespace vv

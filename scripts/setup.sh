@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth
   fonts-dejavu-core
-  ser2net
+  ser2net python3-serial systemd
   poppler-utils
   libreoffice-calc  # the spreadsheet round trip of the import: 86 MB to fetch, 287 MB installed
   librsvg2-bin gzip

@@ -289,6 +289,14 @@
         <source>nothing received within %1 ms</source>
         <translation>%1 ms alatt nem érkezett semmi</translation>
     </message>
+    <message>
+        <source>nothing received; the read ended after %1 ms</source>
+        <translation>nem érkezett semmi; az olvasás %1 ms után véget ért</translation>
+    </message>
+    <message>
+        <source>nothing received; the read ended after %1 ms: %2</source>
+        <translation>nem érkezett semmi; az olvasás %1 ms után véget ért: %2</translation>
+    </message>
 </context>
 <context>
     <name>vv::Cli</name>
@@ -374,6 +382,10 @@
     <message>
         <source>names no device</source>
         <translation>egy eszközt sem nevez meg</translation>
+    </message>
+    <message>
+        <source>%1: a comment takes a line of its own</source>
+        <translation>%1: a megjegyzés külön sorba való</translation>
     </message>
 </context>
 <context>
@@ -594,6 +606,38 @@
         <source>%1: the clock was not taken</source>
         <translation>%1: a készülék nem fogadta el az időt</translation>
     </message>
+    <message>
+        <source>the device %1 is on the port of %2 (line %3): %4 and %5 lead to one port, and a port serves one device</source>
+        <translation>a(z) %1 készülék a(z) %2 portján van (%3. sor): %4 és %5 ugyanarra a portra vezet, egy port pedig egy készüléket szolgál ki</translation>
+    </message>
+    <message>
+        <source>%1: interrupted</source>
+        <translation>%1: megszakítva</translation>
+    </message>
+    <message>
+        <source>its programs before the upload are in %1</source>
+        <translation>a feltöltés előtti programjai itt vannak: %1</translation>
+    </message>
+    <message>
+        <source>it held no programs before the upload</source>
+        <translation>a feltöltés előtt nem voltak programjai</translation>
+    </message>
+    <message>
+        <source>no backup was taken (--backup DIR takes one)</source>
+        <translation>biztonsági mentés nem készült (a --backup MAPPA készít egyet)</translation>
+    </message>
+    <message>
+        <source>the upload was cut off: the device may hold a mix of new and old programs; %1</source>
+        <translation>a feltöltés megszakadt: a készüléken új és régi programok keveréke lehet; %1</translation>
+    </message>
+    <message>
+        <source>; every open port was put back as it was found, and every device is reported above</source>
+        <translation>; minden nyitott port visszaállt a talált állapotába, és fent minden készülék szerepel</translation>
+    </message>
+    <message>
+        <source>; its upload was cut off</source>
+        <translation>; a feltöltése megszakadt</translation>
+    </message>
 </context>
 <context>
     <name>vv::InfoPanel</name>
@@ -676,7 +720,7 @@
     <name>vv::NetworkBackend</name>
     <message>
         <source>%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.</source>
-        <translation>%1 nem hálózati port: socket://GÉP:PORT vagy rfc2217://GÉP:PORT alakban adja meg.</translation>
+        <translation type="vanished">%1 nem hálózati port: socket://GÉP:PORT vagy rfc2217://GÉP:PORT alakban adja meg.</translation>
     </message>
     <message>
         <source>The network port %1 refused the connection.</source>
@@ -713,6 +757,32 @@
     <message>
         <source>The network port %1 did not set 9600 baud, 8 data bits, no parity, one stop bit.</source>
         <translation>A(z) %1 hálózati port nem állította be: 9600 baud, 8 adatbit, paritás nélkül, 1 stopbit.</translation>
+    </message>
+    <message>
+        <source>%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT, with PORT from 1 to 65535 and nothing after it.</source>
+        <translation>%1 nem hálózati port: socket://GÉP:PORT vagy rfc2217://GÉP:PORT alakban adja meg, 1 és 65535 közötti PORT-tal, utána semmivel.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was stopped.</source>
+        <translation>A(z) %1 kapcsolat leállítva.</translation>
+    </message>
+    <message>
+        <source>The network port %1 speaks Telnet: use rfc2217://%2.</source>
+        <translation>A(z) %1 hálózati port Telnetet beszél: használja ezt: rfc2217://%2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>no line to set on a raw network port; %n byte(s) the server sent first dropped</source>
+        <translation>
+            <numerusform>nincs beállítandó vonal a nyers hálózati porton; a szerver által először küldött %n bájt eldobva</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The network port %1 sent more Telnet negotiation than it reads answers to.</source>
+        <translation>A(z) %1 hálózati port több Telnet-egyeztetést küldött, mint ahány választ elolvas.</translation>
+    </message>
+    <message>
+        <source>The read was stopped.</source>
+        <translation>Az olvasás leállítva.</translation>
     </message>
 </context>
 <context>

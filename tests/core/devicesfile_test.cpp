@@ -84,6 +84,11 @@ TEST_F(DevicesFileTest, RefusesWhatWouldSilentlyLoseADeviceWithItsLine)
         {"[..]\nport=COM1\nprograms=a.dat\n", 1, "cannot name a device"},
         {"[a]\nport=\nprograms=a.dat\n", 2, "has no value"},
         {"[a\nport=COM1\n", 1, "ends with ]"},
+        {"[a]\nprograms=a.dat\nport=socket://127.0.0.1\n", 3, "socket://127.0.0.1 is not a network port"},
+        {"[a]\nport=socket://127.0.0.1:65536\nprograms=a.dat\n", 2, "from 1 to 65535"},
+        {"[a]\nport=rfc2217://gym.local:2000 ; gym hall\nprograms=a.dat\n", 2, "is not a network port"},
+        {"[a]\nport=COM3 ; gym hall\nprograms=a.dat\n", 2, "a comment takes a line of its own"},
+        {"[a]\nport=/dev/ttyUSB0\t# hall\nprograms=a.dat\n", 2, "a comment takes a line of its own"},
         {"[a]\nCOM1\n", 2, "key=value"},
         {"# nothing\n", 0, "names no device"},
     };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "device/portidentity.h"
 #include "device/portmap.h"
 
 #include "support/memorylimit.h"
@@ -335,6 +336,48 @@ TEST(PortsFile, ThePortsFileOfTheWorkingFolderWinsOverTheUsersOne)
     here.write("vorevudoder.ports", "COM1=/dev/ttyUSB0\n");
     EXPECT_EQ(PortsFilePath(), QDir::current().absoluteFilePath(QStringLiteral("vorevudoder.ports")));
     EXPECT_EQ(SystemPortName(QStringLiteral("COM1")), QStringLiteral("/dev/ttyUSB0"));
+}
+
+// Two devices of a fleet on one port would have the second upload its
+// programs over the first's: every spelling of one port must meet.
+TEST(PortMap, SharedPortFoundWhateverSpellingLeadsThere)
+{
+    test::TempDir dir;
+    const QString line = dir.write("ttyUSB0", "");
+    ASSERT_TRUE(QDir().mkpath(dir.path("by-id")));
+    const QString byId = dir.path("by-id/usb-FTDI_FT232R-if00-port0");
+    ASSERT_TRUE(QFile::link(line, byId));
+    const QString ports = dir.write("vorevudoder.ports", "COM3=" + line.toStdString() + "\n");
+    const struct {
+        const char *what;
+        QStringList ports;
+        std::optional<std::pair<qsizetype, qsizetype>> shared;
+    } cases[] = {
+        {"a host name and its address, raw and Telnet",
+         {QStringLiteral("socket://127.0.0.1:2001"), QStringLiteral("socket://localhost:2000"),
+          QStringLiteral("rfc2217://127.0.0.1:2000")},
+         std::pair<qsizetype, qsizetype>{1, 2}},
+        {"a host name in other letters", {QStringLiteral("socket://LocalHost:2000"), QStringLiteral("socket://localhost:2000")},
+         std::pair<qsizetype, qsizetype>{0, 1}},
+        {"a link and the device it names", {byId, QStringLiteral("COM4"), line}, std::pair<qsizetype, qsizetype>{0, 2}},
+        {"a mapped COM name and a link to its device", {QStringLiteral("com3"), byId},
+         std::pair<qsizetype, qsizetype>{0, 1}},
+        {"a path written with detours", {dir.path("by-id/../ttyUSB0"), QStringLiteral("COM3")},
+         std::pair<qsizetype, qsizetype>{0, 1}},
+        {"different ports on one host, different devices",
+         {QStringLiteral("socket://127.0.0.1:2000"), QStringLiteral("socket://127.0.0.1:2001"), QStringLiteral("COM3"),
+          QStringLiteral("COM4"), QStringLiteral("socket://127.0.0.2:2000")},
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<SharedPort> shared = FindSharedPort(c.ports, ports, QDeadlineTimer(5000));
+        ASSERT_EQ(shared.has_value(), c.shared.has_value());
+        if (shared) {
+            EXPECT_EQ(shared->first, c.shared->first);
+            EXPECT_EQ(shared->second, c.shared->second);
+        }
+    }
 }
 
 #else

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "device/networkbackend.h"
+#include "core/networkport.h"
 #include "device/rfc2217.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace vv {
@@ -87,6 +88,66 @@ TEST(Rfc2217Session, DataKeepsEveryByteValueAndByte255IsDoubled)
     EXPECT_TRUE(reply.isEmpty());
 }
 
+// A subnegotiation that never sees its IAC SE is ended by the next command
+// (RFC 854): its bytes, and those of the command that ends it, never reach
+// the device's data, however the input is cut into reads.
+TEST(Rfc2217Session, HostileSubnegotiationsKeepOptionBytesOutOfTheData)
+{
+    const struct {
+        const char *what;
+        QByteArray input;
+        QByteArray data;
+        QByteArray reply;
+    } cases[] = {
+        {"a subnegotiation runs into the next one",
+         Bytes({IAC, SB, COM, 107, IAC, SB, COM, 107, 0x30, IAC, SE, 0x37}), Bytes({0x37}), {}},
+        {"a subnegotiation runs into a request", Bytes({IAC, SB, COM, 6, 1, IAC, WILL, 1, 0x41}), Bytes({0x41}),
+         Bytes({IAC, DONT, 1})},
+        {"a subnegotiation ended by NOP", Bytes({IAC, SB, 24, 1, IAC, 241, 0x42, 0x43}), Bytes({0x42, 0x43}), {}},
+        {"nested three deep, then data with an escaped 255",
+         Bytes({IAC, SB, COM, IAC, SB, COM, IAC, SB, COM, 1, IAC, SE, IAC, IAC, 0x00}), Bytes({0xFF, 0x00}), {}},
+        {"an escaped 255 inside the body and a stray SE after it",
+         Bytes({IAC, SB, COM, 107, IAC, IAC, IAC, SE, IAC, SE, 0x01}), Bytes({0x01}), {}},
+        {"an overlong body", Bytes({IAC, SB}) + QByteArray(300, char(0x55)) + Bytes({IAC, SB, COM, 112, 3, IAC, SE, 0x02}),
+         Bytes({0x02}), {}},
+        {"a request inside a subnegotiation for an option it refuses",
+         Bytes({IAC, SB, COM, IAC, DO, 99, IAC, SE, 0x03}), Bytes({0x03}), Bytes({IAC, WONT, 99})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (qsizetype piece : {c.input.size(), qsizetype(1), qsizetype(2), qsizetype(5)}) {
+            SCOPED_TRACE(piece);
+            Rfc2217Session session;
+            session.greeting();
+            QByteArray data, reply;
+            for (qsizetype at = 0; at < c.input.size(); at += piece)
+                session.feed(c.input.constData() + at, std::min(piece, c.input.size() - at), data, reply);
+            EXPECT_EQ(data.toHex(' '), c.data.toHex(' '));
+            EXPECT_EQ(reply.toHex(' '), c.reply.toHex(' '));
+        }
+    }
+}
+
+// A subnegotiation cut short by the next one must not lose that one: the
+// purge's answer after a cut notice still counts.
+TEST(Rfc2217Session, AnswerAfterACutSubnegotiationStillCounts)
+{
+    Rfc2217Session session;
+    session.greeting();
+    session.lineSettingsRequest();
+    const QByteArray answers = Bytes({IAC, SB,  COM, 107, 0x30, IAC, SB,  COM, 101, 0,  0,  0x25, 0x80, IAC, SE,
+                                      IAC, SB,  COM, 102, 8,    IAC, SE,  IAC, SB,  COM, 103, 1, IAC,  SE,
+                                      IAC, SB,  COM, 104, 1,    IAC, SB,  COM, 112, 3,   IAC, SE});
+    QByteArray data, reply;
+    session.feed(answers.constData(), answers.size(), data, reply);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_FALSE(session.lineSettled()) << "the stop size's answer was cut and never ended";
+    const QByteArray stop = Bytes({IAC, SB, COM, 104, 1, IAC, SE});
+    session.feed(stop.constData(), stop.size(), data, reply);
+    EXPECT_TRUE(session.lineSettled());
+    EXPECT_TRUE(session.lineAsAsked());
+}
+
 TEST(NetworkPortName, AcceptsTheTwoSchemesWithHostAndPortOnly)
 {
     const struct {
@@ -105,6 +166,14 @@ TEST(NetworkPortName, AcceptsTheTwoSchemesWithHostAndPortOnly)
         {"socket://127.0.0.1:2000/dev/ttyS0", false, {}, "", 0},
         {"rfc2217://127.0.0.1:2000?logging=debug", false, {}, "", 0},
         {"rfc2217://user@127.0.0.1:2000", false, {}, "", 0},
+        {"socket://127.0.0.1:65536", false, {}, "", 0},
+        {"socket://127.0.0.1:99999", false, {}, "", 0},
+        {"socket://127.0.0.1:65535", true, NetworkPortAddress::Kind::RawSocket, "127.0.0.1", 65535},
+        {"socket://127.0.0.1:2000 ; gym", false, {}, "", 0},
+        {"socket://127.0.0.1:2000;gym", false, {}, "", 0},
+        {"socket://127.0.0.1:2000 # gym", false, {}, "", 0},
+        {"socket://127.0.0.1:2000x", false, {}, "", 0},
+        {"socket://127.0.0.1:-1", false, {}, "", 0},
         {"/dev/ttyUSB0", false, {}, "", 0},
         {"COM3", false, {}, "", 0},
     };

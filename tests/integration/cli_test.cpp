@@ -20,6 +20,7 @@
 #include "support/tempdir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -762,6 +763,26 @@ TEST_F(CommandLine, PortThatCannotBeOpenedIsNamedWithTheReason)
     const Outcome o = run({QStringLiteral("set-clock"), QStringLiteral("--port"), port});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.err.contains(QStringLiteral("cannot open ") + port + QStringLiteral(": "))) << o.err.toStdString();
+}
+
+// A network port written wrongly is a usage error that names the port and
+// the form expected, whichever command it is given to; nothing is opened.
+TEST_F(CommandLine, MalformedNetworkPortIsAUsageError)
+{
+    for (const char *port : {"socket://127.0.0.1", "rfc2217://127.0.0.1:65536", "socket://127.0.0.1:2000 ; gym",
+                             "socket://:2000", "rfc2217://host:2000/dev/ttyS0"}) {
+        SCOPED_TRACE(port);
+        for (const QStringList &command : {QStringList{QStringLiteral("set-clock")},
+                                           QStringList{QStringLiteral("download"), work.path(QStringLiteral("d.dat"))}}) {
+            const Outcome o = run(command + QStringList{QStringLiteral("--port"), QString::fromUtf8(port)});
+            EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+            EXPECT_TRUE(o.err.contains(QString::fromUtf8(port) + QStringLiteral(" is not a network port")))
+                << o.err.toStdString();
+            EXPECT_TRUE(o.err.contains(QStringLiteral("socket://HOST:PORT or rfc2217://HOST:PORT"))) << o.err.toStdString();
+            EXPECT_FALSE(o.err.contains(QStringLiteral("Communication"))) << o.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(work.path(QStringLiteral("d.dat"))));
 }
 
 // Arguments and files that end the run before the port is touched. COM1

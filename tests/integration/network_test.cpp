@@ -21,11 +21,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -132,7 +138,8 @@ protected:
 
     // Starts `count` emulators, the n-th holding memories[n] (none: never
     // written), and one ser2net in front of them all.
-    void startDevices(const std::vector<std::optional<emu::DeviceMemory>> &memories)
+    void startDevices(const std::vector<std::optional<emu::DeviceMemory>> &memories,
+                      const std::vector<std::vector<std::string>> &options = {})
     {
         std::string yaml;
         for (size_t n = 0; n < memories.size(); ++n) {
@@ -140,7 +147,8 @@ protected:
             device.emulator = std::make_unique<test::EmulatorProcess>();
             device.stateFile = state.path(QStringLiteral("device%1.state").arg(n)).toStdString();
             const std::string link = state.path(QStringLiteral("tty%1").arg(n)).toStdString();
-            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, link, {}, memories[n]));
+            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, link,
+                                            n < options.size() ? options[n] : std::vector<std::string>{}, memories[n]));
             device.rawPort = FreePort();
             device.telnetPort = FreePort();
             ASSERT_NE(device.rawPort, 0);
@@ -228,6 +236,53 @@ TEST_F(NetworkPorts, UploadDownloadAndVerifyOverBothKinds)
     }
 }
 
+// The bytes of a trace, each way, without their times.
+QString TracedBytes(const QString &trace)
+{
+    const QRegularExpression line(QStringLiteral("  (sent    |received)  ([0-9a-f ]+)$"), QRegularExpression::MultilineOption);
+    QString bytes;
+    for (const QRegularExpressionMatch &m : line.globalMatch(trace))
+        bytes += m.captured(1).trimmed() + QLatin1Char(' ') + m.captured(2) + QLatin1Char('\n');
+    return bytes;
+}
+
+// A second RFC 2217 server, written by others than ser2net's authors:
+// pyserial's PortManager (Debian's python3-serial) in front of the same
+// device carries the same bytes each way as ser2net's Telnet port.
+TEST_F(NetworkPorts, PyserialRfc2217ServerCarriesTheSameBytesAsSer2net)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty() || QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import serial.rfc2217")}) != 0)
+        GTEST_SKIP() << "Debian's python3-serial is not installed (scripts/setup.sh installs it)";
+    ASSERT_NO_FATAL_FAILURE(startDevices({std::nullopt}));
+    const quint16 pyPort = FreePort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(python, {QStringLiteral(VV_SOURCE_DIR "/tests/integration/rfc2217server.py"),
+                          state.path(QStringLiteral("tty0")), QString::number(pyPort)});
+    ASSERT_TRUE(server.waitForReadyRead(10000)) << "the pyserial server did not start";
+    ASSERT_TRUE(server.readAll().startsWith("listening"));
+
+    QString traced[2];
+    const QString ports[2] = {devices[0].telnet(), QStringLiteral("rfc2217://127.0.0.1:%1").arg(pyPort)};
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(ports[n].toStdString());
+        QFile::remove(QString::fromStdString(devices[0].stateFile));
+        const QString trace = QStringLiteral("trace%1.txt").arg(n);
+        const Outcome up = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), ports[n],
+                                QStringLiteral("--verify"), QStringLiteral("--trace"), trace});
+        EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
+        const std::optional<emu::DeviceMemory> written = memory(0);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->image, test::ImageOf(test::WideRangeTable()));
+        traced[n] = TracedBytes(QString::fromUtf8(work.read(trace)));
+    }
+    EXPECT_FALSE(traced[0].isEmpty());
+    EXPECT_EQ(traced[0].toStdString(), traced[1].toStdString());
+    server.kill();
+    server.waitForFinished();
+}
+
 TEST_F(NetworkPorts, PortsFileMapsComToANetworkPort)
 {
     ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(test::WideRangeTable())}));
@@ -251,7 +306,6 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
         {QStringLiteral("socket://127.0.0.1:%1").arg(closed), "refused the connection"},
         {QStringLiteral("rfc2217://127.0.0.1:%1").arg(closed), "refused the connection"},
         {QStringLiteral("rfc2217://127.0.0.1:%1").arg(mute.serverPort()), "did not confirm the serial line settings"},
-        {QStringLiteral("socket://127.0.0.1"), "is not a network port"},
         // A name is looked up first, within the same bound.
         {QStringLiteral("socket://localhost:%1").arg(closed), "refused the connection"},
         // A name that no server knows: the answer, or the bound where the
@@ -298,6 +352,11 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
         for (const QRegularExpressionMatch &m : sentLine.globalMatch(trace))
             sent << m.captured(1);
         EXPECT_EQ(sent.join(QLatin1Char(' ')), QStringLiteral("aa ed 03 0e 02 09 05 1e 00 3f")) << trace.toStdString();
+        // Only a Telnet port's server sets the line; a raw port says so.
+        const bool raw = port.startsWith(QLatin1String("socket:"));
+        EXPECT_EQ(trace.contains(QLatin1String("line set to 9600 baud")), !raw) << trace.toStdString();
+        EXPECT_EQ(trace.contains(QLatin1String("no line to set on a raw network port; 0 byte")), raw)
+            << trace.toStdString();
     }
     // A retried command names its attempts; a silent device is retried.
     QFile::remove(work.path("trace.txt"));
@@ -310,6 +369,37 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     const QString trace = QString::fromUtf8(work.read("trace.txt"));
     EXPECT_TRUE(trace.contains(QLatin1String("attempt 1 of 4"))) << trace.toStdString();
     EXPECT_TRUE(trace.contains(QLatin1String("nothing received within 4520 ms"))) << trace.toStdString();
+
+    // A server that leaves after the request: the trace says the read ended
+    // early and why, not that the whole time-out passed.
+    QFile::remove(work.path("trace.txt"));
+    QTcpServer leaving;
+    ASSERT_TRUE(leaving.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&leaving, &QTcpServer::newConnection, &leaving, [&leaving] {
+        QTcpSocket *client = leaving.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, client, [client] {
+            if (client->readAll().contains(char(0xEE)))
+                client->abort();
+        });
+    });
+    QProcess verify;
+    verify.setWorkingDirectory(work.path(QString()));
+    verify.start(QStringLiteral(VV_APP_PATH),
+                 {QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"),
+                  QStringLiteral("socket://127.0.0.1:%1").arg(leaving.serverPort()), QStringLiteral("--trace"),
+                  QStringLiteral("trace.txt")});
+    QElapsedTimer waited;
+    waited.start();
+    while (verify.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        verify.waitForFinished(20);
+    }
+    EXPECT_EQ(verify.exitCode(), 1);
+    const QString gone = QString::fromUtf8(work.read("trace.txt"));
+    EXPECT_TRUE(gone.contains(QRegularExpression(
+        QStringLiteral("nothing received; the read ended after \\d+ ms: The network port .* closed the connection"))))
+        << gone.toStdString();
+    EXPECT_FALSE(gone.contains(QLatin1String("nothing received within 4520 ms"))) << gone.toStdString();
 }
 
 // Four devices: one that agrees, one that differs, one whose dated file
@@ -449,6 +539,91 @@ TEST_F(Fleet, SetClockSetsEveryReachableClock)
         ASSERT_TRUE(m);
         EXPECT_NE(m->clock, emu::DeviceMemory().clock) << "device " << n;
     }
+}
+
+// A stop signal in the middle of a sync: every device still gets its row
+// in the file's order (a stalled first one holds back none), the one whose
+// upload was cut off is named on standard error with its backup, and the
+// notes of each device come in the order things happened.
+TEST_F(NetworkPorts, InterruptedFleetSyncReportsEveryDeviceAndNamesTheMix)
+{
+    // mixed takes the first half of the upload and never answers the
+    // second; gym takes it all; odd stores one program wrongly.
+    ASSERT_NO_FATAL_FAILURE(startDevices(
+        {test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable())},
+        {{"--block-answer=upload2:none"}, {}, {"--corrupt-slot=5"}}));
+    work.write("vorevudoder.devices", "[mixed]\nport=" + devices[0].raw().toStdString()
+                                          + "\nprograms=week.dat\n[gym]\nport=" + devices[1].telnet().toStdString()
+                                          + "\nprograms=week.dat\n[odd]\nport=" + devices[2].raw().toStdString()
+                                          + "\nprograms=week.dat\n");
+    QProcess sync;
+    sync.setWorkingDirectory(work.path(QString()));
+    sync.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--csv"),
+                                             QStringLiteral("--backup"), QStringLiteral("kept")});
+    ASSERT_TRUE(sync.waitForStarted());
+    // Stopped once gym and odd are done and mixed waits for the answer to
+    // its second half.
+    const auto wanted = test::ImageOf(test::WideRangeTable());
+    QElapsedTimer waited;
+    waited.start();
+    auto firstHalfNew = [&] {
+        const std::optional<emu::DeviceMemory> m = memory(0);
+        return m && std::equal(wanted.begin(), wanted.begin() + wanted.size() / 2, m->image.begin());
+    };
+    while (!(memory(1) && memory(1)->image == wanted && firstHalfNew()
+             && QDir(work.path(QStringLiteral("kept/odd"))).exists())) {
+        ASSERT_LT(waited.elapsed(), 30000) << "the devices were not served";
+        ASSERT_EQ(sync.state(), QProcess::Running) << sync.readAllStandardError().toStdString();
+        QThread::msleep(50);
+    }
+    QThread::msleep(2500); // odd's read-back
+    ::kill(pid_t(sync.processId()), SIGINT);
+    ASSERT_TRUE(sync.waitForFinished(10000));
+    EXPECT_EQ(sync.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sync.exitCode(), 130);
+    const QString out = QString::fromUtf8(sync.readAllStandardOutput());
+    const QString err = QString::fromUtf8(sync.readAllStandardError());
+    const QStringList lines = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << out.toStdString() << err.toStdString();
+    EXPECT_EQ(lines[1].toStdString(), "mixed," + devices[0].raw().toStdString() + ",week.dat,interrupted,partial");
+    EXPECT_EQ(lines[2].toStdString(), "gym," + devices[1].telnet().toStdString() + ",week.dat,differ,uploaded");
+    EXPECT_EQ(lines[3].toStdString(), "odd," + devices[2].raw().toStdString() + ",week.dat,differ,failed");
+
+    const QStringList backups =
+        QDir(work.path(QStringLiteral("kept/mixed"))).entryList({QStringLiteral("backup-*.dat")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("mixed: the upload was cut off: the device may hold a mix of new and old "
+                                            "programs; its programs before the upload are in kept/mixed/")
+                             + backups[0]))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("interrupted (SIGINT)"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("gym: the upload was cut off"))) << err.toStdString();
+    // odd: the device's acceptance first, then what the read-back found.
+    const qsizetype accepted = err.indexOf(QStringLiteral("odd: The device has accepted the data."));
+    const qsizetype kept = err.indexOf(QStringLiteral("odd: uploaded, but the device kept other programs"));
+    EXPECT_GE(accepted, 0) << err.toStdString();
+    EXPECT_GT(kept, accepted) << err.toStdString();
+}
+
+// Two devices on one port, however the port is written, refuse the devices
+// file with both lines before any device is served.
+TEST_F(NetworkPorts, DevicesSharingAPortAreRefusedWithBothLines)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}));
+    const std::string port = std::to_string(devices[0].rawPort);
+    work.write("shared.devices", "[gym]\nport=socket://127.0.0.1:" + port
+                                     + "\nprograms=week.dat\n\n[hall]\nprograms=week.dat\nport=rfc2217://localhost:"
+                                     + port + "\n");
+    for (const char *command : {"status", "sync", "set-clock"}) {
+        SCOPED_TRACE(command);
+        const Outcome o = run({QStringLiteral("fleet"), QString::fromLatin1(command), QStringLiteral("--devices"),
+                               QStringLiteral("shared.devices")});
+        EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("shared.devices:7: the device hall is on the port of gym (line 2)")))
+            << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    }
+    EXPECT_EQ(memory(0)->image, test::ImageOf(OtherTable())) << "nothing was uploaded";
 }
 
 } // namespace

@@ -23,7 +23,8 @@ struct FleetDevice {
         QString file;
     };
     std::vector<Switch> switches;
-    int line = 0; // the line of the section's header, for messages
+    int line = 0;     // the line of the section's header, for messages
+    int portLine = 0; // the line of its port
 };
 
 // A devices file: one INI section per device, in the file's order.
@@ -47,7 +48,9 @@ struct DevicesFileError {
 //   programs=gym.dat
 //   from-2026-12-21=gym-holidays.dat
 //
-// Blanks around names, keys and values are ignored. `port` and `programs`
+// Blanks around names, keys and values are ignored. A network port must be
+// well formed (a host and a port from 1 to 65535, nothing after it), and no
+// port may carry a comment after it. `port` and `programs`
 // are required in every section; `from-YYYY-MM-DD` keys are optional. Any
 // other key, a key before the first section, a key or a dated day given
 // twice, a section named twice (in any letter case) and a name that cannot

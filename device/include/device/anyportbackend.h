@@ -16,6 +16,7 @@ public:
     bool open(const QString &systemName) override;
     bool saveState() override { return current().saveState(); }
     bool applyLineSettings() override { return current().applyLineSettings(); }
+    QString lineNote() const override { return current().lineNote(); }
     void clearRtsSetDtr() override { current().clearRtsSetDtr(); }
     void restoreState() override { current().restoreState(); }
     bool close() override { return current().close(); }

@@ -19,6 +19,7 @@ public:
     bool open(const QString &systemName) override { return m_inner.open(systemName); }
     bool saveState() override { return m_inner.saveState(); }
     bool applyLineSettings() override { return m_inner.applyLineSettings(); }
+    QString lineNote() const override { return m_inner.lineNote(); }
     void clearRtsSetDtr() override { m_inner.clearRtsSetDtr(); }
     void restoreState() override { m_inner.restoreState(); }
     bool close() override { return m_inner.close(); }

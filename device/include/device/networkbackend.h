@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/networkport.h"
 #include "device/rfc2217.h"
 #include "device/serialbackend.h"
 
@@ -15,26 +16,6 @@
 class QTcpSocket;
 
 namespace vv {
-
-// A serial port that a device server offers on the network:
-// "socket://HOST:PORT" is a plain TCP connection that carries the line's
-// bytes as they are; "rfc2217://HOST:PORT" a Telnet connection whose server
-// also sets the serial line (RFC 2217). HOST is a name, an IPv4 address or
-// an IPv6 address in brackets.
-struct NetworkPortAddress {
-    enum class Kind { RawSocket, Rfc2217 };
-    Kind kind = Kind::RawSocket;
-    QString host;
-    quint16 port = 0;
-};
-
-// Whether a port name is written as a network port (by its scheme, in any
-// letter case), well formed or not.
-bool IsNetworkPortName(const QString &name);
-
-// The address a network port name stands for; nullopt when the name is not
-// one, or is malformed (no host, no port or port 0, a path, query or user).
-std::optional<NetworkPortAddress> ParseNetworkPort(const QString &name);
 
 // How long connecting, and for RFC 2217 setting the line, may take at
 // most, so that a refused, unreachable or mute server fails a command
@@ -55,8 +36,12 @@ public:
     bool saveState() override;
     // For RFC 2217: 9600 8N1 without flow control and a purge of both of
     // the server's buffers, waiting for the server to confirm them; what
-    // arrived before the purge is dropped. A raw socket has no line to set.
+    // arrived before the purge is dropped. A raw socket has no line to set:
+    // what its server sends before the command is dropped instead, and a
+    // server that opens with Telnet negotiation is refused with the hint to
+    // use rfc2217://.
     bool applyLineSettings() override;
+    QString lineNote() const override;
     void clearRtsSetDtr() override;
     void restoreState() override {}
     bool close() override;
@@ -69,10 +54,18 @@ public:
 
 private:
     bool connected() const;
-    // Waits until bytes arrive or the deadline passes, and takes them in.
-    // False when nothing arrived (time out, or the connection ended).
+    // Waits until bytes arrive or the deadline passes, and takes in at most
+    // kMaxBytesPerRead of them, answering the server's negotiation. False
+    // when nothing was taken (time out, stop, or the connection ended).
     bool receive(QDeadlineTimer deadline);
+    // Says in errorString() why a read ended without a byte.
+    void readEnded();
+    bool drainRawPort();
+    // Sends and waits for the bytes to leave, as a serial port's write does.
     bool send(const QByteArray &bytes);
+    // Sends without waiting (answers to negotiation); false when too many
+    // wait unsent.
+    bool queue(const QByteArray &bytes);
     void failWith(int error, const QString &sentence);
     // The data bytes that arrived before the connection ended, for the
     // message about it (a device server says why it refused).
@@ -85,6 +78,8 @@ private:
     QDeadlineTimer m_openDeadline;
     QByteArray m_input; // data bytes not yet read
     qsizetype m_inputPos = 0;
+    QByteArray m_greeting; // the first bytes a raw port's server sent
+    qint64 m_drained = 0;  // bytes dropped before the command
     int m_lastError = 0;
     QString m_errorString;
 };

@@ -53,6 +53,8 @@ public:
 private:
     enum class State { Data, Iac, Option, Sub, SubIac };
 
+    // The byte after IAC (in data, or ending a subnegotiation).
+    void afterIac(uint8_t byte, QByteArray &data);
     void option(uint8_t command, uint8_t option, QByteArray &reply);
     void subnegotiation(const QByteArray &body);
 

@@ -28,6 +28,11 @@ public:
     // setting stays as the port had it. False on failure.
     virtual bool applyLineSettings() = 0;
 
+    // What applyLineSettings() did, for the trace, when it is not setting
+    // the line as said above (a port without a line of its own); empty
+    // otherwise.
+    virtual QString lineNote() const { return {}; }
+
     // RTS cleared, DTR set. Some devices (a pseudo-terminal) refuse both;
     // the result is not looked at.
     virtual void clearRtsSetDtr() = 0;
@@ -42,7 +47,8 @@ public:
     virtual bool writeByte(uint8_t byte) = 0;
 
     // Waits at most timeoutMs for one byte; returns it (0..255) as soon as
-    // it arrives, or -1 when none came or the read failed.
+    // it arrives, or -1 when none came or the read failed (errorString()
+    // then says why, where the port knows more than that time ran out).
     virtual int readByte(int timeoutMs) = 0;
 
     // Hands the backend's Qt objects to another thread, from the thread

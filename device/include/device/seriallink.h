@@ -3,6 +3,7 @@
 
 #include "device/portmap.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <cstdint>
@@ -55,6 +56,9 @@ public:
     void ClosePort();
     bool SendByte(uint8_t byte);
     int ReceiveByte();
+    // The same, but waiting no later than `deadline`: NoByte at once when
+    // it has passed. For a read of many bytes that has a limit as a whole.
+    int ReceiveByteBefore(QDeadlineTimer deadline);
     void ChangePort(const QString &name);
 
     // A stop request that the link obeys: once it is raised, a read under
