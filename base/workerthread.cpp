@@ -30,19 +30,20 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::start()
 {
+    // The thread's end is posted to the starting thread behind every call
+    // the work queued there: a join with events returns once those have
+    // been handled too.
+    m_home = std::make_unique<QObject>();
+    QObject::connect(
+        m_thread.get(), &QThread::finished, m_home.get(), [this] { m_endSeen = true; }, Qt::QueuedConnection);
     m_started = true;
     m_thread->start();
 }
 
 void WorkerThread::joinWithEvents()
 {
-    if (m_started && !ended()) {
-        // The thread's end is posted to this thread, which wakes the wait.
-        QObject wake;
-        QObject::connect(m_thread.get(), &QThread::finished, &wake, [] {}, Qt::QueuedConnection);
-        while (!ended())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    while (m_started && !m_endSeen)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     join();
 }
 

@@ -300,8 +300,8 @@ bool QtSerialBackend::saveState()
     termios probe{};
     if (::tcgetattr(int(m_port.handle()), &probe) == -1) {
         const int error = LastErrno();
-        failWith(error, QStringLiteral("The settings of the serial port could not be read: %1.")
-                            .arg(SystemErrorText(error)));
+        failWith(error,
+                 QStringLiteral("The settings of the serial port could not be read: %1.").arg(SystemErrorText(error)));
         return false;
     }
     return true;

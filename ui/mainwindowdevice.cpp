@@ -144,8 +144,8 @@ void TMyForm::ProgramokLetltse1Click()
         options.oneResult = true;
         const DeviceCommandResult run =
             runDeviceCommand(QStringLiteral("upload"), [options](DeviceContext &ctx, DeviceCommandResult &result) {
-                result.upload = CheckedUpload(ctx, options,
-                                              [&result](const QString &path) { result.backupWritten = path; });
+                result.upload =
+                    CheckedUpload(ctx, options, [&result](const QString &path) { result.backupWritten = path; });
             });
         if (run.stopped) {
             afterStoppedUpload(run.backupWritten);

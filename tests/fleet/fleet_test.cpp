@@ -64,8 +64,7 @@ TEST(ServeSideBySide, ReportsInOrderEachOnceAllBeforeItAreDoneAndNeverRunsMoreTh
             [&](size_t i) {
                 const int now = ++running;
                 int most = mostRunning.load();
-                while (now > most && !mostRunning.compare_exchange_weak(most, now)) {
-                }
+                while (now > most && !mostRunning.compare_exchange_weak(most, now)) {}
                 // Later devices finish first where threads allow.
                 std::this_thread::yield();
                 --running;

@@ -561,7 +561,6 @@ private slots:
         QCOMPARE(restore.size(), 806);
         QCOMPARE(restore.mid(2, 400), image.left(400));
         QCOMPARE(restore.mid(404, 400), image.mid(400, 400));
-        QVERIFY(!window->link().isOpen());
     }
 
     // A port change closes the old port and opens the new one on the

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QThread;
 
 namespace vv {
@@ -30,8 +31,10 @@ public:
 
     // Waits for the work's end with the calling thread's events going on,
     // so that the work may call that thread meanwhile and wait for the
-    // answer. An application's exit() does not end the wait early: the
-    // work would be left waiting for a thread that no longer answers.
+    // answer, and returns once the calls the work queued to it have been
+    // handled. Called on the thread that started the worker. An
+    // application's exit() does not end the wait early: the work would be
+    // left waiting for a thread that no longer answers.
     void joinWithEvents();
     // Waits for the work's end without handling events: for a calling
     // thread that the work never waits for.
@@ -41,6 +44,8 @@ private:
     void rethrow();
 
     std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<QObject> m_home; // on the starting thread: receives the thread's end
+    bool m_endSeen = false;          // ... and has received it
     std::atomic<bool> m_ended{false};
     std::exception_ptr m_failure;
     bool m_started = false;
