@@ -185,7 +185,7 @@ struct CommandInfo {
 // writes the defaults over a settings file that cannot be read.
 void loadSettingsAndLanguage(AppState &state)
 {
-    if (std::optional<TextReader> settings = TextReader::open(kSettingsFileName)) {
+    if (std::optional<TextReader> settings = TextReader::open(SettingsPath())) {
         ReadSettingsFrom(state, *settings);
     } else {
         state.PortIndex = 0;
@@ -670,7 +670,7 @@ int runExport(Invocation &in)
     }
     // An output that is one of the files the export reads would be
     // replaced by what was read from it: refused before anything is written.
-    const QStringList inputs{in.file, kSettingsFileName, in.state.LanguagePath};
+    const QStringList inputs{in.file, SettingsPath(), in.state.LanguagePath};
     for (const char *option : {"csv", "pdf", "png"}) {
         const QString out = in.value(QLatin1String(option));
         if (!in.isSet(QLatin1String(option)) || out == QLatin1String("-"))
