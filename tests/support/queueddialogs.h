@@ -47,6 +47,8 @@ public:
     QStringList messages;
     QStringList questions;
     std::deque<bool> answers;
+    bool cancelQuestions = false; // a question that offers Cancel gets it
+
 
     void message(QWidget *, const QString &, const QString &text) override { messages << text; }
     bool question(QWidget *, const QString &, const QString &text) override
@@ -57,6 +59,14 @@ public:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    std::optional<bool> questionOrCancel(QWidget *parent, const QString &title, const QString &text) override
+    {
+        if (cancelQuestions) {
+            questions << text;
+            return std::nullopt;
+        }
+        return question(parent, title, text);
     }
 };
 
