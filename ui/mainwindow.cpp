@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow.h"
+#include "ui/accessibleroles.h"
 
 #include "base/filesave.h"
 #include "base/version.h"
@@ -95,6 +96,7 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
     // A window speaks Hungarian until a language file names another, whatever
     // an earlier window of the process left installed.
     UseTextLanguage(m_state.Texts);
+    InstallAccessibleRoles();
     m_link.setCancelSignal(&m_cancelSignal);
     m_commands.stopRequested = [this] { stopTransferClicked(); };
     m_commands.stopButton = [this]() -> QWidget * { return m_infoPanel ? m_infoPanel->stopButton() : nullptr; };
