@@ -50,6 +50,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -251,6 +252,30 @@ void TMyForm::centreOnScreen()
     move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
 }
 
+void TMyForm::keepFrameOnScreen(bool again)
+{
+    QScreen *screen = this->screen();
+    if (!screen || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (available.contains(frame))
+        return;
+    if (!again) {
+        centreOnScreen();
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepFrameOnScreen(true); });
+        return;
+    }
+    // A window manager that places the frame otherwise than asked: moved
+    // and cut by what still lies over the edge.
+    const int over = std::max(0, frame.bottom() - available.bottom());
+    const int overRight = std::max(0, frame.right() - available.right());
+    const QSize excess(std::max(0, frame.width() - available.width()), std::max(0, frame.height() - available.height()));
+    if (!excess.isNull())
+        resize(size() - excess);
+    move(pos() - QPoint(overRight - excess.width(), over - excess.height()));
+}
+
 void TMyForm::fitOnScreen(const QRect &available)
 {
     // Before the window is first shown its frame is not known: the title
@@ -443,6 +468,11 @@ void TMyForm::portsLookedAt(const std::array<ComPortState, kComPortCount> &ports
 void TMyForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The window manager's frame is known only once it has framed the
+    // window: a frame larger than reckoned, or a place of its choosing,
+    // can push the window over the edge of the free area.
+    if (!event->spontaneous())
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepFrameOnScreen(false); });
     if (!m_adapterOfferDue)
         return;
     QTimer::singleShot(0, this, [this, detected = *m_adapterOfferDue] {

@@ -225,6 +225,10 @@ private:
     QSize m_sizeTakenBack;       // the last size keepBuiltInSize gave back
     QSize m_screenFitSize;       // the largest size on a small screen (fitOnScreen); invalid otherwise
 
+    // Once shown: the frame within the screen's free area; `again` after a
+    // first try that the window manager placed otherwise.
+    void keepFrameOnScreen(bool again);
+
     // Start-up's look at the system's serial ports, off this thread.
     void lookAtPortsOffThread();
     void portsLookedAt(const std::array<ComPortState, kComPortCount> &ports, const std::vector<DetectedPort> &detected);
