@@ -79,12 +79,12 @@ void report(const char *name, const std::vector<double> &ms, int bytes, int paus
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const std::optional<vv::bench::EmulatorBenchOptions> options =
+    const std::optional<vv::bench::EmulatorBenchOptions> given =
         vv::bench::ParseEmulatorBenchOptions(argc, argv, 7, VV_EMULATOR_PATH);
-    if (!options)
+    if (!given)
         return 2;
-    const int runs = options->runs;
-    const std::string &emulatorPath = options->emulator;
+    const int runs = given->runs;
+    const std::string &emulatorPath = given->emulator;
     QTemporaryDir dir;
     vv::emu::EmulatorProcess emulator;
     if (!dir.isValid()
