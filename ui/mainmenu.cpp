@@ -17,15 +17,11 @@ namespace vv {
 
 namespace {
 
-// The menu item shows its key in the key column; the key itself belongs to
-// an action of the window, which works while the menus are disabled. The
-// item's own shortcut is only shown: it takes the key only while the menu
-// itself has the focus. (A key written into the caption after a tab would
-// be read out as part of the item's name.)
-void ShowKey(QAction *item, const QKeySequence &key)
+// A caption with its key shown at the right of the menu item; the key
+// itself belongs to an action of the window.
+QString WithKey(const QString &caption, const QKeySequence &key)
 {
-    item->setShortcut(key);
-    item->setShortcutContext(Qt::WidgetShortcut);
+    return caption + QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
 }
 
 } // namespace
@@ -84,9 +80,6 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
     weekView = addItem(programsMenu, "WeekView1", QString());
     undo = addItem(programsMenu, "Undo1", QString());
     redo = addItem(programsMenu, "Redo1", QString());
-    ShowKey(weekView, QKeySequence(Qt::Key_F6));
-    ShowKey(undo, QKeySequence(QKeySequence::Undo));
-    ShowKey(redo, QKeySequence(QKeySequence::Redo));
 
     auto addKey = [&window](const char *name, const QList<QKeySequence> &keys) {
         auto *action = new QAction(&window);
@@ -164,9 +157,9 @@ void MainMenu::applyAddedCaptions()
     importTable->setText(tr("&Import a table..."));
     compareFile->setText(tr("&Compare with a file..."));
     restoreBackup->setText(tr("&Restore from a backup..."));
-    weekView->setText(tr("&Week view"));
-    undo->setText(tr("&Undo"));
-    redo->setText(tr("&Redo"));
+    weekView->setText(WithKey(tr("&Week view"), QKeySequence(Qt::Key_F6)));
+    undo->setText(WithKey(tr("&Undo"), QKeySequence(QKeySequence::Undo)));
+    redo->setText(WithKey(tr("&Redo"), QKeySequence(QKeySequence::Redo)));
     verify->setText(tr("&Verify programs"));
     verifyAfterUpload->setText(tr("Verify &after upload"));
     backupBeforeUpload->setText(tr("&Back up before upload"));
