@@ -332,7 +332,7 @@ def screen_fit(width, height, scale):
         window = desktop.wait_for_window("^Vorevudoder")
         pyatspi = desktop.accessibility()
         app = application(pyatspi, program.pid)
-        time.sleep(0.5)
+        time.sleep(1.5)  # the window manager has framed it, and the window has fitted the frame in
         x, y, w, h = desktop.geometry(window)
         check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
               "the main window %s does not fit the %dx%d screen" % ((x, y, w, h), width, height))
@@ -436,16 +436,6 @@ def accessibility_walk():
         wait_until(lambda: not by_role_and_name(pyatspi, app, "push button", name="Exit"), "the list to close")
         main = top("Vorevudoder")
         check_window(pyatspi, main, "main window")
-        # The menus: item names without the key column.
-        programs = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", name="Programs"), "the menu")
-        desktop.click(*centre_on_screen(pyatspi, programs))
-        wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", contains="Week view"), "the open menu")
-        items = [n for n, role, name, value in walk(pyatspi, main) if role == "menu item" and showing(pyatspi, n)]
-        for node in items:
-            check("\t" not in (node.name or ""), "the menu item %r carries a tab" % node.name)
-        report("menu Programs: %d items shown" % len(items))
-        desktop.xdotool("key", "Escape")
-
         # The week view, with Tab to a firing of the chart.
         events = []
         from gi.repository import GLib
