@@ -56,6 +56,8 @@ QAccessibleInterface *RoleFactory(const QString &className, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("vv::WeekView"))
         return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("vv::WeekChartWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Chart);
     if (className == QLatin1String("QComboBox"))
         return new NamedComboBox(static_cast<QComboBox *>(widget));
     return nullptr;

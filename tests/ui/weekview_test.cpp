@@ -223,6 +223,7 @@ private slots:
 
         WeekChartWidget *chart = view->chartWidget();
         QAccessibleInterface *chartFace = QAccessible::queryAccessibleInterface(chart);
+        QCOMPARE(chartFace->role(), QAccessible::Chart);
         QCOMPARE(chartFace->text(QAccessible::Name), chart->accessibleName());
         chart->setSelection({});
         QCOMPARE(chartFace->text(QAccessible::Description), QString());

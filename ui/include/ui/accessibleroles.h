@@ -4,8 +4,8 @@
 namespace vv {
 
 // What a screen reader is told about controls whose toolkit default says
-// too little: the week view is a window (not a filler), and a combo box is
-// named by its accessible name (its current entry is its value, not its
+// too little: the week view is a window and its chart a chart (not
+// fillers), and a combo box is named by its accessible name (its current entry is its value, not its
 // name). Installed once per process; later calls do nothing.
 void InstallAccessibleRoles();
 
