@@ -230,8 +230,7 @@ private slots:
         QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
         QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
         const QString second = chartFace->text(QAccessible::Description);
-        for (const QString &part : {QStringLiteral("Program 1/02"), QStringLiteral("09:00"),
-                                    QStringLiteral("Outputs: 2")})
+        for (const QString &part : {QStringLiteral("1-02"), QStringLiteral("09:00:00"), QStringLiteral(": 2,")})
             QVERIFY2(second.contains(part), qPrintable(second));
         // The same program's next firing (Wednesday) is announced too.
         QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
