@@ -401,6 +401,10 @@ def check_window(pyatspi, window, where):
         state = node.getState()
         if not (state.contains(pyatspi.STATE_FOCUSABLE) and state.contains(pyatspi.STATE_SHOWING)):
             continue
+        # An editable combo box's entry field is the box's own part, named
+        # with it.
+        if role == "text" and node.parent is not None and node.parent.getRoleName() == "combo box":
+            continue
         focusable += 1
         check(role not in BAD_ROLES, "%s: a focusable %s named %r" % (where, role, name))
         check(name.strip(), "%s: a focusable %s without a name" % (where, role))
@@ -463,10 +467,11 @@ def accessibility_walk():
         desktop.close_window(week_window)
 
         # A dialog: the ports.
-        desktop.key(window, "alt+b")
+        settings = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", name="Settings"), "the menu")
+        desktop.click(*centre_on_screen(pyatspi, settings))
         ports_item = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", contains="Ports"),
                                 "the ports menu item")
-        ports_item.queryAction().doAction(0)
+        desktop.click(*centre_on_screen(pyatspi, ports_item))
         dialog = dialog_with(pyatspi, app, "COM1")
         check_window(pyatspi, dialog, "ports dialog")
         desktop.xdotool("key", "Escape")
