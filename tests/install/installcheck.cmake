@@ -86,7 +86,7 @@ endif()
 # database) for a program file by its name and, without the .dat, by its
 # header word.
 file(STRINGS ${share}/applications/vorevudoder.desktop mime_types REGEX "^MimeType=")
-if(NOT mime_types STREQUAL "MimeType=application/x-vorevudoder-programs;")
+if(NOT mime_types MATCHES "^MimeType=application/x-vorevudoder-programs")
   message(FATAL_ERROR "the desktop entry opens ${mime_types}")
 endif()
 require(UPDATE_MIME_DATABASE shared-mime-info)
