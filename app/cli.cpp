@@ -92,7 +92,7 @@ struct CommandInfo {
 // writes the defaults over a settings file that cannot be read.
 void loadSettingsAndLanguage(AppState &state)
 {
-    if (std::optional<TextReader> settings = TextReader::open(kSettingsFileName)) {
+    if (std::optional<TextReader> settings = TextReader::open(SettingsPath())) {
         ReadSettingsFrom(state, *settings);
     } else {
         state.PortIndex = 0;

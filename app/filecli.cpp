@@ -165,7 +165,7 @@ int runExport(Invocation &in)
     }
     // An output that is one of the files the export reads would be
     // replaced by what was read from it: refused before anything is written.
-    const QStringList inputs{in.file, kSettingsFileName, in.state.LanguagePath};
+    const QStringList inputs{in.file, SettingsPath(), in.state.LanguagePath};
     for (const char *option : {"csv", "pdf", "png"}) {
         const QString out = in.value(QLatin1String(option));
         if (!in.isSet(QLatin1String(option)) || out == QLatin1String("-"))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startmode.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -57,6 +59,18 @@ bool endsWithDat(std::string_view word)
     return tail == ".dat";
 }
 
+// A path to an existing file, as the desktop hands one over (%f gives the
+// full path), whatever its extension. A bare word is left to the command
+// line even when a file of that name lies in the working folder: it is a
+// command, or a misspelt one.
+bool isExistingFilePath(const char *word)
+{
+    if (std::string_view(word).find('/') == std::string_view::npos)
+        return false;
+    struct stat info {};
+    return ::stat(word, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 bool IsCommandLineMode(int argc, char **argv)
@@ -75,7 +89,7 @@ bool IsCommandLineMode(int argc, char **argv)
         }
         if (argument.starts_with("-"))
             return true;
-        return !(endsWithDat(argument) && i == argc - 1);
+        return !((endsWithDat(argument) || isExistingFilePath(argv[i])) && i == argc - 1);
     }
     return false;
 }

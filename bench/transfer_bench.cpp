@@ -6,6 +6,7 @@
 //
 //   vorevudoder-transfer-bench [--runs N] [--emulator PATH]
 
+#include "benchoptions.h"
 #include "emulator/emulatorprocess.h"
 
 #include "base/operatorui.h"
@@ -51,12 +52,6 @@ constexpr int kUploadPausesMs = 20 + 20;              // before each block
 constexpr int kDownloadBytes = 1 + 800 + 2;           // acknowledgement, image, sum
 constexpr int kStaleReadMs = vv::kStaleReadTimeoutMs; // the read that drops a stale byte at open
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 // Times `runs` calls of `command`; empty when one of them failed.
 std::vector<double> timeRuns(int runs, const std::function<bool()> &command)
@@ -74,7 +69,7 @@ std::vector<double> timeRuns(int runs, const std::function<bool()> &command)
 void report(const char *name, const std::vector<double> &ms, int bytes, int pausesMs, const char *formula)
 {
     const double wireMs = bytes * 1000.0 / kLineBytesPerSecond + pausesMs + kStaleReadMs;
-    std::printf("%-9s median %7.1f ms  (min %7.1f, max %7.1f, %zu runs)\n", name, median(ms),
+    std::printf("%-9s median %7.1f ms  (min %7.1f, max %7.1f, %zu runs)\n", name, vv::bench::Median(ms),
                 *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
     std::printf("%-9s line     %7.1f ms  = %s\n", "", wireMs, formula);
 }
@@ -84,19 +79,12 @@ void report(const char *name, const std::vector<double> &ms, int bytes, int paus
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int runs = 7;
-    std::string emulatorPath = VV_EMULATOR_PATH;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
-        } else if (a == "--emulator" && i + 1 < argc) {
-            emulatorPath = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--emulator PATH]\n", argv[0]);
-            return 2;
-        }
-    }
+    const std::optional<vv::bench::EmulatorBenchOptions> given =
+        vv::bench::ParseEmulatorBenchOptions(argc, argv, 7, VV_EMULATOR_PATH);
+    if (!given)
+        return 2;
+    const int runs = given->runs;
+    const std::string &emulatorPath = given->emulator;
     QTemporaryDir dir;
     vv::emu::EmulatorProcess emulator;
     if (!dir.isValid()

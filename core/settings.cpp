@@ -2,6 +2,7 @@
 #include "core/settings.h"
 
 #include "base/codepage.h"
+#include "base/filesave.h"
 #include "base/operatorprompts.h"
 #include "base/textreader.h"
 #include "base/textwriter.h"
@@ -22,6 +23,11 @@ constexpr size_t kPortWordChars = 7;
 constexpr size_t kMaxLanguagePathBytes = 4096;
 
 } // namespace
+
+QString SettingsPath()
+{
+    return PathInPlace(kSettingsFileName, Place::Config);
+}
 
 QString LanguageFileForLocale(const QByteArray &locale)
 {
@@ -88,6 +94,7 @@ bool WriteSettings(const AppState &state, OperatorPrompts &ui, const QString &pa
     content += char('1' + state.PortIndex);
     content += '\n';
     content += ToCp1250(state.LanguagePath);
+    MakeParentFolder(path); // the configuration folder, on the first start
     const SaveResult saved = SaveTextFile(path, content);
     if (!saved.ok()) {
         ui.showMessage(WithSaveProblem(state.Texts.text(txt::SettingsNotWritten), saved));

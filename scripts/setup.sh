@@ -19,6 +19,8 @@ packages=(
   libreoffice-calc  # the spreadsheet round trip of the import: 86 MB to fetch, 287 MB installed
   librsvg2-bin gzip
   desktop-file-utils appstream man-db mandoc bash-completion
+  openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libgtk-3-bin
+  shared-mime-info xdg-utils libglib2.0-bin
 )
 packages+=("$@")
 

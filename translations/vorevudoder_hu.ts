@@ -653,6 +653,10 @@
         <source>Cancel the transfer</source>
         <translation>Az átvitel megszakítása</translation>
     </message>
+    <message>
+        <source>Transfer progress</source>
+        <translation>Az átvitel állása</translation>
+    </message>
 </context>
 <context>
     <name>vv::Interruption</name>

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QThread>
+#include <QWindow>
 #include <QWidget>
 
 #include <memory>
@@ -67,6 +68,11 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!m_runner.inputHeld() || !IsInput(event->type()) || QApplication::activeModalWidget())
+            return false;
+        // Input from the window system reaches the top-level window first,
+        // which hands it on to the widget under the pointer or with the
+        // focus; that second delivery passes through here and is judged.
+        if (qobject_cast<QWindow *>(watched) && event->type() != QEvent::Shortcut)
             return false;
         QWidget *stop = m_runner.stopButton ? m_runner.stopButton() : nullptr;
         if (stop && stop->isVisible() && stop->isEnabled()) {
@@ -195,6 +201,11 @@ bool CommandRunner::closeMayGoOn(WaitEnd &code)
     m_closePending = true;
     code = WaitEnd::Exit;
     return false;
+}
+
+void CommandRunner::closeTakenBack()
+{
+    m_closePending = false;
 }
 
 void CommandRunner::closed()

@@ -97,6 +97,19 @@ bool QtDialogs::question(QWidget *parent, const QString &title, const QString &t
     return box.exec() == QMessageBox::Yes;
 }
 
+std::optional<bool> QtDialogs::questionOrCancel(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    KeepTitleWhole(box);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Cancel)
+        return std::nullopt;
+    return answer == QMessageBox::Yes;
+}
+
 std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &filter)
 {
     const QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), QtFileFilter(filter), nullptr,

@@ -70,6 +70,7 @@ InfoPanel::InfoPanel(const QFont &font, QWidget *parent)
     m_line = new InfoEditBox(this);
     m_line->setObjectName(QStringLiteral("InfoEdit"));
     m_line->setAccessibleName(tr("Answer"));
+    m_label->setBuddy(m_line); // the question labels its answer
     m_line->setGeometry(10, 50, 310, 26);
     {
         QPalette palette = m_line->palette();
@@ -105,6 +106,7 @@ InfoPanel::InfoPanel(const QFont &font, QWidget *parent)
     // part of the panel that its transfer height leaves.
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("InfoProgress"));
+    m_progress->setAccessibleName(tr("Transfer progress"));
     m_progress->setGeometry(10, 82, 270, 12);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 1);

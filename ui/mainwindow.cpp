@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow.h"
+#include "ui/accessibleroles.h"
 
 #include "base/filesave.h"
 #include "base/version.h"
@@ -49,6 +50,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -95,6 +97,7 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
     // A window speaks Hungarian until a language file names another, whatever
     // an earlier window of the process left installed.
     UseTextLanguage(m_state.Texts);
+    InstallAccessibleRoles();
     m_link.setCancelSignal(&m_cancelSignal);
     m_commands.stopRequested = [this] { stopTransferClicked(); };
     m_commands.stopButton = [this]() -> QWidget * { return m_infoPanel ? m_infoPanel->stopButton() : nullptr; };
@@ -115,6 +118,8 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
 
 TMyForm::~TMyForm()
 {
+    if (m_portLook)
+        m_portLook->wait();
     // The history reports its last change as it is cleared, to a handler
     // of this window: it goes while the window is still whole.
     delete m_history;
@@ -247,6 +252,30 @@ void TMyForm::centreOnScreen()
     move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
 }
 
+void TMyForm::keepFrameOnScreen(bool again)
+{
+    QScreen *screen = this->screen();
+    if (!screen || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (available.contains(frame))
+        return;
+    if (!again) {
+        centreOnScreen();
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepFrameOnScreen(true); });
+        return;
+    }
+    // A window manager that places the frame otherwise than asked: moved
+    // and cut by what still lies over the edge.
+    const int over = std::max(0, frame.bottom() - available.bottom());
+    const int overRight = std::max(0, frame.right() - available.right());
+    const QSize excess(std::max(0, frame.width() - available.width()), std::max(0, frame.height() - available.height()));
+    if (!excess.isNull())
+        resize(size() - excess);
+    move(pos() - QPoint(overRight - excess.width(), over - excess.height()));
+}
+
 void TMyForm::fitOnScreen(const QRect &available)
 {
     // Before the window is first shown its frame is not known: the title
@@ -296,13 +325,11 @@ void TMyForm::startUp()
     // The preferences file lies beside the settings file just read.
     m_menu->showPreferences(Preferences());
 
-    // Applying the texts gives the port list its tooltips as well.
     if (LoadStartupLanguage(m_state, *this))
         ApplyTexts();
-    else
-        m_portChoice->updateToolTip();
-
-    offerUsbAdapter(DetectedPorts());
+    // The port list's tooltips and the offer of a USB adapter wait for the
+    // system's ports, which are enumerated while the window is drawn.
+    lookAtPortsOffThread();
 
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPortAtStartUp();
@@ -317,7 +344,8 @@ void TMyForm::ApplyTexts()
 {
     const TextTable &t = m_state.Texts;
     m_menu->applyTexts(t);
-    m_portChoice->updateToolTip();
+    if (m_portsLookedAt)
+        m_portChoice->updateToolTip();
 
     m_textsApplied = true;
     if (m_list)
@@ -402,6 +430,55 @@ void TMyForm::offerUsbAdapter(const std::vector<DetectedPort> &detected)
     if (!WritePortMapping(mapping))
         showMessage(tr("The ports file cannot be written."));
     m_portChoice->updateToolTip();
+}
+
+void TMyForm::lookAtPortsOffThread()
+{
+    // Enumerating the ports (the system's device database and the by-id
+    // links) and looking whether each mapped device is there take longer
+    // than drawing the whole window: the window's thread does not wait.
+    struct Found {
+        std::vector<DetectedPort> detected;
+        std::array<ComPortState, kComPortCount> ports;
+    };
+    auto found = std::make_shared<Found>();
+    m_portLook.reset(QThread::create([found] {
+        found->detected = DetectedPorts();
+        found->ports = ComPortStates(found->detected);
+    }));
+    connect(m_portLook.get(), &QThread::finished, this,
+            [this, found] { portsLookedAt(found->ports, found->detected); });
+    m_portLook->start();
+}
+
+void TMyForm::portsLookedAt(const std::array<ComPortState, kComPortCount> &ports,
+                            const std::vector<DetectedPort> &detected)
+{
+    m_portsLookedAt = true;
+    m_portChoice->showPortStates(ports);
+    // The offer is a question over the window: once the window is there,
+    // and never into a device command or a close (run refuses those).
+    if (!isVisible()) {
+        m_adapterOfferDue = detected;
+        return;
+    }
+    m_commands.run([&] { offerUsbAdapter(detected); });
+}
+
+void TMyForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The window manager's frame is known only once it has framed the
+    // window: a frame larger than reckoned, or a place of its choosing,
+    // can push the window over the edge of the free area.
+    if (!event->spontaneous())
+        QTimer::singleShot(kSizeSettleMs, this, [this] { keepFrameOnScreen(false); });
+    if (!m_adapterOfferDue)
+        return;
+    QTimer::singleShot(0, this, [this, detected = *m_adapterOfferDue] {
+        m_commands.run([&] { offerUsbAdapter(detected); });
+    });
+    m_adapterOfferDue.reset();
 }
 
 void TMyForm::undoClicked()

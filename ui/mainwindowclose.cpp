@@ -46,7 +46,7 @@ namespace vv {
 
 QString TMyForm::RecoveryPath()
 {
-    return QFileInfo(kSettingsFileName).absoluteDir().filePath(QStringLiteral("vorevudoder-recovery.dat"));
+    return QFileInfo(SettingsPath()).absoluteDir().filePath(QStringLiteral("vorevudoder-recovery.dat"));
 }
 
 QString TMyForm::RecoveryOriginPath()
@@ -149,25 +149,39 @@ void TMyForm::closeEvent(QCloseEvent *event)
         return;
     }
     m_commands.enterBusy(); // a second request during the question waits for it
-    if (!m_endingFromOutside)
-        FormCloseQuery();
+    if (!m_endingFromOutside && !FormCloseQuery()) {
+        m_commands.closeTakenBack();
+        m_commands.leaveBusy();
+        event->ignore();
+        return;
+    }
     FormClose();
     m_commands.leaveBusy();
     event->accept();
 }
 
-void TMyForm::FormCloseQuery()
+bool TMyForm::FormCloseQuery()
 {
     if (m_state.ModifiedFlag != 1)
-        return;
+        return true;
+    const std::optional<bool> save =
+        askYesNoOrCancel(m_state.Texts.text(txt::CloseQuestion), m_state.Texts.text(txt::CloseQuestionTitle));
+    if (!save)
+        return false; // taken back
+    if (!*save)
+        return true; // closed without saving, as the operator said
+    // Saving was asked for: the window closes only once the programs are
+    // in the file. A save dialog cancelled, or a file that could not be
+    // written (its message shown), returns to the window with the edits.
     try {
-        if (askYesNo(m_state.Texts.text(txt::CloseQuestion), m_state.Texts.text(txt::CloseQuestionTitle))
-            && SaveProgramFile(m_state, *this))
-            m_history->markSaved();
+        if (!SaveProgramFile(m_state, *this))
+            return false;
     } catch (const std::exception &error) {
         showMessage(QString::fromLocal8Bit(error.what()));
+        return false;
     }
-    // The window closes in every case, saved or not.
+    m_history->markSaved();
+    return true;
 }
 
 void TMyForm::FormClose()

@@ -95,6 +95,12 @@ bool TMyForm::askYesNo(const QString &text, const QString &title)
     return m_dialogs.question(isVisible() ? this : nullptr, WithoutMnemonics(title), text);
 }
 
+std::optional<bool> TMyForm::askYesNoOrCancel(const QString &text, const QString &title)
+{
+    UseQtLanguage(m_state.Texts);
+    return m_dialogs.questionOrCancel(isVisible() ? this : nullptr, WithoutMnemonics(title), text);
+}
+
 std::optional<QString> TMyForm::chooseSaveFile(const QString &filter)
 {
     if (OffWindowThread(this))

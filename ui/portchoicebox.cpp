@@ -82,7 +82,11 @@ void PortChoiceBox::updateToolTip()
 {
     // What each port maps to now (one reading of the ports file), and
     // whether that device is there.
-    const std::array<ComPortState, kComPortCount> ports = ComPortStates();
+    showPortStates(ComPortStates());
+}
+
+void PortChoiceBox::showPortStates(const std::array<ComPortState, kComPortCount> &ports)
+{
     for (int k = 0; k < m_list->count() && k < kComPortCount; ++k) {
         const QString name = m_list->itemText(k);
         const QString &device = ports[size_t(k)].device;

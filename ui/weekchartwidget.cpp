@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "programs/schedulereport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -124,12 +125,29 @@ void WeekChartWidget::setSelection(const std::set<int> &chosen)
     // Tab goes on from a firing of the selection, or from the start.
     if (m_current && chosen.count(m_current->slot) == 0)
         m_current.reset();
+    announceCurrent();
     if (chosen == m_selection)
         return;
     m_selection = chosen;
     m_chart.setSelectedSlots(m_selection);
     update();
     emit selectionChanged();
+}
+
+void WeekChartWidget::announceCurrent()
+{
+    // The chart is drawn, not made of widgets: a screen reader hears the
+    // firing that Tab or a click chose as the chart's description, read
+    // out again by a focus event while the chart has the focus.
+    QString text = m_current ? firingText(*m_current) : QString();
+    text.replace(QLatin1Char('\n'), QStringLiteral(", "));
+    if (text == accessibleDescription())
+        return;
+    setAccessibleDescription(text);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void WeekChartWidget::relayout()
@@ -216,6 +234,7 @@ void WeekChartWidget::stepFiring(bool forward)
         if (m_chart.shown(i)) {
             m_current = firings[size_t(i)];
             setSelectedSlot(m_current->slot);
+            announceCurrent(); // another firing of the same program
             return;
         }
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/weekview.h"
+#include "ui/accessibleroles.h"
 
 #include "chart/report.h"
 #include "core/appstate.h"
@@ -13,7 +14,12 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QGuiApplication>
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -48,6 +54,7 @@ WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *par
             tableChanged();
         });
     }
+    InstallAccessibleRoles(); // a window to a screen reader
     setObjectName(QStringLiteral("WeekView"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -126,9 +133,22 @@ WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *par
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setOpaqueResize(true);
 
-    auto *layout = new QVBoxLayout(this);
+    // Everything inside an area that scrolls where the screen's free area
+    // is smaller than the view's least size (a small screen, a scale
+    // factor of 2); elsewhere it takes the window's whole size.
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
     layout->addLayout(bar);
     layout->addWidget(m_splitter, 1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("WeekViewScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_chart->chart().setFilter(index == 1 ? BankFilter::Bank1 : index == 2 ? BankFilter::Bank2 : BankFilter::Both);
@@ -492,8 +512,32 @@ void WeekView::saveGeometryPreference() const
         Preferences().setWeekViewGeometry(m_geometry);
 }
 
+void WeekView::fitOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // Before the window is first shown its frame is not known: the title
+    // bar is reckoned at the style's height.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    // The whole frame on the free area, as near its place as it can be.
+    QRect placed(pos(), size() + frame);
+    placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
+    placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
+    if (placed.topLeft() != pos())
+        move(placed.topLeft());
+}
+
 void WeekView::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous())
+        fitOnScreen();
     QWidget::showEvent(event);
     // The keys of the chart work at once.
     m_chart->setFocus(Qt::OtherFocusReason);

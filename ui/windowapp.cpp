@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -57,14 +58,17 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         // program before the window is shown.
         if (window.stopSignal() != 0)
             return 128 + window.stopSignal();
-        // Qt has taken its own options out: what is left is a program file
-        // to open (the desktop entry's %f).
-        if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
-            window.openProgramFile(arguments[1]);
         window.centreOnScreen();
         if (beforeShow)
             beforeShow(window);
         window.show();
+        // Qt has taken its own options out: what is left is a program file
+        // to open (the desktop entry's %f). It opens once the message loop
+        // runs, over the window already on the screen: its list, or the
+        // message of a file that cannot be read, then has a window to
+        // return to.
+        if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
+            QTimer::singleShot(0, &window, [&window, file = arguments[1]] { window.openProgramFile(file); });
         QApplication::exec();
         if (window.stopSignal() != 0)
             return 128 + window.stopSignal();

@@ -7,6 +7,9 @@
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace vv {
@@ -27,6 +30,32 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndCreatesIt)
     EXPECT_EQ(state.PortIndex, 0);
     EXPECT_EQ(state.LanguagePath, QStringLiteral("qrvllnghun.lng"));
     EXPECT_EQ(dir.read("vorevudoder.cfg"), QByteArray("SP:COM1\r\nqrvllnghun.lng"));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// A working folder with its own settings file keeps using it; without one
+// (a start from the desktop's menu, in the home folder) the settings file
+// is made and read in the configuration folder, and the working folder
+// gets nothing.
+TEST(SettingsPlace, TheWorkingFoldersFileElseTheConfigurationFolder)
+{
+    test::WorkingFolder dir;
+    ASSERT_TRUE(dir.entered());
+    test::RecordingUi ui;
+    AppState state;
+    ReadSettings(state, ui);
+    EXPECT_EQ(SettingsPath(), QDir(dir.userConfig()).filePath(QStringLiteral("vorevudoder.cfg")));
+    EXPECT_EQ(dir.read("user-config/vorevudoder/vorevudoder.cfg"), QByteArray("SP:COM1\r\nqrvllnghun.lng"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path("vorevudoder.cfg")));
+    state.PortIndex = 4;
+    EXPECT_TRUE(WriteSettings(state, ui));
+    EXPECT_EQ(dir.read("user-config/vorevudoder/vorevudoder.cfg"), QByteArray("SP:COM5\r\nqrvllnghun.lng"));
+
+    dir.write("vorevudoder.cfg", "SP:COM3\r\nenglish.lng");
+    EXPECT_EQ(QFileInfo(SettingsPath()), QFileInfo(dir.path("vorevudoder.cfg")));
+    ReadSettings(state, ui);
+    EXPECT_EQ(state.PortIndex, 2);
+    EXPECT_EQ(state.LanguagePath, QStringLiteral("english.lng"));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 

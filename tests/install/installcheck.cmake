@@ -5,7 +5,8 @@
 # files (no message about a language file on standard error) and print the
 # same rows as the program in the build tree. Then it validates what the
 # desktop and the package see: the desktop entry (desktop-file-validate),
-# the AppStream metainfo (appstreamcli, without the network), the manual
+# the program files' MIME type (xdg-mime), the AppStream metainfo
+# (appstreamcli, without the network), the manual
 # page (man's and mandoc's warnings), the icons and the bash completion, and
 # checks that the manual page and the completion know every command and
 # option that --help shows.
@@ -79,6 +80,34 @@ file(STRINGS ${share}/applications/vorevudoder.desktop exec REGEX "^Exec=")
 if(NOT exec STREQUAL "Exec=vorevudoder %f")
   message(FATAL_ERROR "the desktop entry starts ${exec}")
 endif()
+
+# The program files' MIME type: named by the desktop entry, and given by
+# the desktop (xdg-mime, through GLib's reading of the installed MIME
+# database) for a program file by its name and, without the .dat, by its
+# header word.
+file(STRINGS ${share}/applications/vorevudoder.desktop mime_types REGEX "^MimeType=")
+if(NOT mime_types MATCHES "^MimeType=application/x-vorevudoder-programs")
+  message(FATAL_ERROR "the desktop entry opens ${mime_types}")
+endif()
+require(UPDATE_MIME_DATABASE shared-mime-info)
+require(XDG_MIME xdg-utils)
+# (It notes on standard error that the scratch folder is not where the
+# desktop looks; the query below is told where to.)
+execute_process(COMMAND ${UPDATE_MIME_DATABASE} ${share}/mime RESULT_VARIABLE result ERROR_VARIABLE messages)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "update-mime-database: exit ${result}\n${messages}")
+endif()
+file(COPY_FILE ${PROGRAM_FILE} ${work}/week.dat)
+file(COPY_FILE ${PROGRAM_FILE} "${work}/week program")
+foreach(sample IN ITEMS week.dat "week program")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=${SCRATCH}/no-user-data
+            XDG_DATA_DIRS=${share}:/usr/share ${XDG_MIME} query filetype ${work}/${sample}
+    RESULT_VARIABLE result OUTPUT_VARIABLE type ERROR_VARIABLE messages OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0 OR NOT type STREQUAL "application/x-vorevudoder-programs")
+    message(FATAL_ERROR "xdg-mime query filetype ${sample}: exit ${result}, gave '${type}'\n${messages}")
+  endif()
+endforeach()
 
 require(APPSTREAMCLI appstream)
 execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --no-color ${share}/metainfo/${APPSTREAM_ID}.metainfo.xml

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,37 @@ TEST(StartMode, WindowOptionsAndAProgramFileOpenTheWindowAnythingElseIsACommand)
         argv.push_back(nullptr);
         EXPECT_EQ(IsCommandLineMode(int(argv.size() - 1), argv.data()), c.commandLine) << shown;
     }
+}
+
+// The desktop hands over a full path whatever the file is called: an
+// existing file opens in the window; a bare word, or a path to nothing or
+// to a folder, stays with the command line.
+TEST(StartMode, AnExistingPathWithoutTheExtensionOpensTheWindow)
+{
+    const std::string folder = ::testing::TempDir() + "startmode-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/WEEK PROGRAM";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    const struct {
+        std::vector<std::string> arguments;
+        bool commandLine;
+    } cases[] = {
+        {{file}, false},
+        {{"-style", "fusion", file}, false},
+        {{folder}, true},
+        {{folder + "/missing"}, true},
+        {{"upload", file}, true},
+        {{file, file}, true},
+    };
+    for (const auto &c : cases) {
+        std::vector<char *> argv{const_cast<char *>("vorevudoder")};
+        for (const std::string &argument : c.arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        EXPECT_EQ(IsCommandLineMode(int(argv.size() - 1), argv.data()), c.commandLine) << c.arguments.back();
+    }
+    std::remove(file.c_str());
+    ::rmdir(folder.c_str());
 }
 
 } // namespace

@@ -50,6 +50,8 @@ public:
     std::deque<bool> answers;
     // Runs while a question is open, before it is answered.
     std::function<void()> duringQuestion;
+    bool cancelQuestions = false; // a question that offers Cancel gets it
+
 
     void message(QWidget *, const QString &, const QString &text) override { messages << text; }
     bool question(QWidget *, const QString &, const QString &text) override
@@ -62,6 +64,14 @@ public:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    std::optional<bool> questionOrCancel(QWidget *parent, const QString &title, const QString &text) override
+    {
+        if (cancelQuestions) {
+            questions << text;
+            return std::nullopt;
+        }
+        return question(parent, title, text);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "ui/programlistscreen.h"
 #include "ui/windowsignals.h"
 #include "core/preferences.h"
+#include "core/settings.h"
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
@@ -483,13 +484,16 @@ private slots:
         } else {
             backend->script.push_back({2, kAck + ProgramImage()});
         }
+        // Through the window system's path, as the operator's pointer and
+        // keyboard arrive: at the top-level window first.
         auto pressCancel = [&] {
             auto *stopButton = child<QPushButton>("InfoStopButton");
             QVERIFY(stopButton->isVisible());
             if (escape)
-                QTest::keyClick(window.get(), Qt::Key_Escape);
+                QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
             else
-                QTest::mouseClick(stopButton, Qt::LeftButton);
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                                  stopButton->mapTo(window.get(), stopButton->rect().center()));
         };
         backend->onWrite = [&](int index) {
             if (index == stopAtWrite)
@@ -627,7 +631,7 @@ private slots:
         QVERIFY(!window->link().isOpen());
         QVERIFY(dialogs->questions.isEmpty());
         const QString recovery = TMyForm::RecoveryPath();
-        QCOMPARE(QFileInfo(recovery).absolutePath(), QFileInfo(QStringLiteral("vorevudoder.cfg")).absolutePath());
+        QCOMPARE(QFileInfo(recovery).absolutePath(), QFileInfo(SettingsPath()).absolutePath());
         QVERIFY(QFileInfo::exists(recovery));
 
         window.reset();

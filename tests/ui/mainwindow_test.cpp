@@ -59,6 +59,7 @@ public:
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> openAnswers;
     std::function<void()> onQuestion;
+    bool cancelQuestions = false; // a question that offers Cancel gets it
 
     void message(QWidget *, const QString &title, const QString &text) override { messages << Shown{title, text}; }
     bool question(QWidget *, const QString &title, const QString &text) override
@@ -71,6 +72,15 @@ public:
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+    std::optional<bool> questionOrCancel(QWidget *parent, const QString &title, const QString &text) override
+    {
+        if (!cancelQuestions)
+            return question(parent, title, text);
+        questions << Shown{title, text};
+        if (onQuestion)
+            onQuestion();
+        return std::nullopt;
     }
     std::optional<QString> saveFile(QWidget *, const QString &filter) override
     {
@@ -232,7 +242,11 @@ private slots:
     {
         createWindow();
 
-        QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM1\r\nqrvllnghun.lng"));
+        // Made in the configuration folder: the working folder (the home
+        // folder, started from a menu) gets nothing.
+        QCOMPARE(dir->read(QStringLiteral("user-config/vorevudoder/vorevudoder.cfg")),
+                 QByteArray("SP:COM1\r\nqrvllnghun.lng"));
+        QVERIFY(!dir->exists(QStringLiteral("vorevudoder.cfg")));
         // The missing language file is reported while no text is loaded.
         QCOMPARE(dialogs->messageTexts(), QStringList{QString()});
         for (const MenuCaption &item : kMenuCaptions)
@@ -274,7 +288,8 @@ private slots:
         // opened once and the settings file stays as it was.
         auto *ports = child<QComboBox>("CB_COM");
         QCOMPARE(ports->currentIndex(), 2);
-        QVERIFY(ports->toolTip().contains(QStringLiteral("/dev/pts/77")));
+        // The ports are looked at off the window's thread, while it is drawn.
+        QTRY_VERIFY(ports->toolTip().contains(QStringLiteral("/dev/pts/77")));
         QCOMPARE(backend->calls.filter(QStringLiteral("open:")), QStringList{QStringLiteral("open:/dev/pts/77")});
         QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM3\r\nmagyar.lng"));
     }
@@ -592,42 +607,51 @@ private slots:
         emit ports->activated(3);
 
         QCOMPARE(window->state().PortIndex, 3);
-        QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM4\r\nqrvllnghun.lng"));
+        QCOMPARE(dir->read(QStringLiteral("user-config/vorevudoder/vorevudoder.cfg")),
+                 QByteArray("SP:COM4\r\nqrvllnghun.lng"));
         QVERIFY(backend->calls.mid(callsBefore).contains(QStringLiteral("open:/dev/ttyS3")));
         QVERIFY(ports->toolTip().contains(QStringLiteral("/dev/ttyS3")));
     }
 
     // ---- closing ----
 
+    // The close question has a way back, and Yes closes only once the
+    // programs are in a file: a cancelled or failed save returns to the
+    // window with the edits and the port as they were.
     void closeQuestion_data()
     {
         QTest::addColumn<int>("modified");
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("answer"); // yes, no, cancel
         QTest::addColumn<QString>("saveAs"); // empty: the save dialog is cancelled
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("nothing stored") << 0 << false << QString() << false;
-        QTest::newRow("stored, No") << 1 << false << QString() << false;
-        QTest::newRow("stored, Yes, dialog cancelled") << 1 << true << QString() << false;
-        QTest::newRow("stored, Yes, saved") << 1 << true << "prog" << true;
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("nothing stored") << 0 << "no" << QString() << true;
+        QTest::newRow("stored, No") << 1 << "no" << QString() << true;
+        QTest::newRow("stored, Cancel") << 1 << "cancel" << QString() << false;
+        QTest::newRow("stored, Yes, dialog cancelled") << 1 << "yes" << QString() << false;
+        QTest::newRow("stored, Yes, file cannot be written") << 1 << "yes" << "no such folder/prog" << false;
+        QTest::newRow("stored, Yes, saved") << 1 << "yes" << "prog" << true;
     }
 
     void closeQuestion()
     {
         QFETCH(int, modified);
-        QFETCH(bool, yes);
+        QFETCH(QString, answer);
         QFETCH(QString, saveAs);
-        QFETCH(bool, saved);
+        QFETCH(bool, closes);
         dir->write(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\nmagyar.lng");
         dir->write(QStringLiteral("magyar.lng"), LanguageFile(QStringLiteral("hu")));
         createWindow();
         showWindow();
         window->state().ModifiedFlag = modified;
-        dialogs->answers.push_back(yes);
+        window->state().Programs[4].Outputs = 5;
+        const ProgramTable edited = window->state().Programs;
+        dialogs->cancelQuestions = answer == QLatin1String("cancel");
+        dialogs->answers.push_back(answer == QLatin1String("yes"));
         dialogs->saveAnswers.push_back(saveAs.isEmpty() ? std::nullopt : std::optional<QString>(path(saveAs)));
 
-        QVERIFY(window->close());
+        QCOMPARE(window->close(), closes);
 
-        QVERIFY(!window->isVisible());
+        QCOMPARE(window->isVisible(), !closes);
         if (modified) {
             QCOMPARE(dialogs->questions.size(), 1);
             QCOMPARE(dialogs->questions[0].text, LangText(QStringLiteral("hu"), 97));
@@ -635,11 +659,51 @@ private slots:
         } else {
             QVERIFY(dialogs->questions.isEmpty());
         }
-        QCOMPARE(dialogs->fileDialogs.size(), yes ? 1 : 0);
-        QCOMPARE(QFile::exists(path(QStringLiteral("prog.dat"))), saved);
-        QCOMPARE(backend->calls.mid(backend->calls.size() - 2),
-                 (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
-        QVERIFY(!window->link().isOpen());
+        QCOMPARE(dialogs->fileDialogs.size(), answer == QLatin1String("yes") ? 1 : 0);
+        QCOMPARE(QFile::exists(path(QStringLiteral("prog.dat"))), closes && answer == QLatin1String("yes"));
+        if (closes) {
+            QCOMPARE(backend->calls.mid(backend->calls.size() - 2),
+                     (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
+            QVERIFY(!window->link().isOpen());
+            return;
+        }
+        // Back in the window with nothing lost; asked again on the next close.
+        QVERIFY(window->state().Programs == edited);
+        QCOMPARE(window->state().ModifiedFlag, 1);
+        QVERIFY(window->link().isOpen());
+        QVERIFY(!window->commands().closing());
+        dialogs->cancelQuestions = false;
+        dialogs->answers.push_back(false);
+        QVERIFY(window->close());
+        QCOMPARE(dialogs->questions.size(), 2);
+    }
+
+    // A close asked for during a wait, taken back at the question: the
+    // window stays, asks nothing more, and takes commands again.
+    void closeDuringAWaitTakenBack()
+    {
+        createWindow();
+        showWindow();
+        dialogs->cancelQuestions = true;
+        play({[&] {
+            window->state().ModifiedFlag = 1;
+            window->close();
+        }});
+        action("Program11")->trigger();
+
+        QTRY_COMPARE(dialogs->questions.size(), 1);
+        QTest::qWait(50); // a close queued again would ask again meanwhile
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->commands().closing());
+        bool listOpened = false;
+        play({[&] {
+            listOpened = list()->isVisible();
+            press("ListaButton3");
+        }});
+        action("Program11")->trigger();
+        QVERIFY(listOpened);
+        QVERIFY(!list()->isVisible());
     }
 
     void closeDuringAWaitEndsItFirst_data()

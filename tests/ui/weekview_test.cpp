@@ -21,6 +21,7 @@
 #include "support/widgetdriver.h"
 #include "support/windowfixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -202,6 +203,39 @@ private slots:
         steps.reset();
         // Operator steps go to the waits, not to the event loop beside a transfer.
         steps.ready = [this] { return !window || !window->transferRunning(); };
+    }
+
+    // What a screen reader hears of the week view: a window, combo boxes
+    // named by what they choose (their entry is their value), and the
+    // firing that Tab chooses on the chart, with its program, day, time
+    // and outputs.
+    void screenReaderHearsTheViewAndTheChosenFiring()
+    {
+        setTable(SmallTable());
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        QCOMPARE(QAccessible::queryAccessibleInterface(view)->role(), QAccessible::Window);
+        auto *banks = view->findChild<QComboBox *>(QStringLiteral("BankFilter"));
+        QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(banks);
+        QCOMPARE(combo->text(QAccessible::Name), banks->accessibleName());
+        QCOMPARE(combo->text(QAccessible::Value), banks->currentText());
+        QVERIFY(combo->text(QAccessible::Name) != combo->text(QAccessible::Value));
+
+        WeekChartWidget *chart = view->chartWidget();
+        QAccessibleInterface *chartFace = QAccessible::queryAccessibleInterface(chart);
+        QCOMPARE(chartFace->role(), QAccessible::Chart);
+        QCOMPARE(chartFace->text(QAccessible::Name), chart->accessibleName());
+        chart->setSelection({});
+        QCOMPARE(chartFace->text(QAccessible::Description), QString());
+        QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+        const QString second = chartFace->text(QAccessible::Description);
+        for (const QString &part : {QStringLiteral("1-02"), QStringLiteral("09:00:00"), QStringLiteral(": 2,")})
+            QVERIFY2(second.contains(part), qPrintable(second));
+        // The same program's next firing (Wednesday) is announced too.
+        QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+        const QString third = chartFace->text(QAccessible::Description);
+        QVERIFY2(third.contains(QStringLiteral("09:00")) && third != second, qPrintable(third));
     }
 
     void cleanup()

@@ -133,6 +133,6 @@ bool UploadDeviceTexts(DeviceContext &ctx);
 // writes the settings file, whether or not the new port opened. An index
 // outside 0..8 changes nothing.
 void ChoosePort(AppState &state, SerialLink &link, OperatorPrompts &ui, int index,
-                const QString &settingsPath = kSettingsFileName);
+                const QString &settingsPath = SettingsPath());
 
 } // namespace vv

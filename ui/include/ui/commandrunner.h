@@ -63,6 +63,9 @@ public:
     // false when a command runs: its wait is ended (code := Exit) and the
     // window is closed once the command has returned.
     bool closeMayGoOn(WaitEnd &code);
+    // The operator took the close back (the close question's Cancel): the
+    // window stays and takes commands again.
+    void closeTakenBack();
     // The window closes; nothing runs any more.
     void closed();
     bool closing() const { return m_closePending || m_closed; }

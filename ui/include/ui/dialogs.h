@@ -22,6 +22,12 @@ public:
 
     // A question with a question icon and the buttons Yes and No; true for Yes.
     virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // The same question with a way back as well: the button Cancel, or
+    // Escape; true for Yes, false for No, nullopt for Cancel.
+    virtual std::optional<bool> questionOrCancel(QWidget *parent, const QString &title, const QString &text)
+    {
+        return question(parent, title, text);
+    }
 
     // File dialogs; the filter is given as "Description|pattern|..." pairs.
     // nullopt when the operator cancels. The save dialog does not ask
@@ -48,6 +54,7 @@ class QtDialogs final : public Dialogs {
 public:
     void message(QWidget *parent, const QString &title, const QString &text) override;
     bool question(QWidget *parent, const QString &title, const QString &text) override;
+    std::optional<bool> questionOrCancel(QWidget *parent, const QString &title, const QString &text) override;
     std::optional<QString> saveFile(QWidget *parent, const QString &filter) override;
     std::optional<QString> openFile(QWidget *parent, const QString &filter) override;
     std::optional<QString> saveFileAndFilter(QWidget *parent, const QString &filter, int &chosenFilter) override;

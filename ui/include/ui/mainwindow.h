@@ -15,10 +15,12 @@
 #include "ui/mainmenu.h"
 
 #include <QMainWindow>
+#include <QThread>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QUndoStack;
@@ -169,6 +171,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -176,9 +179,11 @@ private:
     void buildWindow();
     void connectMenus();
     void FormResize();     // keeps the content at its built-in size in the top left corner
-    void FormCloseQuery(); // the close question: offers to save unsaved programs
+    bool FormCloseQuery(); // the close question: offers to save unsaved programs; false: the window stays
     void FormClose();      // closes the serial port at the end
     void offerRecovery();  // start-up: loads the recovery file if the operator wants it
+    // A question with Yes, No and Cancel (or Escape): nullopt for Cancel.
+    std::optional<bool> askYesNoOrCancel(const QString &text, const QString &title);
     void updateUndoActions();
     void openSlot(int slot);
 
@@ -248,6 +253,17 @@ private:
     bool m_textsApplied = false; // ApplyTexts has run: a list built later takes the texts
     QSize m_sizeTakenBack;       // the last size keepBuiltInSize gave back
     QSize m_screenFitSize;       // the largest size on a small screen (fitOnScreen); invalid otherwise
+
+    // Once shown: the frame within the screen's free area; `again` after a
+    // first try that the window manager placed otherwise.
+    void keepFrameOnScreen(bool again);
+
+    // Start-up's look at the system's serial ports, off this thread.
+    void lookAtPortsOffThread();
+    void portsLookedAt(const std::array<ComPortState, kComPortCount> &ports, const std::vector<DetectedPort> &detected);
+    std::unique_ptr<QThread> m_portLook;
+    bool m_portsLookedAt = false;                      // the port list's tooltips are filled
+    std::optional<std::vector<DetectedPort>> m_adapterOfferDue; // found before the window was shown
 };
 
 } // namespace vv

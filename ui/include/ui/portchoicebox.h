@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "device/portmap.h"
 #include "ui/framedgroupbox.h"
+
+#include <array>
 
 class QComboBox;
 
@@ -23,6 +26,8 @@ public:
     void select(int index);
     // Reads the ports file anew for the tooltips.
     void updateToolTip();
+    // The tooltips for the ports as they were found.
+    void showPortStates(const std::array<ComPortState, kComPortCount> &ports);
 
     QComboBox *list() const { return m_list; }
 

@@ -100,6 +100,8 @@ private:
     void endDrag();
     // Selects the next (or previous) firing in time order.
     void stepFiring(bool forward);
+    // The chosen firing as the chart's accessible description.
+    void announceCurrent();
     // Whole minutes unless Shift is held or seconds can be seen.
     bool snapsToMinutes(Qt::KeyboardModifiers modifiers) const;
 

@@ -90,6 +90,9 @@ private:
     void askShift();
     void askDuration();
     void rememberGeometry();
+    // Within the screen's free area: a size or place kept from a larger
+    // screen, or the default size on a small one, is cut down to it.
+    void fitOnScreen();
     std::vector<int> selectedSlots() const;
 
     AppState &m_state;
