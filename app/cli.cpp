@@ -258,6 +258,7 @@ int runUpload(Invocation &in)
     CheckedUploadOptions options;
     options.backup = in.isSet(QStringLiteral("backup"));
     options.backupFolder = in.value(QStringLiteral("backup"));
+    options.backupAbout = {QStringLiteral("upload"), QFileInfo(in.file).fileName()};
     options.onBackupFailure =
         in.isSet(QStringLiteral("no-backup-ok")) ? BackupFailurePolicy::UploadAnyway : BackupFailurePolicy::Stop;
     options.verify = in.isSet(QStringLiteral("verify"));
@@ -308,6 +309,10 @@ int runUpload(Invocation &in)
     }
     if (!result.uploaded) {
         printError(QStringLiteral("upload failed"));
+        if (result.mixed) {
+            const bool saved = result.backup && result.backup->outcome == BackupOutcome::Saved;
+            printError(MixedDeviceText(saved ? result.backup->path : QString()));
+        }
         return code;
     }
     if (code != ExitOk) {

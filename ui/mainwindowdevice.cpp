@@ -34,7 +34,9 @@
 #include "ui/windowicon.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 #include <optional>
@@ -130,6 +132,7 @@ void TMyForm::ProgramokLetltse1Click()
         CheckedUploadOptions options;
         options.backup = m_menu->backupBeforeUpload->isChecked();
         options.backupFolder = DefaultBackupFolder();
+        options.backupAbout = {QStringLiteral("upload"), QFileInfo(m_state.FilePath).fileName()};
         options.onBackupFailure = BackupFailurePolicy::Ask;
         options.verify = m_menu->verifyAfterUpload->isChecked();
         options.oneResult = true;
@@ -139,6 +142,10 @@ void TMyForm::ProgramokLetltse1Click()
                 result = CheckedUpload(ctx, options, [&backupPath](const QString &path) { backupPath = path; });
             })) {
             afterStoppedUpload(backupPath);
+            return;
+        }
+        if (result.mixed) {
+            offerAfterMixedUpload(backupPath);
             return;
         }
         if (!result.verify || result.verify->outcome != VerifyOutcome::Different)
@@ -157,7 +164,6 @@ void TMyForm::ProgramokLetltse1Click()
 
 void TMyForm::afterStoppedUpload(const QString &backupPath)
 {
-    const QString title = QString(m_state.Texts.text(txt::MenuDeviceUpload)).remove(QLatin1Char('&'));
     if (m_uploadTaken) {
         showMessage(tr("The read-back was stopped: the device acknowledged the programs, but they were not "
                        "verified."));
@@ -167,8 +173,13 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
         showMessage(tr("The upload was stopped before the device took any programs: they are as they were."));
         return;
     }
-    const QString mix = tr("The upload was stopped after the device had taken the first half: it may now hold a "
-                           "mix of new and old programs.");
+    offerAfterMixedUpload(backupPath);
+}
+
+void TMyForm::offerAfterMixedUpload(const QString &backupPath)
+{
+    const QString title = QString(m_state.Texts.text(txt::MenuDeviceUpload)).remove(QLatin1Char('&'));
+    const QString mix = MixedDeviceText(backupPath);
     if (m_commands.closing()) {
         showMessage(mix);
         return;
@@ -191,11 +202,28 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
         showMessage(tr("The backup %1 cannot be read.").arg(QDir::toNativeSeparators(backupPath)));
         return;
     }
-    if (!runDeviceCommand(QStringLiteral("restore"), [&table](DeviceContext &ctx) {
+    UploadEnd end = UploadEnd::NothingTaken;
+    if (!runDeviceCommand(QStringLiteral("restore"), [&table, &end](DeviceContext &ctx) {
+            // The worker's programs come back to the window: they are the
+            // operator's again however the upload ends.
+            const ProgramTable operatorsTable = ctx.state.Programs;
+            const auto keep = qScopeGuard([&] { ctx.state.Programs = operatorsTable; });
             ctx.state.Programs = table;
-            UploadPrograms(ctx);
-        }))
-        afterStoppedUpload({});
+            end = UploadProgramsEnd(ctx);
+        })) {
+        end = m_firstHalfTaken ? UploadEnd::FirstHalfOnly : UploadEnd::NothingTaken;
+    }
+    if (end == UploadEnd::Sent)
+        return;
+    if (end == UploadEnd::NothingTaken) {
+        // The device still holds the mix of the upload.
+        offerAfterMixedUpload(backupPath);
+        return;
+    }
+    // Bank 1 of the backup is back, and bank 2 was never replaced: the
+    // device holds what it held before the upload.
+    showMessage(tr("Sending the backup back ended after the device had taken the first half: bank 1 holds the "
+                   "backed-up programs again, and bank 2 still holds those it had before the upload."));
 }
 
 void TMyForm::verifyProgramsClicked()
