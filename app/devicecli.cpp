@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <array>
 #include <functional>
@@ -98,6 +99,7 @@ int runUpload(Invocation &in)
     CheckedUploadOptions options;
     options.backup = in.isSet(QStringLiteral("backup"));
     options.backupFolder = in.value(QStringLiteral("backup"));
+    options.backupAbout = {QStringLiteral("upload"), QFileInfo(in.file).fileName()};
     options.onBackupFailure =
         in.isSet(QStringLiteral("no-backup-ok")) ? BackupFailurePolicy::UploadAnyway : BackupFailurePolicy::Stop;
     options.verify = in.isSet(QStringLiteral("verify"));
@@ -148,6 +150,10 @@ int runUpload(Invocation &in)
     }
     if (!result.uploaded) {
         printError(QStringLiteral("upload failed"));
+        if (result.mixed) {
+            const bool saved = result.backup && result.backup->outcome == BackupOutcome::Saved;
+            printError(MixedDeviceText(saved ? result.backup->path : QString()));
+        }
         return code;
     }
     if (code != ExitOk) {

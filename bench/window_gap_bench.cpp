@@ -134,7 +134,7 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     vv::TMyForm window(backend, clock, dialogs);
     window.startUp();
-    for (const char *safeguard : {"MentesFeltoltesElott1", "EllenorzesFeltoltesUtan1"})
+    for (const char *safeguard : {"BackupBeforeUpload1", "VerifyAfterUpload1"})
         window.findChild<QAction *>(QLatin1String(safeguard))->setChecked(false);
     window.link().ChangePort(QString::fromStdString(link));
     window.show();

@@ -20,6 +20,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,86 @@ QFont FixedFont(double pixels)
     return font;
 }
 
+// The timetable's lines: each group's heading, then its firings as three
+// cells (time, outputs and duration).
+struct TimetableLine {
+    QStringList cells;
+    bool heading = false;
+    int group = 0; // the group's index, for a heading repeated after a break
+};
+
+std::vector<TimetableLine> TimetableLines(const ReportInput &input)
+{
+    std::vector<TimetableLine> lines;
+    const std::vector<TimetableGroup> groups = TimetableGroups(input.table, input.options.banks);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        lines.push_back({{DayGroupName(input.texts, groups[g].days)}, true, int(g)});
+        for (const Firing &firing : groups[g].firings)
+            lines.push_back({{ShortTimeText(firing.secondOfDay()),
+                              QCoreApplication::translate("Report", "outputs") + QLatin1Char(' ')
+                                  + QString::fromStdString(OutputList(firing.outputs)),
+                              QStringLiteral("%1 %2").arg(firing.duration).arg(SecondsUnit())},
+                             false,
+                             int(g)});
+    }
+    return lines;
+}
+
+// Whether some shown firing has no time label at its bar.
+bool WeekPageNeedsTimetable(const WeekChart &chart)
+{
+    std::vector<bool> labelled(chart.firings().size(), false);
+    for (const WeekChart::TimeLabel &label : chart.timeLabels())
+        labelled[size_t(label.firing)] = true;
+    for (size_t i = 0; i < labelled.size(); ++i) {
+        if (chart.shown(int(i)) && !labelled[i])
+            return true;
+    }
+    return false;
+}
+
+// The timetable of every day shown, small, at the top of `area`: as many
+// lines as it holds, then where the rest stands. Returns the height used.
+double PaintPageTimetable(QPainter &painter, const QRectF &area, const ReportInput &input)
+{
+    const std::vector<TimetableLine> lines = TimetableLines(input);
+    const QFont headingFont = PixelFont(12, true);
+    const QFont lineFont = PixelFont(11);
+    const double lineHeight = QFontMetricsF(lineFont).lineSpacing();
+    painter.setPen(Qt::black);
+    painter.setFont(PixelFont(13, true));
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
+                     QCoreApplication::translate("Report", "Timetable"));
+    double y = area.top() + 24;
+    const double timeWidth = QFontMetricsF(lineFont).horizontalAdvance(QStringLiteral("00:00:00  "));
+    const double outputWidth = (area.width() - timeWidth) * 0.6;
+    // Leave room for the findings' heading and a line below.
+    const double bottom = area.bottom() - 3 * lineHeight - 24;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (y + 2 * lineHeight > bottom && i + 1 < lines.size()) {
+            painter.setFont(lineFont);
+            painter.drawText(QPointF(area.left(), y + lineHeight * 0.8),
+                             QCoreApplication::translate("Report", "... every firing: see the timetable pages"));
+            return y + lineHeight - area.top();
+        }
+        const TimetableLine &line = lines[i];
+        if (line.heading) {
+            painter.setFont(headingFont);
+            painter.drawText(QPointF(area.left(), y + lineHeight * 0.9), line.cells.front());
+            y += lineHeight + 2;
+            continue;
+        }
+        painter.setFont(lineFont);
+        const double baseline = y + lineHeight * 0.8;
+        painter.drawText(QPointF(area.left() + 8, baseline), line.cells[0]);
+        painter.drawText(QPointF(area.left() + 8 + timeWidth, baseline),
+                         QFontMetricsF(lineFont).elidedText(line.cells[1], Qt::ElideRight, outputWidth - 8));
+        painter.drawText(QPointF(area.left() + 8 + timeWidth + outputWidth, baseline), line.cells[2]);
+        y += lineHeight;
+    }
+    return y - area.top();
+}
+
 // The week with its title on the left and the findings on the right of
 // `area`; on a printed page without the title (the page's heading has it)
 // and with the firings' times.
@@ -74,8 +155,13 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input, 
     chart.layout(chartArea);
     chart.paint(painter);
 
-    // The findings, as many as the column holds.
-    const QRectF listArea(chartArea.right() + 10, chartArea.top(), listWidth, chartArea.height());
+    // Where a firing's time found no room at its bar, the page lists every
+    // firing of the days shown beside the chart.
+    QRectF listArea(chartArea.right() + 10, chartArea.top(), listWidth, chartArea.height());
+    if (printed && WeekPageNeedsTimetable(chart)) {
+        const double used = PaintPageTimetable(painter, listArea, input);
+        listArea.setTop(listArea.top() + used + 12);
+    }
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(13, true));
     painter.drawText(QRectF(listArea.left(), listArea.top(), listArea.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
@@ -84,6 +170,8 @@ void PaintWeek(QPainter &painter, const QRectF &area, const ReportInput &input, 
     painter.setFont(lineFont);
     const double lineHeight = QFontMetricsF(lineFont).lineSpacing();
     double y = listArea.top() + 24;
+    if (y + lineHeight > listArea.bottom())
+        return;
     if (findings.empty())
         painter.drawText(QPointF(listArea.left(), y + lineHeight * 0.8), NoFindingsText());
     for (size_t i = 0; i < findings.size(); ++i) {
@@ -146,99 +234,125 @@ struct Page {
     std::function<void(QPainter &, const QRectF &)> paint;
 };
 
-// The timetable's pages: each group's heading and its lines, flowing down
-// columns of a readable size, as many pages as they fill.
-void AddTimetablePages(std::vector<Page> &pages, const QRectF &body, const ReportInput &input)
-{
-    const std::vector<TimetableGroup> groups = TimetableGroups(input.table, input.options.banks);
-    const QString title = QCoreApplication::translate("Report", "Timetable");
-    // A heading has one cell; a firing three: time, outputs and duration,
-    // each in a column of its own.
-    struct Line {
-        QStringList cells;
-        bool heading;
-    };
-    std::vector<Line> lines;
-    for (const TimetableGroup &group : groups) {
-        lines.push_back({{DayGroupName(input.texts, group.days)}, true});
-        for (const Firing &firing : group.firings) {
-            const int second = firing.secondOfDay();
-            const QString time = ShortTimeText(second);
-            lines.push_back({{time,
-                              QCoreApplication::translate("Report", "outputs") + QLatin1Char(' ')
-                                  + QString::fromStdString(OutputList(firing.outputs)),
-                              QStringLiteral("%1 %2").arg(firing.duration).arg(SecondsUnit())},
-                             false});
-        }
-    }
-    if (lines.empty())
-        lines.push_back({{QCoreApplication::translate("Report", "No program fires.")}, true});
-
-    const QFont lineFont = PixelFont(14);
-    const QFont headingFont = PixelFont(16, true);
-    const double lineHeight = QFontMetricsF(lineFont).lineSpacing() + 2;
-    const double headingHeight = QFontMetricsF(headingFont).lineSpacing() + 8;
-    constexpr double kIndent = 12;
-    constexpr double kCellGap = 18;
-    std::vector<double> cellLeft{kIndent, 0, 0};
-    double widest = 0;
-    for (const Line &line : lines) {
-        if (line.heading) {
-            widest = std::max(widest, QFontMetricsF(headingFont).horizontalAdvance(line.cells.front()));
-            continue;
-        }
-        for (qsizetype k = 0; k + 1 < line.cells.size(); ++k)
-            cellLeft[size_t(k + 1)] =
-                std::max(cellLeft[size_t(k + 1)], QFontMetricsF(lineFont).horizontalAdvance(line.cells[k]) + kCellGap);
-    }
-    cellLeft[1] += cellLeft[0];
-    cellLeft[2] += cellLeft[1];
-    for (const Line &line : lines) {
-        if (!line.heading)
-            widest = std::max(widest, cellLeft[2] + QFontMetricsF(lineFont).horizontalAdvance(line.cells.back()));
-    }
-    const double columnWidth = widest + 30;
-    const int columns = std::max(1, int(body.width() / columnWidth));
-
-    // Where each line goes: page, column and top, from the top left; a
-    // heading never stands alone at the foot of a column.
+// A timetable laid out in columns at one font size: where each line goes
+// (page, column, top), with a group's heading repeated at the top of a
+// column that goes on with the group.
+struct TimetableLayout {
+    QFont lineFont;
+    QFont headingFont;
+    double columnWidth = 0;
+    std::array<double, 3> cellLeft{};
     struct Placed {
         size_t line;
         int column;
         double top;
+        bool continued; // a heading repeated
     };
-    std::vector<std::vector<Placed>> pageLines(1);
+    std::vector<std::vector<Placed>> pages;
+};
+
+TimetableLayout LayOutTimetable(const std::vector<TimetableLine> &lines, const QSizeF &body, double pixels)
+{
+    TimetableLayout layout;
+    layout.lineFont = PixelFont(pixels);
+    layout.headingFont = PixelFont(pixels * 1.15, true);
+    const QFontMetricsF lineMetrics(layout.lineFont);
+    const QFontMetricsF headingMetrics(layout.headingFont);
+    const double lineHeight = lineMetrics.lineSpacing() + pixels * 0.15;
+    const double headingHeight = headingMetrics.lineSpacing() + pixels * 0.5;
+    const double indent = pixels;
+    const double cellGap = pixels * 1.2;
+    const QString continued = QCoreApplication::translate("Report", "(continued)");
+    layout.cellLeft = {indent, 0, 0};
+    double widest = 0;
+    for (const TimetableLine &line : lines) {
+        if (line.heading) {
+            widest =
+                std::max(widest, headingMetrics.horizontalAdvance(line.cells.front() + QLatin1Char(' ') + continued));
+            continue;
+        }
+        for (qsizetype k = 0; k + 1 < line.cells.size(); ++k)
+            layout.cellLeft[size_t(k + 1)] =
+                std::max(layout.cellLeft[size_t(k + 1)], lineMetrics.horizontalAdvance(line.cells[k]) + cellGap);
+    }
+    layout.cellLeft[1] += layout.cellLeft[0];
+    layout.cellLeft[2] += layout.cellLeft[1];
+    for (const TimetableLine &line : lines) {
+        if (!line.heading)
+            widest = std::max(widest, layout.cellLeft[2] + lineMetrics.horizontalAdvance(line.cells.back()));
+    }
+    layout.columnWidth = widest + 2 * pixels;
+    const int columns = std::max(1, int(body.width() / layout.columnWidth));
+
+    layout.pages.emplace_back();
     int column = 0;
     double y = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double height = lines[i].heading ? headingHeight : lineHeight;
-        const double needed = lines[i].heading ? height + lineHeight : height;
+        const TimetableLine &line = lines[i];
+        const double height = line.heading ? headingHeight : lineHeight;
+        // A heading never stands alone at the foot of a column.
+        const double needed = line.heading ? height + lineHeight : height;
         if (y > 0 && y + needed > body.height()) {
             y = 0;
             if (++column == columns) {
                 column = 0;
-                pageLines.emplace_back();
+                layout.pages.emplace_back();
+            }
+            if (!line.heading) {
+                // The group goes on in this column: its heading again.
+                size_t heading = i;
+                while (!lines[heading].heading)
+                    --heading;
+                layout.pages.back().push_back({heading, column, y, true});
+                y += headingHeight;
             }
         }
-        pageLines.back().push_back({i, column, y});
+        layout.pages.back().push_back({i, column, y, false});
         y += height;
     }
-    auto shared = std::make_shared<std::vector<Line>>(std::move(lines));
-    for (std::vector<Placed> &placed : pageLines) {
-        pages.push_back({title, [shared, placed = std::move(placed), columnWidth, cellLeft, lineFont,
-                                 headingFont](QPainter &painter, const QRectF &area) {
+    return layout;
+}
+
+// The timetable's pages: as large as one page holds it (at least 12 pt,
+// 16 pixels, and no larger than reads well from across a room), over more
+// pages only where even 12 pt does not fit on one.
+void AddTimetablePages(std::vector<Page> &pages, const QRectF &body, const ReportInput &input)
+{
+    std::vector<TimetableLine> lines = TimetableLines(input);
+    if (lines.empty())
+        lines.push_back({{QCoreApplication::translate("Report", "No program fires.")}, true, 0});
+    constexpr double kSmallest = 16; // 12 pt
+    constexpr double kLargest = 40;
+    double pixels = kSmallest;
+    for (double size = kLargest; size > kSmallest; size -= 1) {
+        if (LayOutTimetable(lines, body.size(), size).pages.size() == 1) {
+            pixels = size;
+            break;
+        }
+    }
+    auto layout = std::make_shared<TimetableLayout>(LayOutTimetable(lines, body.size(), pixels));
+    auto shared = std::make_shared<std::vector<TimetableLine>>(std::move(lines));
+    const QString title = QCoreApplication::translate("Report", "Timetable");
+    const QString continued = QCoreApplication::translate("Report", "(continued)");
+    for (size_t n = 0; n < layout->pages.size(); ++n) {
+        pages.push_back({title, [shared, layout, n, continued](QPainter &painter, const QRectF &area) {
                              painter.setPen(Qt::black);
-                             for (const Placed &p : placed) {
-                                 const Line &line = (*shared)[p.line];
-                                 const QFont &font = line.heading ? headingFont : lineFont;
+                             for (const TimetableLayout::Placed &p : layout->pages[n]) {
+                                 const TimetableLine &line = (*shared)[p.line];
+                                 const QFont &font = line.heading ? layout->headingFont : layout->lineFont;
                                  painter.setFont(font);
-                                 const double top = area.top() + p.top + (line.heading ? 6 : 0);
+                                 const double top = area.top() + p.top + (line.heading ? font.pixelSize() * 0.3 : 0);
                                  const double baseline = top + QFontMetricsF(font).ascent();
-                                 const double left = area.left() + p.column * columnWidth;
+                                 const double left = area.left() + p.column * layout->columnWidth;
+                                 if (line.heading) {
+                                     painter.drawText(QPointF(left, baseline),
+                                                      p.continued ? line.cells.front() + QLatin1Char(' ') + continued
+                                                                  : line.cells.front());
+                                     continue;
+                                 }
                                  for (qsizetype k = 0; k < line.cells.size(); ++k)
-                                     painter.drawText(
-                                         QPointF(left + (line.heading ? 0 : cellLeft[size_t(k)]), baseline),
-                                         line.cells[k]);
+                                     painter.drawText(QPointF(left + layout->cellLeft[size_t(k)], baseline),
+                                                      line.cells[k]);
                              }
                          }});
     }

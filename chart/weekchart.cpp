@@ -329,43 +329,62 @@ void WeekChart::paint(QPainter &painter) const
     painter.restore();
 }
 
-void WeekChart::paintTimeLabels(QPainter &painter) const
+namespace {
+
+QFont TimeLabelFont(double rowHeight)
 {
-    // One label per firing, at the start of its first bar, in the middle of
-    // its day row; from left to right, a label that would reach the one
-    // before it in the row is left out.
-    const QFont font = ChartFont(int(std::clamp(m_rowHeight * 0.3, 7.0, 11.0)));
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    std::vector<std::pair<double, int>> starts; // x, firing; one per firing
+    return ChartFont(int(std::clamp(rowHeight * 0.3, 7.0, 11.0)));
+}
+
+} // namespace
+
+std::vector<WeekChart::TimeLabel> WeekChart::timeLabels() const
+{
+    // One label per firing, at the start of its first bar and centred on
+    // the bar's lane, so that it stands with its bar; from left to right, a
+    // label that would run into one already placed is left out.
+    const QFontMetricsF metrics(TimeLabelFont(m_rowHeight));
+    std::vector<std::pair<double, int>> starts; // x, bar; the first bar of each firing
     std::vector<bool> seen(m_firings.size(), false);
-    for (const Bar &bar : m_bars) {
+    for (size_t i = 0; i < m_bars.size(); ++i) {
+        const Bar &bar = m_bars[i];
         if (seen[size_t(bar.firing)])
             continue;
         seen[size_t(bar.firing)] = true;
-        starts.emplace_back(bar.rect.left(), bar.firing);
+        starts.emplace_back(bar.rect.left(), int(i));
     }
-    std::vector<double> rowEnd(size_t(m_dayCount), -1e9);
     std::sort(starts.begin(), starts.end());
+    std::vector<TimeLabel> labels;
     for (const auto &[x, index] : starts) {
-        const Firing &firing = m_firings[size_t(index)];
+        const Bar &bar = m_bars[size_t(index)];
+        const Firing &firing = m_firings[size_t(bar.firing)];
         const int row = firing.day() - m_firstDay;
         if (row < 0 || row >= m_dayCount)
             continue;
-        const int second = firing.secondOfDay();
-        const QString text = ShortTimeText(second);
-        const double width = metrics.horizontalAdvance(text) + 4;
+        const double width = metrics.horizontalAdvance(ShortTimeText(firing.secondOfDay())) + 4;
         const double height = metrics.height();
-        const double top = m_plot.top() + row * m_rowHeight + (m_rowHeight - height) / 2;
-        const QRectF box(x + 1, top, width, height);
-        if (box.left() < rowEnd[size_t(row)] + 2 || box.right() > m_plot.right() || height > m_rowHeight)
+        // Just right of the bar's start (a thin bar stays visible), on its lane.
+        const QRectF box(x + std::min(bar.rect.width(), 2.0) + 1, bar.rect.center().y() - height / 2, width, height);
+        const double rowTop = m_plot.top() + row * m_rowHeight;
+        if (box.right() > m_plot.right() || box.top() < rowTop || box.bottom() > rowTop + m_rowHeight)
             continue;
-        rowEnd[size_t(row)] = box.right();
+        const bool clash = std::any_of(labels.begin(), labels.end(),
+                                       [&](const TimeLabel &other) { return other.box.intersects(box); });
+        if (!clash)
+            labels.push_back({box, bar.firing});
+    }
+    return labels;
+}
+
+void WeekChart::paintTimeLabels(QPainter &painter) const
+{
+    painter.setFont(TimeLabelFont(m_rowHeight));
+    for (const TimeLabel &label : timeLabels()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 220));
-        painter.drawRect(box);
+        painter.drawRect(label.box);
         painter.setPen(Qt::black);
-        painter.drawText(box, Qt::AlignCenter, text);
+        painter.drawText(label.box, Qt::AlignCenter, ShortTimeText(m_firings[size_t(label.firing)].secondOfDay()));
     }
 }
 

@@ -7,8 +7,10 @@
 #include "programs/programfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -48,8 +50,47 @@ std::optional<QString> SaveBackup(const ProgramTable &table, const QString &fold
     return save.saved.path;
 }
 
+namespace {
+
+// The line after the programs: "taken-before: COMMAND FILE", the file name
+// percent-encoded so that any name survives the code page.
+constexpr char kAboutPrefix[] = "taken-before: ";
+
+std::string AboutLine(const BackupAbout &about)
+{
+    return kAboutPrefix + QUrl::toPercentEncoding(about.command).toStdString() + ' '
+           + QUrl::toPercentEncoding(about.programFile).toStdString() + '\n';
+}
+
+} // namespace
+
+std::optional<BackupAbout> ReadBackupAbout(const QString &path)
+{
+    QFile file(path);
+    // A backup is a few kilobytes; a file far larger is not one of ours.
+    constexpr qint64 kMostRead = 64 * 1024;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(kMostRead);
+    const qsizetype at = bytes.lastIndexOf(kAboutPrefix);
+    if (at < 0 || (at > 0 && bytes[at - 1] != '\n'))
+        return std::nullopt;
+    const qsizetype end = bytes.indexOf('\n', at);
+    const QList<QByteArray> words =
+        bytes.mid(at + qsizetype(sizeof kAboutPrefix - 1), end < 0 ? -1 : end - at - qsizetype(sizeof kAboutPrefix - 1))
+            .trimmed()
+            .split(' ');
+    if (words.size() > 2 || words[0].isEmpty())
+        return std::nullopt;
+    BackupAbout about;
+    about.command = QString::fromUtf8(QByteArray::fromPercentEncoding(words[0]));
+    if (words.size() == 2)
+        about.programFile = QString::fromUtf8(QByteArray::fromPercentEncoding(words[1]));
+    return about;
+}
+
 BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, const QDateTime &localTime, int keep,
-                          const std::function<void(const QString &)> &written)
+                          const std::function<void(const QString &)> &written, const BackupAbout &about)
 {
     BackupSave save;
     if (!QDir(folder).mkpath(QStringLiteral("."))) {
@@ -64,7 +105,8 @@ BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, cons
         [&](int n) {
             return n == 1 ? BackupFileName(localTime) : QStringLiteral("backup-%1-%2.dat").arg(stamp).arg(n);
         },
-        TextFileBytes(ComposeProgramFile(table)), written);
+        TextFileBytes(ComposeProgramFile(table) + (about.command.isEmpty() ? std::string() : AboutLine(about))),
+        written);
     if (!save.saved.ok())
         return save;
     save.futureDated = PruneBackups(folder, keep, localTime, QFileInfo(save.saved.path).fileName());

@@ -17,6 +17,11 @@ std::optional<int32_t> FieldValue(const QString &field)
     return TextToInt(ToCp1250(field));
 }
 
+// The editor's own range for a typed duration, and the device's for one
+// that came from elsewhere.
+constexpr int32_t kMaxTypedDuration = 999;
+constexpr int32_t kMaxDuration = 65535;
+
 // One time field: its text, its range, and what is shown when it fails.
 struct TimeCheck {
     const QString &field;
@@ -79,16 +84,36 @@ bool StoreEditor(AppState &state, OperatorPrompts &ui, const EditorFields &field
             time[i] = *value;
     }
 
-    state.ModifiedFlag = 1;
-    ProgramSlot &slot = state.Programs[size_t(state.CurrentSlot)];
-    slot.OnHour = slot.OffHour = time[0];
-    slot.OnMinute = slot.OffMinute = time[1];
-    slot.OnSecond = slot.OffSecond = time[2];
     int32_t days = 0;
     for (size_t i = 0; i < fields.Days.size(); ++i)
         days |= int32_t(fields.Days[i]) << i;
-    slot.OnDays = slot.OffDays = days;
     const int32_t mask = OutputMask(fields);
+    ProgramSlot &slot = state.Programs[size_t(state.CurrentSlot)];
+
+    // Every check runs before the slot is touched: a refused store changes
+    // nothing in it. Without an output the duration is not asked for.
+    std::optional<int32_t> duration;
+    if (mask != 0) {
+        duration = FieldValue(fields.Duration);
+        if (!duration) {
+            ui.showMessage(t.text(txt::DurationNotNumber));
+            return false;
+        }
+        // A duration over 999 s comes from a file or the week view; it is
+        // kept as it is while the operator leaves its field as shown.
+        const bool keptAsShown = fields.Duration == FromCp1250(slot.DurationText) && *duration == slot.Duration
+                                 && *duration >= 1 && *duration <= kMaxDuration;
+        if ((*duration < 1 || *duration > kMaxTypedDuration) && !keptAsShown) {
+            ui.showMessage(t.text(txt::DurationOutOfRange));
+            return false;
+        }
+    }
+
+    state.ModifiedFlag = 1;
+    slot.OnHour = slot.OffHour = time[0];
+    slot.OnMinute = slot.OffMinute = time[1];
+    slot.OnSecond = slot.OffSecond = time[2];
+    slot.OnDays = slot.OffDays = days;
     slot.Outputs = mask;
 
     slot.OnHourText = slot.OffHourText = PrintNumber(time[0], 2);
@@ -97,22 +122,11 @@ bool StoreEditor(AppState &state, OperatorPrompts &ui, const EditorFields &field
     slot.OnDaysText = slot.OffDaysText = PrintNumber(days, 0);
     slot.OutputsText = PrintNumber(mask, 3);
 
-    // The duration is checked only now, after the slot has been written: a
-    // refused duration leaves the new time, days and outputs in place with
-    // the former mode and duration.
+    // Without an output the slot keeps its former duration and is off.
     if (mask == 0) {
         slot.Mode = 'n';
         ui.showMessage(t.text(txt::NoOutputSelected));
         return true;
-    }
-    const std::optional<int32_t> duration = FieldValue(fields.Duration);
-    if (!duration) {
-        ui.showMessage(t.text(txt::DurationNotNumber));
-        return false;
-    }
-    if (*duration < 1 || *duration > 999) {
-        ui.showMessage(t.text(txt::DurationOutOfRange));
-        return false;
     }
     slot.Duration = *duration;
     slot.DurationText = PrintNumber(*duration, 3);

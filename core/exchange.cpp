@@ -146,9 +146,11 @@ std::vector<BackupEntry> ListBackups(const QString &folder)
         BackupEntry entry;
         entry.path = dir.filePath(file);
         entry.time = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd-HHmmss"));
-        if (const std::optional<ProgramTable> table = ReadProgramTable(entry.path)) {
-            entry.programs = int(std::count_if(table->begin(), table->begin() + kSlotCount,
+        entry.table = ReadProgramTable(entry.path);
+        if (entry.table) {
+            entry.programs = int(std::count_if(entry.table->begin(), entry.table->begin() + kSlotCount,
                                                [](const ProgramSlot &slot) { return slot.Outputs != 0; }));
+            entry.about = ReadBackupAbout(entry.path);
         }
         found.push_back({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(), entry});
     }

@@ -12,7 +12,7 @@
 namespace vv {
 
 BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder,
-                                  const std::function<void(const QString &)> &written)
+                                  const std::function<void(const QString &)> &written, const BackupAbout &about)
 {
     ProgramTable device{};
     for (int slot = 0; slot < kSlotCount; ++slot)
@@ -26,7 +26,7 @@ BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder,
         break;
     }
     const QDateTime now = ctx.clock.now();
-    const BackupSave save = SaveBackupFile(device, folder, now, kBackupsKept, written);
+    const BackupSave save = SaveBackupFile(device, folder, now, kBackupsKept, written, about);
     if (save.futureDated > 0) {
         // Said once per backup, for the whole set: the pruning leaves them
         // alone, and the operator may want to look at the clock.

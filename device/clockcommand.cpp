@@ -11,6 +11,9 @@
 #include "lang/textids.h"
 #include "lang/texttable.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 namespace vv {
 
 namespace {
@@ -47,14 +50,69 @@ QString ClockPromptLine(const TextTable &texts, const ClockValues &values)
            + texts.text(txt::FirstWeekday + values.weekday);
 }
 
+std::optional<ClockValues> ParseClockPromptLine(const TextTable &texts, const QString &line, const QDateTime &now)
+{
+    // The words of the language come out first: they may hold digits.
+    QString rest = line;
+    int namedWeekday = -1;
+    int namedLength = 0;
+    for (int day = 0; day < 7; ++day) {
+        const QString name = texts.text(txt::FirstWeekday + day).trimmed();
+        if (!name.isEmpty() && int(name.size()) > namedLength && rest.contains(name)) {
+            namedWeekday = day;
+            namedLength = int(name.size());
+        }
+    }
+    if (namedWeekday >= 0)
+        rest.remove(texts.text(txt::FirstWeekday + namedWeekday).trimmed());
+    for (int word : {txt::ClockDateWord, txt::ClockTimeWord}) {
+        const QString text = texts.text(word).trimmed();
+        if (!text.isEmpty())
+            rest.remove(text);
+    }
+    static const QRegularExpression datePattern(QStringLiteral("(\\d{1,2})\\s*/\\s*(\\d{1,2})"));
+    static const QRegularExpression timePattern(
+        QStringLiteral("(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2}))?"));
+    const QRegularExpressionMatch date = datePattern.match(rest);
+    const QRegularExpressionMatch time = timePattern.match(rest);
+    if (!time.hasMatch())
+        return std::nullopt;
+    // The line takes five typed characters: a time alone keeps today's date.
+    const QDate day =
+        date.hasMatch() ? QDate(now.date().year(), date.captured(1).toInt(), date.captured(2).toInt()) : now.date();
+    const QTime clock(time.captured(1).toInt(), time.captured(2).toInt(),
+                      time.captured(3).isEmpty() ? 0 : time.captured(3).toInt());
+    if (!day.isValid() || !clock.isValid())
+        return std::nullopt;
+    ClockValues values = ReadClockValues(QDateTime(day, clock));
+    const int nowWeekday = now.date().dayOfWeek() - 1;
+    if (namedWeekday >= 0 && namedWeekday != nowWeekday)
+        values.weekday = namedWeekday;
+    return values;
+}
+
 std::optional<ClockValues> AskClock(DeviceContext &ctx)
 {
-    const ClockValues values = ReadClockValues(ctx.clock.now());
-    ctx.display.showInfoQuestion(ctx.state.Texts.text(txt::ClockPromptTitle), ClockPromptLine(ctx.state.Texts, values));
+    const auto currentLine = [&ctx] { return ClockPromptLine(ctx.state.Texts, ReadClockValues(ctx.clock.now())); };
+    ctx.display.showInfoQuestion(ctx.state.Texts.text(txt::ClockPromptTitle), currentLine());
+    ctx.display.keepInfoLineCurrent(currentLine);
     ctx.state.WaitCode = ctx.wait.modalWait();
+    ctx.display.keepInfoLineCurrent({});
     if (ctx.state.WaitCode != WaitEnd::Ok)
         return std::nullopt;
-    return values;
+    // One reading at the moment of OK: the device gets the PC's time as it
+    // is when the operator answers, not as it was when the prompt opened.
+    const QDateTime now = ctx.clock.now();
+    const std::optional<QString> edited = ctx.display.editedInfoLine();
+    if (!edited)
+        return ReadClockValues(now);
+    std::optional<ClockValues> typed = ParseClockPromptLine(ctx.state.Texts, *edited, now);
+    if (!typed)
+        ctx.prompts.showMessage(
+            QCoreApplication::translate("ClockCommand",
+                                        "The date and time cannot be read from \"%1\": the device's clock was not set.")
+                .arg(edited->trimmed()));
+    return typed;
 }
 
 bool PrepareClock(DeviceContext &ctx)

@@ -74,13 +74,19 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui)
 
 bool UploadPrograms(DeviceContext &ctx, bool tellSuccess)
 {
+    return UploadProgramsEnd(ctx, tellSuccess) == UploadEnd::Sent;
+}
+
+UploadEnd UploadProgramsEnd(DeviceContext &ctx, bool tellSuccess)
+{
     const DeviceWork work(ctx.display);
     // The device keeps only the low bits of a value too wide for it; such a
     // table is refused before the first byte rather than stored altered.
     if (!CheckProgramsFitDevice(ctx.state, ctx.prompts))
-        return false;
+        return UploadEnd::NothingTaken;
     AttemptCounter attempts(ctx.clock);
-    bool sent = false;
+    // A first half taken in any attempt stays in the device's bank 1.
+    UploadEnd end = UploadEnd::NothingTaken;
     for (;;) {
         ctx.display.transferAttempt(attempts.attempt(), kMaxAttempts);
         if (!StartCommand(ctx.link, CmdWritePrograms)) {
@@ -96,6 +102,7 @@ bool UploadPrograms(DeviceContext &ctx, bool tellSuccess)
             Finish(ctx, txt::UploadFirstHalfFailedLine, txt::ExchangeFailed);
             break;
         }
+        end = UploadEnd::FirstHalfOnly;
         ctx.display.firstHalfAcknowledged();
         ctx.display.setInfoLine(ctx.state.Texts.text(txt::UploadHalfDoneLine));
 
@@ -106,7 +113,7 @@ bool UploadPrograms(DeviceContext &ctx, bool tellSuccess)
                 Finish(ctx, txt::TransferDoneLine, txt::DeviceAcknowledged);
             else
                 ctx.display.setInfoLine(ctx.state.Texts.text(txt::TransferDoneLine));
-            sent = true;
+            end = UploadEnd::Sent;
             break;
         }
         if (answer == NoByte && attempts.retry())
@@ -117,7 +124,7 @@ bool UploadPrograms(DeviceContext &ctx, bool tellSuccess)
         break;
     }
     ctx.display.showInfoEnd();
-    return sent;
+    return end;
 }
 
 DownloadResult DownloadProgramsInto(DeviceContext &ctx, ProgramTable &target)

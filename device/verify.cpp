@@ -14,6 +14,8 @@ VerifyResult VerifyPrograms(DeviceContext &ctx, const ProgramTable &pc)
         return {};
     VerifyResult result;
     result.differences = CompareTables(pc, device);
+    result.pc = pc;
+    result.device = device;
     result.outcome = result.differences.empty() ? VerifyOutcome::Identical : VerifyOutcome::Different;
     return result;
 }

@@ -7,6 +7,7 @@
 #include "lang/texttable.h"
 #include "programs/programtable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -18,6 +19,7 @@ constexpr size_t kLowOutputColumn = 62;
 constexpr size_t kHighOutputColumn = 66;
 constexpr size_t kOutputsTextColumn = 76;
 constexpr size_t kDayBlankWidth = 24; // two built-in day strings
+constexpr size_t kWidestDuration = 5; // 65535
 
 // Writes text at column, widening the row with blanks as needed; what stood
 // in those columns is replaced.
@@ -76,13 +78,19 @@ std::string ListRow(const ProgramSlot &slot, int slotIndex, const DisplayTables 
         row.append(kDayBlankWidth, ' ');
     row += ' ' + slot.OnHourText + ':' + slot.OnMinuteText + ':' + slot.OnSecondText;
 
-    if (slot.Mode == 'i')
-        Put(row, kDurationColumn + 1, Fixed(slot.DurationText + " mp", kLowOutputColumn - kDurationColumn - 1));
-    else
+    if (slot.Mode == 'i') {
+        // Three digits stand from column 51; a longer duration (up to 65535
+        // s, from a file or the week view) reaches left into the blanks
+        // before it, so that " mp" and the outputs keep their columns.
+        const size_t extra =
+            std::min(slot.DurationText.size(), kWidestDuration) - std::min(slot.DurationText.size(), size_t(3));
+        Put(row, kDurationColumn + 1 - extra,
+            Fixed(slot.DurationText + " mp", kLowOutputColumn - kDurationColumn - 1 + extra));
+    } else {
         Put(row, kDurationColumn, Fixed(" ----", kLowOutputColumn - kDurationColumn));
-    // The duration block is eleven columns wide and the output columns keep
-    // their place: a longer duration text (only a program file can bring
-    // one) loses its tail.
+    }
+    // The duration block ends where the outputs begin: a duration text
+    // longer still (only a program file can bring one) loses its tail.
 
     const std::optional<int32_t> outputs = DisplayIndex(slot.OutputsText);
     Put(row, kLowOutputColumn,

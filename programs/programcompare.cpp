@@ -2,6 +2,7 @@
 #include "programs/programcompare.h"
 
 #include "base/csvwriter.h"
+#include "programs/schedulereport.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -129,6 +130,56 @@ std::string DifferencesCsv(const std::vector<SlotDifference> &differences, const
         }
     }
     return table.text();
+}
+
+QString ComparedFieldCaption(ComparedField field)
+{
+    switch (field) {
+    case ComparedField::Time:
+        return QCoreApplication::translate("ProgramCompare", "time");
+    case ComparedField::Days:
+        return QCoreApplication::translate("ProgramCompare", "days");
+    case ComparedField::Outputs:
+        return QCoreApplication::translate("ProgramCompare", "outputs");
+    case ComparedField::Duration:
+        return QCoreApplication::translate("ProgramCompare", "duration");
+    }
+    return QString();
+}
+
+namespace {
+
+// A program's compared fields as the list shows them.
+std::array<QString, kComparedFields.size()> ComparedTexts(const ProgramSlot &slot)
+{
+    if (slot.Outputs == 0)
+        return {QCoreApplication::translate("ProgramCompare", "empty"), QString(), QString(), QString()};
+    return {QString::fromStdString(TimeText(slot)), QString::fromStdString(DayList(slot.OnDays)),
+            QString::fromStdString(OutputList(slot.Outputs)),
+            QString::number(slot.Duration) + QLatin1Char(' ') + SecondsUnit()};
+}
+
+} // namespace
+
+std::vector<ComparisonRow> ComparisonRows(const ProgramTable &first, const ProgramTable &second)
+{
+    std::vector<ComparisonRow> rows;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const ProgramSlot &a = first[size_t(slot)];
+        const ProgramSlot &b = second[size_t(slot)];
+        if (SlotsAgree(a, b))
+            continue;
+        ComparisonRow row;
+        row.slot = slot;
+        row.first = ComparedTexts(a);
+        row.second = ComparedTexts(b);
+        const bool oneEmpty = (a.Outputs == 0) != (b.Outputs == 0);
+        const bool timeDiffers = a.OnHour != b.OnHour || a.OnMinute != b.OnMinute || a.OnSecond != b.OnSecond;
+        row.differs = {oneEmpty || timeDiffers, oneEmpty || a.OnDays != b.OnDays, a.Outputs != b.Outputs,
+                       oneEmpty || a.Duration != b.Duration};
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 } // namespace vv

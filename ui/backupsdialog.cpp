@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/backupsdialog.h"
 
+#include "ui/comparisontable.h"
 #include "ui/tablecell.h"
 
 #include "programs/programcompare.h"
@@ -8,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,23 +29,29 @@ BackupsDialog::BackupsDialog(std::vector<BackupEntry> backups, const ProgramTabl
         new QLabel(m_backups.empty() ? tr("There are no backups yet.") : tr("&Backups, newest first:"), this);
     layout->addWidget(listLabel);
 
-    m_list = new QTableWidget(int(m_backups.size()), 3, this);
+    m_list = new QTableWidget(int(m_backups.size()), 5, this);
     m_list->setObjectName(QStringLiteral("BackupList"));
     m_list->setAccessibleName(tr("Backups"));
     listLabel->setBuddy(m_list);
-    m_list->setHorizontalHeaderLabels({tr("Date"), tr("Time"), tr("Programs")});
+    m_list->setHorizontalHeaderLabels(
+        {tr("Date"), tr("Time"), tr("Taken before"), tr("Programs"), tr("Differ from the table")});
     m_list->verticalHeader()->hide();
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     const QLocale locale;
+    const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
     for (int row = 0; row < int(m_backups.size()); ++row) {
         const BackupEntry &backup = m_backups[size_t(row)];
         m_list->setItem(row, 0, ReadOnlyCell(locale.toString(backup.time.date(), QLocale::ShortFormat)));
         m_list->setItem(row, 1, ReadOnlyCell(backup.time.time().toString(QStringLiteral("HH:mm:ss"))));
-        m_list->setItem(row, 2,
-                        ReadOnlyCell(backup.programs < 0 ? tr("unreadable") : QString::number(backup.programs),
-                                     Qt::AlignRight | Qt::AlignVCenter));
+        m_list->setItem(row, 2, ReadOnlyCell(backup.about ? takenBeforeText(*backup.about) : QString()));
+        m_list->setItem(
+            row, 3, ReadOnlyCell(backup.programs < 0 ? tr("unreadable") : QString::number(backup.programs), number));
+        m_list->setItem(
+            row, 4,
+            ReadOnlyCell(backup.table ? QString::number(CompareTables(m_current, *backup.table).size()) : QString(),
+                         number));
     }
     m_list->resizeColumnsToContents();
     m_list->horizontalHeader()->setStretchLastSection(true);
@@ -54,7 +60,7 @@ BackupsDialog::BackupsDialog(std::vector<BackupEntry> backups, const ProgramTabl
     m_summary = new QLabel(this);
     m_summary->setWordWrap(true);
     layout->addWidget(m_summary);
-    m_differences = new QListWidget(this);
+    m_differences = new ComparisonTable(tr("table"), tr("backup"), this);
     m_differences->setObjectName(QStringLiteral("BackupDifferences"));
     m_differences->setAccessibleName(tr("Differences to the current table"));
     m_summary->setBuddy(m_differences);
@@ -73,7 +79,7 @@ BackupsDialog::BackupsDialog(std::vector<BackupEntry> backups, const ProgramTabl
         const int row = m_list->currentRow();
         restore->setEnabled(row >= 0 && m_backups[size_t(row)].programs >= 0);
     });
-    resize(520, 480);
+    resize(760, 520);
     if (!m_backups.empty())
         m_list->selectRow(0);
 }
@@ -86,24 +92,32 @@ QString BackupsDialog::chosenPath() const
 
 void BackupsDialog::showDifferences()
 {
-    m_differences->clear();
+    m_differences->setRows({});
     const int row = m_list->currentRow();
     if (row < 0 || row >= int(m_backups.size())) {
         m_summary->clear();
         return;
     }
-    // One backup is read at a time, when it is chosen: a few kilobytes.
-    const std::optional<ProgramTable> backup = ReadProgramTable(m_backups[size_t(row)].path);
+    const std::optional<ProgramTable> &backup = m_backups[size_t(row)].table;
     if (!backup) {
         m_summary->setText(tr("This backup cannot be read."));
         return;
     }
-    const std::vector<SlotDifference> differences = CompareTables(m_current, *backup);
-    m_summary->setText(differences.empty() ? tr("The backup holds the same programs as the table.")
-                                           : tr("&Differences to the current table (%n program(s)):", nullptr,
-                                                int(differences.size())));
-    for (const SlotDifference &difference : differences)
-        m_differences->addItem(DifferenceLine(difference, tr("table"), tr("backup")));
+    const std::vector<ComparisonRow> rows = ComparisonRows(m_current, *backup);
+    m_summary->setText(rows.empty()
+                           ? tr("The backup holds the same programs as the table.")
+                           : tr("&Differences to the current table (%n program(s)):", nullptr, int(rows.size())));
+    m_differences->setRows(rows);
+}
+
+QString BackupsDialog::takenBeforeText(const BackupAbout &about)
+{
+    const QString command = about.command == QLatin1String("upload") ? tr("upload") : about.command;
+    if (about.programFile.isEmpty())
+        //: what a backup was taken before: the command, for a table never saved
+        return tr("%1 of an unsaved table").arg(command);
+    //: what a backup was taken before: the command and the program file, "upload of week.dat"
+    return tr("%1 of %2").arg(command, about.programFile);
 }
 
 } // namespace vv

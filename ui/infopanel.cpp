@@ -17,6 +17,7 @@ constexpr int kWidth = 330;
 constexpr int kQuestionHeight = 150;
 constexpr int kTransferHeight = 133; // the question's buttons give way to the transfer's Cancel
 constexpr int kTypingLimit = 5;
+constexpr int kPhaseSteps = 1000; // a phase's part of the bar over a command of several
 
 const QColor kAqua(0x00, 0xFF, 0xFF);
 
@@ -118,7 +119,41 @@ InfoPanel::InfoPanel(const QFont &font, QWidget *parent)
     m_attempt->setGeometry(285, 78, 35, 20);
     m_attempt->hide();
 
+    // A second is the finest step the line shows.
+    m_follow.setInterval(1000);
+    connect(&m_follow, &QTimer::timeout, this, [this] {
+        if (!m_followed)
+            return;
+        const QString line = m_followed();
+        if (line == m_line->text())
+            return;
+        // The operator's place in the line stays where it was.
+        const int cursor = m_line->cursorPosition();
+        m_line->setSystemText(line);
+        m_line->setCursorPosition(qMin(cursor, int(line.size())));
+    });
+    connect(m_line, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
+        m_follow.stop();
+    });
+
     hide();
+}
+
+void InfoPanel::followLine(std::function<QString()> line)
+{
+    m_followed = std::move(line);
+    if (m_followed && !m_edited)
+        m_follow.start();
+    else
+        m_follow.stop();
+}
+
+std::optional<QString> InfoPanel::editedLine() const
+{
+    if (!m_edited)
+        return std::nullopt;
+    return m_line->text();
 }
 
 void InfoPanel::showQuestion(const QString &label, const QString &line)
@@ -126,6 +161,7 @@ void InfoPanel::showQuestion(const QString &label, const QString &line)
     resize(kWidth, kQuestionHeight);
     m_label->setText(label);
     m_line->setSystemText(line);
+    m_edited = false;
     m_progress->hide();
     m_attempt->hide();
     m_stop->hide();
@@ -138,8 +174,10 @@ void InfoPanel::showQuestion(const QString &label, const QString &line)
 
 void InfoPanel::showTransfer(const QString &label, const QString &line)
 {
+    followLine({});
     resize(kWidth, kTransferHeight);
-    m_label->setText(label);
+    m_title = label;
+    showTitle();
     m_line->setSystemText(line);
     m_ok->hide();
     m_cancel->hide();
@@ -147,8 +185,7 @@ void InfoPanel::showTransfer(const QString &label, const QString &line)
     m_stop->setEnabled(true);
     m_stop->show();
     // Each attempt starts its count anew.
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
+    restartProgress();
     m_progress->show();
     m_attempt->setVisible(!m_attempt->text().isEmpty());
     show();
@@ -162,6 +199,7 @@ void InfoPanel::setLine(const QString &line)
 
 void InfoPanel::showEnd()
 {
+    followLine({});
     hide();
     resize(kWidth, kQuestionHeight);
     m_progress->hide();
@@ -174,16 +212,58 @@ void InfoPanel::showEnd()
 
 void InfoPanel::setProgress(int done, int total)
 {
-    m_progress->setRange(0, qMax(1, total));
-    m_progress->setValue(qBound(0, done, qMax(1, total)));
+    showProgress(done, total);
     if (m_progress->isVisible())
         m_progress->repaint();
+}
+
+void InfoPanel::showProgress(int done, int total)
+{
+    total = qMax(1, total);
+    done = qBound(0, done, total);
+    if (m_phases < 2) {
+        m_progress->setRange(0, total);
+        m_progress->setValue(done);
+        return;
+    }
+    // Each phase one equal part of the bar.
+    m_progress->setRange(0, m_phases * kPhaseSteps);
+    m_progress->setValue((m_phase - 1) * kPhaseSteps + int(qint64(done) * kPhaseSteps / total));
+}
+
+void InfoPanel::restartProgress()
+{
+    // The bar keeps its scale (the command's total) and goes back to where
+    // the exchange under way began.
+    m_progress->setValue(m_phases < 2 ? 0 : (m_phase - 1) * kPhaseSteps);
+}
+
+void InfoPanel::setPhase(int phase, int of, const QString &name)
+{
+    m_phases = phase > 0 ? of : 0;
+    m_phase = phase > 0 ? qBound(1, phase, of) : 0;
+    m_phaseName = name;
+    showProgress(0, 1);
+    showTitle();
+}
+
+void InfoPanel::showTitle()
+{
+    if (m_phases < 2)
+        m_label->setText(m_title);
+    else
+        //: the transfer's title, then the phase of the command: "2/3 upload"
+        m_label->setText(tr("%1 %2/%3 %4").arg(m_title).arg(m_phase).arg(m_phases).arg(m_phaseName));
 }
 
 void InfoPanel::setAttempt(int attempt, int of)
 {
     // The first attempt needs no mention; a retry shows which one runs.
     m_attempt->setText(attempt > 1 ? QStringLiteral("%1/%2").arg(attempt).arg(of) : QString());
+    // A retry starts its count anew: the bar goes back to where the
+    // exchange began, not left full over the pause before it.
+    if (attempt > 1)
+        restartProgress();
     if (isVisible() && m_progress->isVisible()) {
         m_attempt->setVisible(attempt > 1);
         repaint();

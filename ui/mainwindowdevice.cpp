@@ -34,7 +34,9 @@
 #include "ui/windowicon.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 #include <optional>
@@ -139,6 +141,7 @@ void TMyForm::ProgramokLetltse1Click()
         CheckedUploadOptions options;
         options.backup = m_menu->backupBeforeUpload->isChecked();
         options.backupFolder = DefaultBackupFolder();
+        options.backupAbout = {QStringLiteral("upload"), QFileInfo(m_state.FilePath).fileName()};
         options.onBackupFailure = BackupFailurePolicy::Ask;
         options.verify = m_menu->verifyAfterUpload->isChecked();
         options.oneResult = true;
@@ -149,6 +152,10 @@ void TMyForm::ProgramokLetltse1Click()
             });
         if (run.stopped) {
             afterStoppedUpload(run.backupWritten);
+            return;
+        }
+        if (run.upload->mixed) {
+            offerAfterMixedUpload(run.backupWritten);
             return;
         }
         const std::optional<VerifyResult> &verify = run.upload->verify;
@@ -168,7 +175,6 @@ void TMyForm::ProgramokLetltse1Click()
 
 void TMyForm::afterStoppedUpload(const QString &backupPath)
 {
-    const QString title = QString(m_state.Texts.text(txt::MenuDeviceUpload)).remove(QLatin1Char('&'));
     if (m_uploadTaken) {
         showMessage(tr("The read-back was stopped: the device acknowledged the programs, but they were not "
                        "verified."));
@@ -178,8 +184,13 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
         showMessage(tr("The upload was stopped before the device took any programs: they are as they were."));
         return;
     }
-    const QString mix = tr("The upload was stopped after the device had taken the first half: it may now hold a "
-                           "mix of new and old programs.");
+    offerAfterMixedUpload(backupPath);
+}
+
+void TMyForm::offerAfterMixedUpload(const QString &backupPath)
+{
+    const QString title = QString(m_state.Texts.text(txt::MenuDeviceUpload)).remove(QLatin1Char('&'));
+    const QString mix = MixedDeviceText(backupPath);
     if (m_commands.closing()) {
         showMessage(mix);
         return;
@@ -202,11 +213,27 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
         showMessage(tr("The backup %1 cannot be read.").arg(QDir::toNativeSeparators(backupPath)));
         return;
     }
-    if (runDeviceCommand(QStringLiteral("restore"), [table](DeviceContext &ctx, DeviceCommandResult &result) {
+    // The restore runs on the worker's copy of the state: the window's table
+    // stays the operator's however the restore ends.
+    UploadEnd end = UploadEnd::NothingTaken;
+    if (runDeviceCommand(QStringLiteral("restore"), [table, &end](DeviceContext &ctx, DeviceCommandResult &result) {
             ctx.state.Programs = table;
-            result.done = UploadPrograms(ctx);
-        }).stopped)
-        afterStoppedUpload({});
+            end = UploadProgramsEnd(ctx);
+            result.done = end == UploadEnd::Sent;
+        }).stopped) {
+        end = m_firstHalfTaken ? UploadEnd::FirstHalfOnly : UploadEnd::NothingTaken;
+    }
+    if (end == UploadEnd::Sent)
+        return;
+    if (end == UploadEnd::NothingTaken) {
+        // The device still holds the mix of the upload.
+        offerAfterMixedUpload(backupPath);
+        return;
+    }
+    // Bank 1 of the backup is back, and bank 2 was never replaced: the
+    // device holds what it held before the upload.
+    showMessage(tr("Sending the backup back ended after the device had taken the first half: bank 1 holds the "
+                   "backed-up programs again, and bank 2 still holds those it had before the upload."));
 }
 
 void TMyForm::verifyProgramsClicked()

@@ -83,6 +83,8 @@ void TMyForm::compareFileClicked()
         }
         VerifyResult result;
         result.differences = CompareTables(m_state.Programs, *other);
+        result.pc = m_state.Programs;
+        result.device = *other;
         result.outcome = result.differences.empty() ? VerifyOutcome::Identical : VerifyOutcome::Different;
         const QString name = QFileInfo(*path).fileName();
         VerifyDialog dialog(result,

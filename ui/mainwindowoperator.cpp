@@ -181,6 +181,27 @@ void TMyForm::transferAttempt(int attempt, int of)
     infoPanel()->setAttempt(attempt, of);
 }
 
+void TMyForm::commandPhase(int phase, int of, const QString &name)
+{
+    if (OffWindowThread(this))
+        return later([=, this] { commandPhase(phase, of, name); });
+    infoPanel()->setPhase(phase, of, name);
+}
+
+void TMyForm::keepInfoLineCurrent(std::function<QString()> line)
+{
+    if (OffWindowThread(this))
+        return OnWindowThread(this, [&] { keepInfoLineCurrent(line); });
+    infoPanel()->followLine(std::move(line));
+}
+
+std::optional<QString> TMyForm::editedInfoLine()
+{
+    if (OffWindowThread(this))
+        return OnWindowThread(this, [this] { return editedInfoLine(); });
+    return infoPanel()->editedLine();
+}
+
 void TMyForm::firstHalfAcknowledged()
 {
     if (OffWindowThread(this))

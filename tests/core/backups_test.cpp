@@ -50,6 +50,34 @@ TEST_F(BackupFolder, WritesTheTableAsAProgramFileNamedByTheLocalTime)
     EXPECT_EQ(file.readAll().toStdString(), WithCrLf(ComposeProgramFile(table)));
 }
 
+// A backup says what it was taken before on a line after its programs: it
+// still reads as the same program file, and any file name comes back as it
+// was; a backup without that line (an older one) says nothing.
+TEST_F(BackupFolder, RecordsWhatItWasTakenBefore)
+{
+    test::StoreUsed(table, 3, 7, 30, 0, 3, 31, 10);
+    const struct {
+        BackupAbout about;
+        std::optional<BackupAbout> read;
+    } cases[] = {
+        {{QStringLiteral("upload"), QStringLiteral("hét végi csengő.dat")},
+         BackupAbout{QStringLiteral("upload"), QStringLiteral("hét végi csengő.dat")}},
+        {{QStringLiteral("upload"), QString()}, BackupAbout{QStringLiteral("upload"), QString()}},
+        {{}, std::nullopt},
+    };
+    int second = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.about.programFile.toStdString());
+        const BackupSave save = SaveBackupFile(table, folder(), kNoon.addSecs(second++), kBackupsKept, {}, c.about);
+        ASSERT_TRUE(save.saved.ok());
+        EXPECT_EQ(ReadBackupAbout(save.saved.path), c.read);
+        ProgramTable read{};
+        ASSERT_EQ(ReadProgramFile(save.saved.path, read).result, ProgramFileResult::Read);
+        EXPECT_EQ(ComposeProgramFile(read), ComposeProgramFile(table));
+    }
+    EXPECT_EQ(ReadBackupAbout(dir.path("none.dat")), std::nullopt);
+}
+
 TEST_F(BackupFolder, ASecondBackupInTheSameSecondKeepsTheFirst)
 {
     ASSERT_TRUE(SaveBackup(table, folder(), kNoon));

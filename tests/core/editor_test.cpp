@@ -135,7 +135,9 @@ TEST_F(EditorTest, StoreWritesSlotInTheEditorsForms)
     }
 }
 
-TEST_F(EditorTest, RefusedDurationLeavesTheSlotHalfWritten)
+// A refused store changes nothing in the slot, not even the days or
+// outputs that passed their checks.
+TEST_F(EditorTest, RefusedDurationChangesNothing)
 {
     const struct {
         const char *duration;
@@ -144,21 +146,17 @@ TEST_F(EditorTest, RefusedDurationLeavesTheSlotHalfWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.duration);
         test::StoreUsed(state.Programs, state.CurrentSlot, 12, 0, 0, 1, 0, 5); // timed, 5 seconds
+        const ProgramSlot before = slot();
         state.ModifiedFlag = 0;
         ui.messages.clear();
         fields.Outputs = {false, true, false, false, false, false, false, true}; // outputs 2 and 8
+        fields.Days = {true, true, false, false, false, false, false};
         fields.Duration = QString::fromUtf8(c.duration);
 
         EXPECT_FALSE(StoreEditor(state, ui, fields));
         EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(state.ModifiedFlag, 1);
-        EXPECT_EQ(slot().Outputs, 130);
-        EXPECT_EQ(slot().OutputsText, "130");
-        EXPECT_EQ(slot().OnHourText, "07");
-        EXPECT_EQ(slot().OnDaysText, "1");
-        EXPECT_EQ(slot().Duration, 5);
-        EXPECT_EQ(slot().DurationText, "005");
-        EXPECT_EQ(slot().Mode, 'i');
+        EXPECT_EQ(state.ModifiedFlag, 0);
+        EXPECT_EQ(slot(), before);
     }
     for (const char *accepted : {"1", "999", " 42"}) {
         fields.Duration = QString::fromUtf8(accepted);
@@ -166,6 +164,35 @@ TEST_F(EditorTest, RefusedDurationLeavesTheSlotHalfWritten)
         EXPECT_EQ(slot().DurationText, PrintNumber(slot().Duration, 3));
     }
     EXPECT_EQ(slot().DurationText, "042");
+    EXPECT_EQ(slot().Outputs, 130);
+}
+
+// A duration over 999 s (from a file or the week view) is stored as it is
+// while its field shows it unchanged; typed, the editor's 1-999 holds.
+TEST_F(EditorTest, LongDurationKeptWhenItsFieldIsLeftAlone)
+{
+    const struct {
+        int held;
+        const char *field;
+        bool stored;
+        int duration;
+    } cases[] = {
+        {1620, "1620", true, 1620},  {65535, "65535", true, 65535}, {1620, "1621", false, 1620},
+        {1620, "1000", false, 1620}, {1620, "999", true, 999},      {1620, "01620", false, 1620},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        test::StoreUsed(state.Programs, state.CurrentSlot, 12, 0, 0, 1, 0, c.held);
+        LoadEditor(state, fields);
+        fields.Days[6] = true; // Sunday ticked as well
+        fields.Duration = QString::fromUtf8(c.field);
+        ui.messages.clear();
+        EXPECT_EQ(StoreEditor(state, ui, fields), c.stored);
+        EXPECT_EQ(slot().Duration, c.duration);
+        EXPECT_EQ(slot().DurationText, PrintNumber(c.duration, 3));
+        EXPECT_EQ((slot().OnDays >> 6) & 1, c.stored ? 1 : 0);
+        EXPECT_EQ(ui.messages.isEmpty(), c.stored);
+    }
 }
 
 TEST_F(EditorTest, NoOutputsStoresAnEmptySlotWithAWarning)

@@ -40,7 +40,9 @@ private:
     test::VirtualClock &m_clock;
 };
 
-TEST_F(ClockTest, ValuesAreThoseReadWhenThePromptWasPrepared)
+// The device's clock is set to the PC's time of the moment of OK, not that
+// of the moment the prompt opened.
+TEST_F(ClockTest, ValuesAreThoseOfThePcClockAtOk)
 {
     SlowUi slow(clock);
     slow.waitAnswers = {WaitEnd::Ok};
@@ -49,7 +51,58 @@ TEST_F(ClockTest, ValuesAreThoseReadWhenThePromptWasPrepared)
     DeviceContext slowCtx{state, slowLink, slow, clock};
     backend.script = {{2, Ack()}, {8, Ack()}};
     EXPECT_TRUE(PrepareClock(slowCtx));
-    EXPECT_EQ(backend.written.mid(2, 6), Bytes({3, 14, 2, 9, 5, 30}));
+    EXPECT_EQ(backend.written.mid(2, 6), Bytes({3, 14, 2, 9, 7, 30}));
+}
+
+// A line the operator typed in is sent as typed; one that does not read as
+// a time sends nothing and says so.
+TEST_F(ClockTest, EditedLineIsSentAsTyped)
+{
+    backend.script = {{2, Ack()}, {8, Ack()}};
+    ui.waitAnswers = {WaitEnd::Ok, WaitEnd::Ok};
+    ui.editedLine = QStringLiteral("17:45");
+    EXPECT_TRUE(PrepareClock(ctx));
+    EXPECT_EQ(backend.written.mid(2, 6), Bytes({3, 14, 2, 17, 45, 0}));
+
+    backend.written.clear();
+    ui.messages.clear();
+    ui.editedLine = QStringLiteral("17h45");
+    EXPECT_FALSE(PrepareClock(ctx));
+    EXPECT_TRUE(backend.written.isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("17h45")));
+}
+
+TEST(ClockPromptTest, EditedLinesRead)
+{
+    TextTable texts;
+    texts.store(100, "Date");
+    texts.store(101, "Time 1");
+    for (int day = 0; day < 7; ++day)
+        texts.store(30 + day, "Nap" + std::to_string(day + 1));
+    const QDateTime now(QDate(2018, 3, 14), QTime(9, 5, 30)); // a Wednesday, weekday 2
+    const struct {
+        const char *line;
+        std::optional<std::array<int, 6>> values; // month, day, weekday, hour, minute, second
+    } cases[] = {
+        {" Date 03/14    Time 1 09:40    Nap3", std::array{3, 14, 2, 9, 40, 0}},
+        {" Date 03/14    Time 1 09:40:15    Nap3", std::array{3, 14, 2, 9, 40, 15}},
+        {"23:59", std::array{3, 14, 2, 23, 59, 0}},
+        // Another date: its own weekday, unless another name was typed.
+        {" Date 03/17    Time 1 08:00    Nap3", std::array{3, 17, 5, 8, 0, 0}},
+        {" Date 03/14    Time 1 08:00    Nap7", std::array{3, 14, 6, 8, 0, 0}},
+        {" Date 02/30    Time 1 08:00    Nap3", std::nullopt},
+        {" Date 03/14    Time 1 24:00    Nap3", std::nullopt},
+        {" Date 03/14    Time 1 9.40    Nap3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::optional<ClockValues> v = ParseClockPromptLine(texts, QString::fromUtf8(c.line), now);
+        ASSERT_EQ(v.has_value(), c.values.has_value()) << c.line;
+        if (v) {
+            EXPECT_EQ((std::array{v->month, v->day, v->weekday, v->hour, v->minute, v->second}), *c.values) << c.line;
+        }
+    }
 }
 
 TEST_F(ClockTest, AnyAnswerButOkSendsNothingAndLeavesThePort)

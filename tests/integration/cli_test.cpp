@@ -355,6 +355,33 @@ TEST_F(CommandLineWithDevice, FailedBackupStopsTheUploadUnlessAllowed)
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable()));
 }
 
+// The device takes the first half and refuses the second: the command says
+// what the device now holds and which backup holds what it held, and fails.
+TEST_F(CommandLineWithDevice, RefusedSecondHalfNamesTheMixAndTheBackup)
+{
+    ProgramTable held{};
+    for (int s = 0; s < kSlotCount; ++s)
+        ResetSlot(held, s);
+    held[70].Outputs = 4;
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--block-answer=upload2:0x00"}, test::MemoryWith(held)));
+
+    const Outcome o =
+        run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    const QStringList files = QDir(work.path("kept")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("az 1. bank most az új, a 2. bank a régi programokat tartalmazza")))
+        << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("kept/") + files[0])) << o.err.toStdString();
+    // Which is what the device holds: bank 1 sent, bank 2 as it was.
+    const auto image = deviceMemory()->image;
+    const auto sent = test::ImageOf(test::WideRangeTable());
+    const auto old = test::ImageOf(held);
+    const auto half = long(image.size() / 2);
+    EXPECT_TRUE(std::equal(sent.begin(), sent.begin() + half, image.begin()));
+    EXPECT_TRUE(std::equal(old.begin() + half, old.end(), image.begin() + half));
+}
+
 TEST_F(CommandLine, PortsListsWhatEachComMapsToNow)
 {
     writePorts(work.path("ttyHere").toStdString());

@@ -89,6 +89,24 @@ TEST_F(ListRowTest, BlocksKeepTheirColumnsWhateverTheHead)
     EXPECT_EQ(ListRow(slot, 0, display, texts).substr(0, 51), "01.:    07:30:00" + std::string(35, ' '));
 }
 
+// Durations up to 65535 s keep " mp" and the outputs in their columns;
+// the digits reach left into the blanks after the time.
+TEST_F(ListRowTest, LongDurationsKeepTheColumns)
+{
+    const std::string threeDigits = ListRow(slot, 0, display, texts);
+    for (const int duration : {999, 1620, 65535}) {
+        SCOPED_TRACE(duration);
+        ProgramTable table{};
+        test::StoreUsed(table, 0, 7, 30, 0, 165, 31, duration);
+        const std::string row = ListRow(table[0], 0, display, texts);
+        EXPECT_EQ(row.size(), threeDigits.size());
+        EXPECT_EQ(row.substr(0, 45), threeDigits.substr(0, 45));
+        EXPECT_EQ(row.substr(54), threeDigits.substr(54));
+        const std::string digits = std::to_string(duration);
+        EXPECT_EQ(row.substr(54 - digits.size(), digits.size()), digits);
+    }
+}
+
 TEST_F(ListRowTest, UnusableDayOrOutputTextsShowBlanks)
 {
     const struct {

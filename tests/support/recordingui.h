@@ -65,6 +65,8 @@ public:
     }
     void setInfoLine(const QString &line) override { events << QStringLiteral("line:") + line; }
     void showInfoEnd() override { events << QStringLiteral("end"); }
+    std::optional<QString> editedLine; // what editedInfoLine answers
+    std::optional<QString> editedInfoLine() override { return editedLine; }
     // OperatorWait
     WaitEnd modalWait() override
     {

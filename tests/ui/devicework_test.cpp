@@ -11,8 +11,10 @@
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
 #include "ui/windowsignals.h"
+#include "core/backups.h"
 #include "core/preferences.h"
 #include "core/settings.h"
+#include "device/checkedupload.h"
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
@@ -317,15 +319,15 @@ private slots:
                                         << 0 << 0 << 800 << "";
         QTest::newRow("upload, first half refused once")
             << "upload" << QList<QByteArray>{kAck, Bytes({0x00}), kAck, kAck, kAck} << QList<int>{2, 402, 2, 402, 402}
-            << 404 << 400 << 800 << "2/4";
+            << 404 << 0 << 800 << "2/4";
         // Its end is seen in the list that opens, with the panel back in its
         // end state.
         QTest::newRow("download, image cut once")
             << "download" << QList<QByteArray>{kAck + ProgramImage().left(500), kAck + ProgramImage()}
-            << QList<int>{2, 2} << 2 << 480 << 802 << "";
+            << QList<int>{2, 2} << 2 << 0 << 802 << "";
         // Device texts: the frame, then 256 bytes and a sum.
         QTest::newRow("device texts, silent once") << "texts" << QList<QByteArray>{kAck, QByteArray(), kAck, kAck}
-                                                   << QList<int>{2, 258, 2, 258} << 260 << 256 << 256 << "2/4";
+                                                   << QList<int>{2, 258, 2, 258} << 260 << 0 << 256 << "2/4";
     }
 
     void progressAndAttempt()
@@ -372,8 +374,8 @@ private slots:
 
         QVERIFY(backend->script.empty());
         if (retryAt != 0) {
-            // The retry is under way: its number shows, and the panel still
-            // holds the first attempt's count until the new one starts.
+            // The retry is under way: its number shows, and the bar is back
+            // at the start rather than left full over the pause.
             QVERIFY(atRetry.shown);
             QCOMPARE(atRetry.attempt, QStringLiteral("2/4"));
             QCOMPARE(atRetry.value, valueThen);
@@ -384,6 +386,54 @@ private slots:
         QCOMPARE(atEnd.maximum, total);
         QCOMPARE(atEnd.attempt, attemptAtEnd);
         QVERIFY(!panel().shown);
+    }
+
+    // An upload with its backup and read-back is one command: one bar over
+    // the three exchanges, never going back, full only at the end, and the
+    // title saying which phase runs.
+    void oneBarOverTheWholeUpload()
+    {
+        createWindow();
+        child<QAction>("BackupBeforeUpload1")->setChecked(true);
+        child<QAction>("VerifyAfterUpload1")->setChecked(true);
+        backend->script.push_back({2, kAck + ProgramImage()});
+        backend->script.push_back({2, kAck});
+        backend->script.push_back({402, kAck});
+        backend->script.push_back({402, kAck});
+        backend->script.push_back({2, kAck + ProgramImage()});
+        QList<PanelShot> shots;
+        QStringList titles;
+        const auto look = [&] {
+            const PanelShot shot = panel();
+            if (!shot.shown)
+                return;
+            shots << shot;
+            const QString title = child<QLabel>("InfoLabel")->text();
+            if (titles.isEmpty() || titles.last() != title)
+                titles << title;
+        };
+        backend->onWrite = [&](int) { look(); };
+        backend->onRead = [&](int) { look(); };
+        child<QAction>("ProgramokLetltse1")->trigger();
+
+        QVERIFY2(backend->script.empty(), qPrintable(QString::number(backend->written.size()) + QLatin1Char(' ')
+                                                      + dialogs->messages.join(QLatin1Char('|'))));
+        QVERIFY(shots.size() > 100);
+        const auto phase = [](const char *name, int n) {
+            return QStringLiteral("%1/3 ").arg(n) + QCoreApplication::translate("CheckedUpload", name);
+        };
+        QCOMPARE(titles.size(), 3);
+        QVERIFY2(titles[0].endsWith(phase("backup", 1)), qPrintable(titles[0]));
+        QVERIFY2(titles[1].endsWith(phase("upload", 2)), qPrintable(titles[1]));
+        QVERIFY2(titles[2].endsWith(phase("read-back", 3)), qPrintable(titles[2]));
+        for (int i = 1; i < shots.size(); ++i) {
+            QCOMPARE(shots[i].maximum, shots[0].maximum);
+            QVERIFY2(shots[i].value >= shots[i - 1].value, qPrintable(QString::number(i)));
+        }
+        QVERIFY(shots.first().value < shots.first().maximum / 3);
+        QVERIFY(shots.last().value > 2 * shots.last().maximum / 3);
+        QVERIFY(!panel().shown);
+        QTRY_VERIFY(!child<QLabel>("InfoLabel")->text().contains(QStringLiteral("/3 ")));
     }
 
     // ---- a close request during a transfer ----
@@ -590,6 +640,49 @@ private slots:
         QCOMPARE(window->state().PortIndex, 2);
         QVERIFY(window->link().isOpen());
         QCOMPARE(window->link().portName(), QStringLiteral("COM3"));
+    }
+
+    // ---- an upload that ends with the device holding a mix ----
+
+    // The device takes the first half and refuses the second: the window
+    // names the mix and the backup taken before, offers the upload again
+    // (No) and then the backup, which goes back to the device (Yes).
+    void refusedSecondHalfNamesTheMixAndSendsTheBackupBack()
+    {
+        createWindow();
+        child<QAction>("BackupBeforeUpload1")->setChecked(true);
+        window->state().Programs[5].Outputs = 3;
+        // The backup's read, then the upload: command, first half, and a
+        // wrong answer to the second half.
+        const QByteArray image = ProgramImage();
+        backend->script.push_back({2, kAck + image});
+        backend->script.push_back({2, kAck});
+        backend->script.push_back({402, kAck});
+        backend->script.push_back({402, Bytes({0x00})});
+        // The backup sent back: command and both halves acknowledged.
+        backend->script.push_back({2, kAck});
+        backend->script.push_back({402, kAck});
+        backend->script.push_back({402, kAck});
+        dialogs->answers = {false, true};
+        child<QAction>("ProgramokLetltse1")->trigger();
+
+        const QStringList backups =
+            QDir(DefaultBackupFolder()).entryList({QStringLiteral("backup-*.dat")}, QDir::Files);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = QDir(DefaultBackupFolder()).filePath(backups[0]);
+        QTRY_VERIFY2(dialogs->questions.size() == 2,
+                     qPrintable(QString::number(backend->written.size()) + QLatin1Char(' ')
+                                + dialogs->messages.join(QLatin1Char('|')) + dialogs->questions.join(QLatin1Char('|'))));
+        QVERIFY2(dialogs->questions[0].startsWith(MixedDeviceText(backup)), qPrintable(dialogs->questions[0]));
+        QVERIFY(dialogs->questions[0].contains(QDir::toNativeSeparators(backup)));
+        QVERIFY(dialogs->questions[0].endsWith(WindowText("Upload the programs again?")));
+        QVERIFY(dialogs->questions[1].contains(QDir::toNativeSeparators(backup)));
+        // What went out last is the device's own image, as backed up.
+        QTRY_COMPARE(backend->written.size(), 1614);
+        QCOMPARE(backend->written.mid(810, 400), image.left(400));
+        QCOMPARE(backend->written.mid(1212, 400), image.mid(400, 400));
+        QCOMPARE(window->state().Programs[5].Outputs, 3); // the table stays the operator's
+        QFile::remove(backup);
     }
 
     // ---- a port that does not open ----

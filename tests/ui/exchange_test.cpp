@@ -9,6 +9,9 @@
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "programs/schedulereport.h"
+#include "ui/backupsdialog.h"
+#include "ui/comparisontable.h"
 
 #include "support/fakeserial.h"
 #include "support/queueddialogs.h"
@@ -138,20 +141,29 @@ private slots:
         test::StoreUsed(other, 60, 18, 5, 0, 0b100, 64, 60);
         QVERIFY(WriteTextFile(path("other.dat"), ComposeProgramFile(other)));
         dialogs->openAnswers << path("other.dat");
+        // One row per program, its fields as the list shows them, side by
+        // side, the differing ones marked.
         QStringList cells;
+        QList<bool> marks;
         dialogs->onDialog = [&](QDialog &dialog) {
-            auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("VerifyTable"));
+            auto *table = dialog.findChild<ComparisonTable *>(QStringLiteral("VerifyTable"));
             for (int r = 0; table && r < table->rowCount(); ++r)
-                for (int c = 0; c < table->columnCount(); ++c)
+                for (int c = 0; c < table->columnCount(); ++c) {
                     cells << table->item(r, c)->text();
+                    marks << table->marked(r, c);
+                }
             return int(QDialog::Accepted);
         };
         action("CompareFile1")->trigger();
 
         QCOMPARE(dialogs->shown, QStringList{QStringLiteral("VerifyDialog")});
-        QCOMPARE(cells.size(), 4);
-        QCOMPARE(cells[0], QStringLiteral("2-11"));
-        QCOMPARE(cells.mid(2), (QStringList{QStringLiteral("0"), QStringLiteral("5")}));
+        // The time differs; the days, outputs and duration stand unmarked.
+        QCOMPARE(cells.size(), 9);
+        QCOMPARE(cells.mid(0, 3), (QStringList{QStringLiteral("2-11"), QStringLiteral("18:00:00"),
+                                               QStringLiteral("18:05:00")}));
+        QCOMPARE(cells[3], cells[4]);
+        QCOMPARE(cells[8], QStringLiteral("60 ") + SecondsUnit());
+        QCOMPARE(marks, (QList<bool>{false, true, true, false, false, false, false, false, false}));
         QCOMPARE(test::DifferingSlots(window->state().Programs, TwoPrograms()), std::vector<int>{});
     }
 
@@ -163,21 +175,31 @@ private slots:
         test::StoreUsed(older, 0, 6, 0, 0);
         const QDateTime at(QDate(2026, 3, 14), QTime(9, 5, 30));
         QVERIFY(SaveBackup(older, DefaultBackupFolder(), at));
-        QVERIFY(SaveBackup(TwoPrograms(), DefaultBackupFolder(), at.addSecs(3600)));
+        // The newer one says what it was taken before; the older one, as
+        // older backups do, says nothing.
+        QVERIFY(SaveBackupFile(TwoPrograms(), DefaultBackupFolder(), at.addSecs(3600), kBackupsKept, {},
+                               {QStringLiteral("upload"), QStringLiteral("hét.dat")})
+                    .saved.ok());
 
         QStringList rows;
         int differences = -1;
         dialogs->onDialog = [&](QDialog &dialog) {
             auto *list = dialog.findChild<QTableWidget *>(QStringLiteral("BackupList"));
             for (int r = 0; r < list->rowCount(); ++r)
-                rows << list->item(r, 1)->text() + QLatin1Char(' ') + list->item(r, 2)->text();
+                rows << list->item(r, 1)->text() + QLatin1Char(' ') + list->item(r, 2)->text() + QLatin1Char(' ')
+                            + list->item(r, 3)->text() + QLatin1Char(' ') + list->item(r, 4)->text();
             list->selectRow(1);
-            differences = dialog.findChild<QListWidget *>(QStringLiteral("BackupDifferences"))->count();
+            differences = dialog.findChild<QTableWidget *>(QStringLiteral("BackupDifferences"))->rowCount();
             return int(QDialog::Accepted);
         };
         triggerOpeningTheList("RestoreBackup1");
 
-        QCOMPARE(rows, (QStringList{QStringLiteral("10:05:30 2"), QStringLiteral("09:05:30 1")}));
+        const QString takenBefore =
+            BackupsDialog::takenBeforeText({QStringLiteral("upload"), QStringLiteral("hét.dat")});
+        QVERIFY(takenBefore.contains(QStringLiteral("hét.dat")));
+        // The table holds nothing: every program of a backup differs.
+        QCOMPARE(rows, (QStringList{QStringLiteral("10:05:30 ") + takenBefore + QStringLiteral(" 2 2"),
+                                    QStringLiteral("09:05:30  1 1")}));
         QCOMPARE(differences, 1);
         QCOMPARE(test::DifferingSlots(window->state().Programs, older), std::vector<int>{});
         QCOMPARE(window->undoStack()->count(), 1);

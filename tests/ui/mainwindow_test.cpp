@@ -470,6 +470,54 @@ private slots:
         }
     }
 
+    // The prompt's time runs with the PC clock while the operator reads it,
+    // and OK sends the PC's time of that moment; a time typed into the line
+    // stops it, and that time is sent. The keys go through the window.
+    void clockPromptFollowsThePcClockUntilEdited_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QByteArray>("sent"); // month, day, weekday, hour, minute, second
+        QTest::newRow("left as shown") << false << Bytes({3, 14, 2, 9, 6, 31});
+        QTest::newRow("minutes typed") << true << Bytes({3, 14, 2, 9, 40, 0});
+    }
+
+    void clockPromptFollowsThePcClockUntilEdited()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QByteArray, sent);
+        dir->write(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\nmagyar.lng");
+        dir->write(QStringLiteral("magyar.lng"), LanguageFile(QStringLiteral("hu")));
+        createWindow();
+        showWindow();
+        deviceAcceptsClock();
+        QWindow *handle = window->windowHandle();
+        const QString opened = QStringLiteral(" hu100ő 03/14    hu101ő 09:05    hu32ő");
+        QString shownBeforeOk;
+        play({[&] {
+            auto *line = child<QLineEdit>("InfoEdit"); // the panel is made with the first question
+            QCOMPARE(line->text(), opened);
+            if (edit) {
+                // The line takes five typed characters: a time over all of it.
+                QTest::mouseClick(handle, Qt::LeftButton, {}, line->mapTo(window.get(), QPoint(5, 5)));
+                QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
+                for (const char key : {'0', '9', ':', '4', '0'})
+                    QTest::keyClick(handle, key);
+            }
+            clock.elapsedMs += 61000; // the operator reads for a minute
+            if (edit)
+                QTest::qWait(1500); // a tick of the line would come meanwhile
+            else
+                QTRY_VERIFY(line->text().contains(QStringLiteral("09:06")));
+            shownBeforeOk = line->text();
+            QTest::keyClick(handle, Qt::Key_Return);
+        }});
+        action("DtumldLetltse1")->trigger();
+
+        QCOMPARE(shownBeforeOk,
+                 edit ? QStringLiteral("09:40") : QStringLiteral(" hu100ő 03/14    hu101ő 09:06    hu32ő"));
+        QCOMPARE(backend->written.mid(2, 6), sent);
+    }
+
     // ---- menus and the list screen ----
 
     void menusAndKeysAreOffWhileTheListIsOpen()

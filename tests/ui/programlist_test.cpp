@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
@@ -277,6 +278,46 @@ private slots:
         QCOMPARE(shots[1].selectedRow, 0);
         QCOMPARE(shots[1].hour, QStringLiteral("24"));
         QCOMPARE(state->Programs[0].OnHourText, kept.OnHourText);
+        QCOMPARE(state->ModifiedFlag, 0);
+    }
+
+    // A program of 1620 s (from the week view or a file) shows its duration
+    // as it is; a Store with that field left alone keeps it and takes the
+    // new day. A typed 1621 is refused, and the refused Store changes
+    // nothing in the slot. The keys and clicks go through the window.
+    void longDurationKeptAndRefusedStoreChangesNothing()
+    {
+        useSlot(state->Programs, 0, 8);
+        state->Programs[0].Duration = 1620;
+        state->Programs[0].DurationText = "1620";
+        QWindow *handle = host->windowHandle();
+        const auto clickInWindow = [&](QWidget *widget) {
+            QTest::mouseClick(handle, Qt::LeftButton, {}, widget->mapTo(host.get(), widget->rect().center()));
+        };
+        QString shown;
+        run(1, {[&] {
+                shown = edit("Editidozites")->text();
+                child<QListWidget>("CLBweekbe")->item(6)->setCheckState(Qt::Checked);
+                clickInWindow(child<QPushButton>("ListaButton2"));
+            }});
+        QCOMPARE(shown, QStringLiteral("1620"));
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(state->Programs[0].Duration, 1620);
+        QCOMPARE(state->Programs[0].DurationText, std::string("1620"));
+        QCOMPARE(state->Programs[0].OnDays, 31 | 64);
+
+        const ProgramSlot kept = state->Programs[0];
+        state->ModifiedFlag = 0;
+        run(1, {[&] {
+                clickInWindow(edit("Editidozites"));
+                QTest::keyClick(handle, Qt::Key_End);
+                QTest::keyClick(handle, Qt::Key_Backspace);
+                QTest::keyClick(handle, '1');
+                child<QListWidget>("CLBweekbe")->item(5)->setCheckState(Qt::Checked);
+                clickInWindow(child<QPushButton>("ListaButton2"));
+            }});
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(state->Programs[0], kept);
         QCOMPARE(state->ModifiedFlag, 0);
     }
 

@@ -8,9 +8,18 @@
 
 #include "support/slothelpers.h"
 
+#include "chart/weekchart.h"
+#include "programs/schedule.h"
+
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
 
 namespace vv {
 
@@ -42,7 +51,123 @@ private:
         return PaintReport(writer, ReportInput{table, state.Texts, state.Display, options});
     }
 
+    // A school's day: a bell every five minutes or so on output 1, Monday
+    // to Friday, far more than the week's rows have room to label.
+    static ProgramTable BusyWeek(int bells)
+    {
+        ProgramTable table{};
+        test::ResetAll(table);
+        for (int k = 0; k < bells; ++k)
+            test::StoreUsed(table, k, 7 + k / 6, (k % 6) * 7, 0, 0b1, 0b11111, 5);
+        test::StoreUsed(table, 50, 18, 0, 0, 0b10, 0b1111111, 3600);
+        return table;
+    }
+
+    // The PDF of a table, and its pages' words with their boxes (in points)
+    // as poppler's pdftotext reads them back.
+    struct Word {
+        int page;
+        QString text;
+        double height;
+    };
+    static std::vector<Word> PrintedWords(const ProgramTable &table, QTemporaryDir &dir)
+    {
+        AppState state;
+        const QString pdf = dir.filePath(QStringLiteral("week.pdf"));
+        if (!SaveReportPdf(pdf, ReportInput{table, state.Texts, state.Display, ReportOptions{}}).ok())
+            return {};
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        if (!tool.waitForFinished(20000))
+            return {};
+        const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+        std::vector<Word> words;
+        int page = 0;
+        static const QRegularExpression word(QStringLiteral(
+            "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(0).startsWith(QLatin1String("<page"))) {
+                ++page;
+                continue;
+            }
+            words.push_back({page, m.captured(5), m.captured(4).toDouble() - m.captured(2).toDouble()});
+        }
+        return words;
+    }
+
 private slots:
+    // Each label stands at its own bar, on its lane, and no two overlap;
+    // where some find no room, the week's page lists every firing of the
+    // days shown, so that each time is on page 1 either way.
+    void everyFiringsTimeIsOnTheWeekPage()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils, scripts/setup.sh) is not installed");
+        const ProgramTable table = BusyWeek(40);
+        WeekChart chart;
+        chart.setTable(table, {});
+        chart.setTimeLabels(true);
+        chart.layout(QRectF(0, 0, 800, 620));
+        const std::vector<WeekChart::TimeLabel> labels = chart.timeLabels();
+        QVERIFY(!labels.empty());
+        QVERIFY(labels.size() < chart.firings().size()); // the fault's own case: not all fit
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const QRectF bar = chart.barOf(labels[i].firing);
+            QVERIFY(std::abs(labels[i].box.center().y() - bar.center().y()) < 1);
+            QVERIFY(labels[i].box.left() >= bar.left() && labels[i].box.left() <= bar.left() + 4);
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                QVERIFY(!labels[i].box.intersects(labels[j].box));
+        }
+
+        QTemporaryDir dir;
+        const std::vector<Word> words = PrintedWords(table, dir);
+        QVERIFY(!words.empty());
+        std::multiset<QString> onWeekPage;
+        for (const Word &word : words) {
+            if (word.page == 1)
+                onWeekPage.insert(word.text);
+        }
+        for (int k = 0; k < 40; ++k) {
+            const QString time = ShortTimeText((7 + k / 6) * 3600 + (k % 6) * 7 * 60);
+            QVERIFY2(onWeekPage.count(time) >= 1, qPrintable(time));
+        }
+    }
+
+    // The timetable reads from across a room: at least 12 pt, larger when
+    // the page has room, and a day group that goes on in the next column
+    // repeats its heading there.
+    void timetableIsLargeAndRepeatsAContinuedHeading()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils, scripts/setup.sh) is not installed");
+        AppState state;
+        QTemporaryDir dir;
+        // Few lines: the page's whole height for them, well above 12 pt.
+        double few = 0;
+        for (const Word &word : PrintedWords(Bells(), dir)) {
+            if (word.page == 2 && word.text == QLatin1String("07:45"))
+                few = word.height;
+        }
+        QVERIFY2(few > 20, qPrintable(QString::number(few)));
+        // Many: 12 pt at the least, and the group's heading again where it
+        // goes on.
+        const std::vector<Word> words = PrintedWords(BusyWeek(50), dir);
+        double smallest = 1000;
+        int continued = 0;
+        const QString mark = QCoreApplication::translate("Report", "(continued)");
+        for (const Word &word : words) {
+            if (word.page != 2)
+                continue;
+            if (QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(word.text).hasMatch())
+                smallest = std::min(smallest, word.height);
+            if (word.text == mark)
+                ++continued;
+        }
+        QVERIFY2(smallest >= 11.5, qPrintable(QString::number(smallest)));
+        QVERIFY(continued >= 1);
+    }
+
     void daysWithTheSameFiringsShareATimetable()
     {
         AppState state; // the built-in Hungarian day names

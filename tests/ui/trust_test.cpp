@@ -9,6 +9,8 @@
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "programs/schedulereport.h"
+#include "ui/comparisontable.h"
 #include "ui/portsdialog.h"
 #include "ui/verifydialog.h"
 
@@ -145,10 +147,14 @@ private slots:
         QString message;
         dialogs->onDialog = [&](QDialog &dialog) {
             message = dialog.findChild<QLabel *>(QStringLiteral("VerifyMessage"))->text();
-            auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("VerifyTable"));
+            auto *table = dialog.findChild<ComparisonTable *>(QStringLiteral("VerifyTable"));
             for (int r = 0; table && r < table->rowCount(); ++r)
-                for (int c = 0; c < 4; ++c)
-                    cells << table->item(r, c)->text();
+                for (ComparedField field : kComparedFields) {
+                    const int c = ComparisonTable::firstColumn(field);
+                    cells << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, c)->text()
+                                 + QStringLiteral(" | ") + table->item(r, c + 1)->text()
+                                 + (table->marked(r, c) && table->marked(r, c + 1) ? QStringLiteral(" *") : QString());
+                }
             return int(QDialog::Accepted);
         };
         const std::string before = window->state().Programs[60].OnMinuteText;
@@ -156,9 +162,14 @@ private slots:
 
         QCOMPARE(dialogs->shown, QStringList{QStringLiteral("VerifyDialog")});
         QCOMPARE(message, QStringLiteral("Ezek a programok eltérnek a készüléken:"));
-        QCOMPARE(cells, (QStringList{QStringLiteral("2-11"), QStringLiteral("perc"), QStringLiteral("30"),
-                                     QStringLiteral("31"), QStringLiteral("2-11"), QStringLiteral("időzítés"),
-                                     QStringLiteral("10"), QStringLiteral("11")}));
+        const ProgramSlot &pc = window->state().Programs[60];
+        const QString days = QString::fromStdString(DayList(pc.OnDays));
+        const QString outputs = QString::fromStdString(OutputList(pc.Outputs));
+        const QString hour = QStringLiteral("2-11 %1:").arg(pc.OnHour, 2, 10, QLatin1Char('0'));
+        QCOMPARE(cells, (QStringList{hour + QStringLiteral("30:00 | ") + hour.mid(5) + QStringLiteral("31:00 *"),
+                                     QStringLiteral("2-11 ") + days + QStringLiteral(" | ") + days,
+                                     QStringLiteral("2-11 ") + outputs + QStringLiteral(" | ") + outputs,
+                                     QStringLiteral("2-11 10 %1 | 11 %1 *").arg(SecondsUnit())}));
         QCOMPARE(window->state().Programs[60].OnMinute, 30);
         QCOMPARE(window->state().Programs[60].OnMinuteText, before);
         QCOMPARE(backend->written, QByteArray("\xAA\xEE", 2));

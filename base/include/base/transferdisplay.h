@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace vv {
 
 // What a device command shows while it works: the info panel's question,
@@ -17,6 +20,14 @@ public:
     // Question state: the panel shown with its title, its line and the OK
     // and Cancel buttons, OK focused.
     virtual void showInfoQuestion(const QString &label, const QString &line) = 0;
+
+    // While the question is shown, its line follows `line`, read about once
+    // a second, until the operator edits it; an empty function stops that.
+    virtual void keepInfoLineCurrent(std::function<QString()> line) { (void)line; }
+
+    // The question's line as the operator edited it; nullopt while the
+    // operator has not typed in it since the question was shown.
+    virtual std::optional<QString> editedInfoLine() { return std::nullopt; }
 
     // Transfer state: the panel shown with its title and line, without
     // buttons. hideList hides the program list screen (uploads); a download
@@ -43,6 +54,17 @@ public:
     {
         (void)attempt;
         (void)of;
+    }
+
+    // A command of several device exchanges (a backup, the upload, its
+    // read-back) is at phase `phase` of `of`, named `name`: its progress and
+    // attempts that follow count within that phase of one whole. A phase 0
+    // ends that: the exchanges that follow count on their own.
+    virtual void commandPhase(int phase, int of, const QString &name)
+    {
+        (void)phase;
+        (void)of;
+        (void)name;
     }
 
     // An upload's first half was acknowledged: from here on the device may

@@ -46,8 +46,9 @@ public:
     void setFindingsLabel(const QString &label);
     // A program drawn with a stronger outline; -1 for none.
     void setSelectedSlot(int slot);
-    // Each firing's time written beside its bar where the row has room for
-    // it: a label that would run into the one before it is left out.
+    // Each firing's time written at its bar, on the bar's own lane, where
+    // the chart has room for it: a label that would run into another is
+    // left out (timeLabels() says which stand).
     void setTimeLabels(bool on);
     // The programs drawn with a stronger outline.
     void setSelectedSlots(const std::set<int> &programs);
@@ -83,6 +84,15 @@ public:
     int timeFrom() const { return m_from; }
     int timeTo() const { return m_to; }
     QRectF plotArea() const { return m_plot; }
+
+    // Where each firing's time label stands (with setTimeLabels): the box
+    // and the firing (an index into firings()). A shown firing missing here
+    // had no room.
+    struct TimeLabel {
+        QRectF box;
+        int firing;
+    };
+    std::vector<TimeLabel> timeLabels() const;
 
     // The colour of output 1..8.
     static QColor OutputColour(int output);

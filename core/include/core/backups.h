@@ -15,6 +15,22 @@ namespace vv {
 // How many backups a folder keeps; the oldest beyond these are removed.
 inline constexpr int kBackupsKept = 50;
 
+// What a backup was taken before: the command ("upload") and the program
+// file whose programs it was to send (its name; empty for a table never
+// saved). A backup records it on a line after its 100 programs, which a
+// program file's reader never reads: every backup stays a program file, and
+// one without that line (an older one) reads the same.
+struct BackupAbout {
+    QString command;
+    QString programFile;
+
+    bool operator==(const BackupAbout &) const = default;
+};
+
+// What a backup file says it was taken before; nullopt when it says nothing
+// (an older backup) or cannot be read.
+std::optional<BackupAbout> ReadBackupAbout(const QString &path);
+
 // The folder "backups" of the working folder when it is there, else in
 // the user's data folder (PathInPlace).
 QString DefaultBackupFolder();
@@ -45,8 +61,10 @@ struct BackupSave {
 // is never removed.
 // written, when given, is told of the backup the moment it stands whole
 // under its name.
+// about, when it names a command, is recorded in the file.
 BackupSave SaveBackupFile(const ProgramTable &table, const QString &folder, const QDateTime &localTime,
-                          int keep = kBackupsKept, const std::function<void(const QString &)> &written = {});
+                          int keep = kBackupsKept, const std::function<void(const QString &)> &written = {},
+                          const BackupAbout &about = {});
 
 // Removes the oldest files named like backups from folder until at most
 // `keep` are left. Other files are never touched.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/backups.h"
 #include "programs/programimport.h"
 #include "programs/programtable.h"
 
@@ -52,8 +53,10 @@ ImportOutcome ImportProgramTableFrom(AppState &state, OperatorPrompts &ui, const
 // One backup of the backups folder, newest first.
 struct BackupEntry {
     QString path;
-    QDateTime time;    // the local time in its name
-    int programs = -1; // the slots with outputs; -1 when the file cannot be read
+    QDateTime time;                      // the local time in its name
+    int programs = -1;                   // the slots with outputs; -1 when the file cannot be read
+    std::optional<ProgramTable> table{}; // its programs, when it can be read
+    std::optional<BackupAbout> about{};  // what it was taken before, when it says
 };
 std::vector<BackupEntry> ListBackups(const QString &folder);
 

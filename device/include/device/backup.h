@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/filesave.h"
+#include "core/backups.h"
 
 #include <QString>
 
@@ -29,9 +30,11 @@ struct BackupResult {
 // them as a program file in folder, named by the local time of the clock
 // (SaveBackupFile: the newest 50 are kept). Backups dated later than the
 // clock are reported to the operator once.
-// written, when given, is told of the backup the moment it stands whole.
+// written, when given, is told of the backup the moment it stands whole;
+// about is recorded in it (what it was taken before).
 BackupResult BackupDevicePrograms(DeviceContext &ctx, const QString &folder,
-                                  const std::function<void(const QString &)> &written = {});
+                                  const std::function<void(const QString &)> &written = {},
+                                  const BackupAbout &about = {});
 
 // Whether an upload may go on after this backup: the device's programs are
 // kept, or there were none.

@@ -29,12 +29,16 @@ struct CheckedUploadOptions {
     // message follows the read-back instead, "sent and verified" only when
     // the device holds what was sent (a difference is the caller's to tell).
     bool oneResult = false;
+    BackupAbout backupAbout{}; // what the backup records it was taken before
 };
 
 struct CheckedUploadResult {
     std::optional<BackupResult> backup; // when a backup was tried
     bool stoppedForBackup = false;      // no backup, and the upload did not run
     bool uploaded = false;              // UploadPrograms succeeded
+    // The device took the first half and not the second: bank 1 holds the
+    // new programs, bank 2 the old ones.
+    bool mixed = false;
     std::optional<VerifyResult> verify; // when the read-back ran
 };
 
@@ -47,5 +51,10 @@ struct CheckedUploadResult {
 // stands whole under its name.
 CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions &options,
                                   const std::function<void(const QString &)> &backupWritten = {});
+
+// What an upload that ended after the device took its first half left
+// behind, in words for the operator: bank 1 new, bank 2 old, and the backup
+// taken before the upload (its path) or that there was none.
+QString MixedDeviceText(const QString &backupPath);
 
 } // namespace vv

@@ -69,13 +69,25 @@ ClockValues ReadClockValues(const QDateTime &now);
 // whatever their length or content.
 QString ClockPromptLine(const TextTable &texts, const ClockValues &values);
 
+// The clock values of a prompt line the operator edited: the date after
+// text 100 (MM/DD; today's when missing, as when the operator typed the five
+// characters "HH:MM" over the line), the time after text 101 (HH:MM, or
+// HH:MM:SS) and a weekday name. The year is that of `now`; a weekday name other than the
+// one of `now` is the operator's choice, otherwise the weekday is the
+// date's. The seconds are 0 unless typed. nullopt when the line holds no
+// valid date and time.
+std::optional<ClockValues> ParseClockPromptLine(const TextTable &texts, const QString &line, const QDateTime &now);
+
 // The clock menu command: shows the prompt, waits for OK or Cancel (the
-// answer is kept in WaitCode), and on OK sends the values read when the
-// prompt was prepared. Returns what SendClock returned, false when cancelled.
+// answer is kept in WaitCode), and on OK sends the values of the PC clock
+// at that moment, or those the operator typed into the line. Returns what
+// SendClock returned, false when cancelled or the typed line was refused.
 bool PrepareClock(DeviceContext &ctx);
 
-// The question half of PrepareClock: the prompt and its wait. The values
-// read when the prompt was prepared on OK, nullopt otherwise.
+// The question half of PrepareClock: the prompt, whose time runs with the
+// PC clock until the operator edits it, and its wait. On OK the PC clock's
+// values at that moment, or the edited ones; nullopt otherwise (a line that
+// does not read as a date and time is refused with a message).
 std::optional<ClockValues> AskClock(DeviceContext &ctx);
 
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.
@@ -101,6 +113,17 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui);
 // With tellSuccess false the acknowledgement's message (text 54) is left to
 // the caller, which says more after a read-back; everything else is the same.
 bool UploadPrograms(DeviceContext &ctx, bool tellSuccess = true);
+
+// How far an upload got. A device that acknowledged the first half and not
+// the second keeps the new programs in bank 1 beside its old bank 2.
+enum class UploadEnd {
+    NothingTaken,  // the device took no half: it holds what it held
+    FirstHalfOnly, // bank 1 new, bank 2 old
+    Sent,          // both halves acknowledged
+};
+
+// UploadPrograms, telling how far it got.
+UploadEnd UploadProgramsEnd(DeviceContext &ctx, bool tellSuccess = true);
 
 // Reads the whole table. True when the table was replaced (all 100 slots at
 // once); every failure leaves it as it was.

@@ -19,6 +19,10 @@ enum class VerifyOutcome {
 struct VerifyResult {
     VerifyOutcome outcome = VerifyOutcome::DownloadFailed;
     std::vector<SlotDifference> differences; // for Different, in slot order
+    // The two copies compared, for a table of them side by side: the PC's
+    // (or the table's) and the device's (or the other file's).
+    ProgramTable pc{};
+    ProgramTable device{};
 };
 
 // Reads the device's programs into a copy, with the download's bytes,

@@ -62,4 +62,28 @@ QString DifferenceLine(const SlotDifference &difference, const QString &first, c
 // end with LF.
 std::string DifferencesCsv(const std::vector<SlotDifference> &differences, const char *first, const char *second);
 
+// The comparison table's columns: a program's values as the program list
+// shows them, the time as hh:mm:ss, the days by their names, the outputs by
+// number and the duration in seconds.
+enum class ComparedField { Time, Days, Outputs, Duration };
+inline constexpr std::array<ComparedField, 4> kComparedFields = {ComparedField::Time, ComparedField::Days,
+                                                                 ComparedField::Outputs, ComparedField::Duration};
+
+// The caption of a compared field (translated, UseTextLanguage).
+QString ComparedFieldCaption(ComparedField field);
+
+// One program that two copies disagree on, both copies' fields side by
+// side, and which of them differ. An empty program shows "empty" as its
+// time and nothing else.
+struct ComparisonRow {
+    int slot = 0; // 0..99
+    std::array<QString, kComparedFields.size()> first;
+    std::array<QString, kComparedFields.size()> second;
+    std::array<bool, kComparedFields.size()> differs{};
+};
+
+// The programs 0..99 that disagree (as CompareTables finds them), in slot
+// order.
+std::vector<ComparisonRow> ComparisonRows(const ProgramTable &first, const ProgramTable &second);
+
 } // namespace vv

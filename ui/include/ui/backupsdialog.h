@@ -9,14 +9,16 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class QTableWidget;
 
 namespace vv {
 
-// The backups of the backups folder, newest first, with their date, time
-// and number of programs, and for the chosen one how it differs from the
-// table. Accepting it restores the chosen backup (chosenPath). Captions are
+class ComparisonTable;
+
+// The backups of the backups folder, newest first, with their date, time,
+// what each was taken before, its number of programs and how many of them
+// differ from the table, and for the chosen one those programs side by side
+// with the table's. Accepting it restores the chosen backup (chosenPath). Captions are
 // translated (UseTextLanguage).
 class BackupsDialog : public QDialog {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
 
     // The chosen backup's path; empty when none is chosen.
     QString chosenPath() const;
+    // "upload of week.dat"
+    static QString takenBeforeText(const BackupAbout &about);
 
 private:
     void showDifferences();
@@ -33,7 +37,7 @@ private:
     const ProgramTable &m_current;
     QTableWidget *m_list = nullptr;
     QLabel *m_summary = nullptr;
-    QListWidget *m_differences = nullptr;
+    ComparisonTable *m_differences = nullptr;
 };
 
 } // namespace vv

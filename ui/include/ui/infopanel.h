@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -24,6 +28,11 @@ public:
     InfoPanel(const QFont &font, QWidget *parent);
 
     void showQuestion(const QString &label, const QString &line);
+    // The question's line follows `line`, read once a second, until the
+    // operator types in it or the question ends; an empty function stops.
+    void followLine(std::function<QString()> line);
+    // The line as the operator edited it since the question was shown.
+    std::optional<QString> editedLine() const;
     // Shows the transfer state; the caller paints the window, which the
     // panel's change of height uncovers.
     void showTransfer(const QString &label, const QString &line);
@@ -31,6 +40,9 @@ public:
     void showEnd();
     void setProgress(int done, int total);
     void setAttempt(int attempt, int of);
+    // The phase of a command of several exchanges (0: none): the bar spans
+    // the whole command, and the title says the phase ("2/3 upload").
+    void setPhase(int phase, int of, const QString &name);
 
     QPushButton *okButton() const { return m_ok; }
     // The transfer state's Cancel button, which stops the transfer.
@@ -47,6 +59,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showTitle();
+    // The bar back at the start of the exchange under way, its scale kept.
+    void restartProgress();
+    // The bar at `done` of `total` within the phase under way.
+    void showProgress(int done, int total);
+
     QLabel *m_label;
     InfoEditBox *m_line;
     QPushButton *m_ok;
@@ -54,6 +72,13 @@ private:
     QPushButton *m_stop;
     QProgressBar *m_progress;
     QLabel *m_attempt;
+    QString m_title; // the transfer's title, without the phase
+    int m_phase = 0;
+    int m_phases = 0;
+    QString m_phaseName;
+    QTimer m_follow;
+    std::function<QString()> m_followed;
+    bool m_edited = false;
 };
 
 } // namespace vv

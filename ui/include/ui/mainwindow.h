@@ -92,6 +92,9 @@ public:
     void showInfoEnd() override;
     void transferProgress(int done, int total) override;
     void transferAttempt(int attempt, int of) override;
+    void keepInfoLineCurrent(std::function<QString()> line) override;
+    std::optional<QString> editedInfoLine() override;
+    void commandPhase(int phase, int of, const QString &name) override;
     void firstHalfAcknowledged() override;
     void deviceWorkStarts() override;
     void deviceWorkEnds() override;
@@ -212,6 +215,10 @@ private:
     // What a stopped upload leaves: a device holding a mix of new and old
     // programs is offered the upload again, or the backup taken before it.
     void afterStoppedUpload(const QString &backupPath);
+    // An upload that ended (failed or stopped) after the device took its
+    // first half: says what the device holds and which backup was taken,
+    // and offers the upload again or the backup sent back.
+    void offerAfterMixedUpload(const QString &backupPath);
     // A stopped download, verify or backup changed nothing.
     void showStoppedTransfer();
     // A call queued to the window's thread, in order with the others.

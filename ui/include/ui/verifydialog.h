@@ -6,15 +6,14 @@
 #include <QDialog>
 
 class QLabel;
-class QTableWidget;
 
 namespace vv {
 
+class ComparisonTable;
 class TextTable;
 
-// The result of a verify: "identical", or the programs that differ, one
-// row per differing field with the PC's and the device's values side by
-// side. Captions are translated (UseTextLanguage).
+// The result of a verify: "identical", or the programs that differ in a
+// comparison table, the PC's and the device's values side by side. Captions are translated (UseTextLanguage).
 class VerifyDialog : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +32,7 @@ public:
 
 private:
     QLabel *m_message = nullptr;
-    QTableWidget *m_table = nullptr;
+    ComparisonTable *m_table = nullptr;
 };
 
 } // namespace vv
