@@ -872,6 +872,89 @@
     </message>
 </context>
 <context>
+    <name>vv::SunRule</name>
+    <message>
+        <source>&quot;%1&quot; is not key=value</source>
+        <translation>„%1” nem kulcs=érték alakú</translation>
+    </message>
+    <message>
+        <source>%1 is given twice</source>
+        <translation>a(z) %1 kétszer szerepel</translation>
+    </message>
+    <message>
+        <source>outputs takes numbers 1 to 8, such as 2,3</source>
+        <translation>az outputs értéke 1 és 8 közötti számok, például 2,3</translation>
+    </message>
+    <message>
+        <source>place takes latitude,longitude in degrees (north and east positive), such as 47.4979,19.0402</source>
+        <translation>a place értéke szélesség,hosszúság fokban (észak és kelet pozitív), például 47.4979,19.0402</translation>
+    </message>
+    <message>
+        <source>%1 takes a time such as 23:00, or sunrise, sunset, civil-dawn or civil-dusk with an offset of at most 12 hours such as +15m or -1h30m</source>
+        <translation>a(z) %1 értéke időpont, például 23:00, vagy sunrise, sunset, civil-dawn, civil-dusk legfeljebb 12 órás eltolással, például +15m vagy -1h30m</translation>
+    </message>
+    <message>
+        <source>rows takes rows and ranges of rows such as 2-44..2-50 or 1-05,1-07</source>
+        <translation>a rows értéke sorok és sortartományok, például 2-44..2-50 vagy 1-05,1-07</translation>
+    </message>
+    <message>
+        <source>rows names a row twice</source>
+        <translation>a rows egy sort kétszer nevez meg</translation>
+    </message>
+    <message>
+        <source>unknown key %1</source>
+        <translation>ismeretlen kulcs: %1</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>hiányzik: %1</translation>
+    </message>
+    <message>
+        <source>rules %1 and %2 both name row %3</source>
+        <translation>a(z) %1. és a(z) %2. szabály is a(z) %3 sort nevezi meg</translation>
+    </message>
+    <message>
+        <source>the rule %1 needs %2 rows for the week of %3, and names %4</source>
+        <translation>a(z) %1 szabálynak %2 sor kell a(z) %3 hetére, de csak %4 sort nevez meg</translation>
+    </message>
+    <message>
+        <source>the sun&apos;s %1 falls on another day</source>
+        <translation>a nap %1 eseménye másik napra esik</translation>
+    </message>
+    <message>
+        <source>the sun does not set</source>
+        <translation>a nap nem nyugszik le</translation>
+    </message>
+    <message>
+        <source>the sun does not rise</source>
+        <translation>a nap nem kel fel</translation>
+    </message>
+    <message>
+        <source>the sky stays lighter than civil dusk</source>
+        <translation>az ég világosabb marad a polgári alkonynál</translation>
+    </message>
+    <message>
+        <source>the sky stays darker than civil dawn</source>
+        <translation>az ég sötétebb marad a polgári hajnalnál</translation>
+    </message>
+    <message>
+        <source>the off time comes before the on time</source>
+        <translation>a kikapcsolás a bekapcsolás előtt van</translation>
+    </message>
+    <message>
+        <source>on for longer than 65535 s</source>
+        <translation>65535 mp-nél tovább lenne bekapcsolva</translation>
+    </message>
+    <message>
+        <source>%1: capped at 65535 s, %2</source>
+        <translation>%1: 65535 mp-re rövidítve, %2</translation>
+    </message>
+    <message>
+        <source>%1: left out, %2</source>
+        <translation>%1: kihagyva, %2</translation>
+    </message>
+</context>
+<context>
     <name>vv::TMyForm</name>
     <message>
         <source>Verify failed: the device did not store what the PC sent.</source>
