@@ -872,6 +872,63 @@
     </message>
 </context>
 <context>
+    <name>vv::SunCli</name>
+    <message>
+        <source>--zone %1 is not a time zone the system knows, such as Europe/Budapest</source>
+        <translation>a --zone %1 nem ismert időzóna; ilyen például: Europe/Budapest</translation>
+    </message>
+    <message>
+        <source>--%1 takes a date YYYY-MM-DD</source>
+        <translation>a --%1 értéke dátum: ÉÉÉÉ-HH-NN</translation>
+    </message>
+    <message>
+        <source>--times takes no files, --rule or --week</source>
+        <translation>a --times mellé nem kell fájl, --rule vagy --week</translation>
+    </message>
+    <message>
+        <source>--times needs --place LAT,LON</source>
+        <translation>a --times mellé --place SZÉLESSÉG,HOSSZÚSÁG kell</translation>
+    </message>
+    <message>
+        <source>--days takes a number 1 to %1</source>
+        <translation>a --days értéke 1 és %1 közötti szám</translation>
+    </message>
+    <message>
+        <source>--csv, --place, --from and --days go with --times</source>
+        <translation>a --csv, --place, --from és --days a --times mellé való</translation>
+    </message>
+    <message>
+        <source>sun needs IN.dat OUT.dat, or --times</source>
+        <translation>a sun parancsnak BE.dat KI.dat kell, vagy --times</translation>
+    </message>
+    <message>
+        <source>sun needs at least one --rule</source>
+        <translation>a sun parancsnak legalább egy --rule kell</translation>
+    </message>
+    <message>
+        <source>--rule %1: %2</source>
+        <translation>--rule %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the program file %1</source>
+        <translation>a(z) %1 programfájl nem olvasható</translation>
+    </message>
+    <message>
+        <source>nothing written</source>
+        <translation>semmi sem íródott ki</translation>
+    </message>
+    <message numerus="yes">
+        <source>the week of %1 written into %n row(s)</source>
+        <translation>
+            <numerusform>a(z) %1 kezdetű hét %n sorba írva</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>date        sunrise   sunset    dawn      dusk</source>
+        <translation>dátum       napkelte  napnyugta hajnal    alkony</translation>
+    </message>
+</context>
+<context>
     <name>vv::SunRule</name>
     <message>
         <source>&quot;%1&quot; is not key=value</source>
