@@ -369,11 +369,15 @@
     </message>
     <message>
         <source>unknown key %1 (port, programs and from-YYYY-MM-DD are known)</source>
-        <translation>ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN)</translation>
+        <translation type="vanished">ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN)</translation>
     </message>
     <message>
         <source>names no device</source>
         <translation>egy eszközt sem nevez meg</translation>
+    </message>
+    <message>
+        <source>unknown key %1 (port, programs, from-YYYY-MM-DD and sun are known)</source>
+        <translation>ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN, sun)</translation>
     </message>
 </context>
 <context>
@@ -568,6 +572,10 @@
         <source>%1: the clock was not taken</source>
         <translation>%1: a készülék nem fogadta el az időt</translation>
     </message>
+    <message>
+        <source>sun row %1: %2</source>
+        <translation>napos sor %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>vv::InfoPanel</name>
@@ -644,6 +652,14 @@
     <message>
         <source>Record a byte &amp;trace of each command</source>
         <translation>Minden parancs &amp;bájtnaplójának rögzítése</translation>
+    </message>
+    <message>
+        <source>&amp;Sun times…</source>
+        <translation>&amp;Napidők…</translation>
+    </message>
+    <message>
+        <source>Sun rows of this w&amp;eek</source>
+        <translation>E h&amp;ét napos sorai</translation>
     </message>
 </context>
 <context>
@@ -847,6 +863,10 @@
         <source>Programs of the bank</source>
         <translation>A bank programjai</translation>
     </message>
+    <message>
+        <source>Computed from the sun&apos;s times</source>
+        <translation>A nap járásából számítva</translation>
+    </message>
 </context>
 <context>
     <name>vv::ReportCommands</name>
@@ -1012,6 +1032,80 @@
     </message>
 </context>
 <context>
+    <name>vv::SunTimesDialog</name>
+    <message>
+        <source>Sun times</source>
+        <translation>Napidők</translation>
+    </message>
+    <message>
+        <source>&amp;Outputs:</source>
+        <translation>&amp;Kimenetek:</translation>
+    </message>
+    <message>
+        <source>&amp;Place (latitude, longitude; north and east positive):</source>
+        <translation>&amp;Hely (szélesség, hosszúság; észak és kelet pozitív):</translation>
+    </message>
+    <message>
+        <source>O&amp;n (23:00, or sunrise, sunset, civil-dawn, civil-dusk with +/- an offset):</source>
+        <translation>&amp;Be (23:00, vagy sunrise, sunset, civil-dawn, civil-dusk +/- eltolással):</translation>
+    </message>
+    <message>
+        <source>O&amp;ff:</source>
+        <translation>K&amp;i:</translation>
+    </message>
+    <message>
+        <source>&amp;Rows of the rule (replaced):</source>
+        <translation>A szabály &amp;sorai (felülíródnak):</translation>
+    </message>
+    <message>
+        <source>&amp;Week of:</source>
+        <translation>&amp;Hét napja:</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Be</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Ki</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Időtartam</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Megjegyzés</translation>
+    </message>
+    <message>
+        <source>The week, in the time zone %1:</source>
+        <translation>A hét, a(z) %1 időzónában:</translation>
+    </message>
+    <message>
+        <source>The year:</source>
+        <translation>Az év:</translation>
+    </message>
+    <message>
+        <source>The week needs %1 rows; the rule names %2.</source>
+        <translation>A héthez %1 sor kell; a szabály %2 sort nevez meg.</translation>
+    </message>
+</context>
+<context>
+    <name>vv::SunYearPlot</name>
+    <message>
+        <source>computing the year…</source>
+        <translation>az év számítása…</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>be</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>ki</translation>
+    </message>
+</context>
+<context>
     <name>vv::TMyForm</name>
     <message>
         <source>Verify failed: the device did not store what the PC sent.</source>
@@ -1106,6 +1200,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>The port %1 cannot be opened: %2</source>
         <translation>A(z) %1 port nem nyitható meg: %2</translation>
+    </message>
+    <message>
+        <source>No sun rule is kept for this program file: set one with Sun times.</source>
+        <translation>Ehhez a programfájlhoz nincs napos szabály: a Napidők menüponttal adhat meg egyet.</translation>
+    </message>
+    <message>
+        <source>computed from the sun</source>
+        <translation>a nap járásából számítva</translation>
     </message>
 </context>
 <context>
