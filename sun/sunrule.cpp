@@ -388,22 +388,13 @@ QStringList SunWeekNotes(const SunWeek &week)
         QString why;
         if (day.missing) {
             const bool up = day.sunStays == SunStays::Up;
-            switch (*day.missing) {
-            case SunEvent::Sunrise:
-            case SunEvent::Sunset:
-                why = day.sunStays == SunStays::Crosses ? SunRuleText::tr("the sun's %1 falls on another day")
-                                                              .arg(EventName(*day.missing))
-                      : up ? SunRuleText::tr("the sun does not set")
-                           : SunRuleText::tr("the sun does not rise");
-                break;
-            case SunEvent::CivilDawn:
-            case SunEvent::CivilDusk:
-                why = day.sunStays == SunStays::Crosses ? SunRuleText::tr("the sun's %1 falls on another day")
-                                                              .arg(EventName(*day.missing))
-                      : up ? SunRuleText::tr("the sky stays lighter than civil dusk")
-                           : SunRuleText::tr("the sky stays darker than civil dawn");
-                break;
-            }
+            const bool civil = *day.missing == SunEvent::CivilDawn || *day.missing == SunEvent::CivilDusk;
+            why = day.sunStays == SunStays::Crosses
+                      ? SunRuleText::tr("the sun's %1 falls on another day").arg(EventName(*day.missing))
+                  : up ? (civil ? SunRuleText::tr("the sky stays lighter than civil dusk")
+                                : SunRuleText::tr("the sun does not set"))
+                       : (civil ? SunRuleText::tr("the sky stays darker than civil dawn")
+                                : SunRuleText::tr("the sun does not rise"));
         } else if (day.outcome == SunDayOutcome::LeftOut) {
             why = SunRuleText::tr("the off time comes before the on time");
         } else {
