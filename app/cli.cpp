@@ -11,6 +11,7 @@
 #include "filecli.h"
 #include "fleetcli.h"
 #include "interruption.h"
+#include "suncli.h"
 
 #include "base/textreader.h"
 #include "base/version.h"
@@ -76,6 +77,15 @@ const OptionInfo kOptions[] = {
     {"into", "BASE.dat", "Start from the programs of BASE.dat instead of 100 empty slots."},
     {"separator", "C",
      "The field separator of --csv: ',' (default), or ';' for spreadsheets of a locale with a decimal comma."},
+    {"rule", "RULE",
+     "A sun rule, such as outputs=2,3;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50 "
+     "(quoted for the shell); given again for more rules."},
+    {"week", "YYYY-MM-DD", "A day of the week to compute (default: today)."},
+    {"zone", "ZONE", "The time zone of the times, such as Europe/Budapest (default: the PC's)."},
+    {"times", "", "Print the sun's times instead of writing a program file."},
+    {"place", "LAT,LON", "With --times: latitude and longitude in degrees, north and east positive."},
+    {"from", "YYYY-MM-DD", "With --times: the first day (default: today)."},
+    {"days", "N", "With --times: how many days (default 7)."},
 };
 
 struct CommandInfo {
@@ -174,6 +184,14 @@ const CommandInfo kCommands[] = {
      "when all agree, 3 when any differs.",
      {"csv"},
      runDiff},
+    {"sun",
+     "[IN.dat OUT.dat]",
+     "Write OUT.dat as IN.dat with each rule's rows replaced by the week's programs of the rule: on and off at "
+     "fixed times or at sunrise, sunset, civil dawn or civil dusk with an offset, in the local time of ZONE. "
+     "Days the device cannot switch as written are capped at 65535 s or left out, and told. With --times: "
+     "the sun's times of a place, one line a day.",
+     {"rule", "week", "zone", "times", "place", "from", "days", "csv"},
+     runSun},
     {"fleet status",
      nullptr,
      "Read every device's programs named in the devices file and compare them with the program file due on "
@@ -487,8 +505,11 @@ int RunCommandLine(const QStringList &arguments)
     parser.addOption(quiet);
     parser.addOption(verbose);
     addCommandOptions(parser, *command);
+    // Files in brackets are optional: the command checks them itself.
+    const bool filesOptional = command->fileArgument && *command->fileArgument == '[';
     const QStringList fileArguments =
-        command->fileArgument ? QString::fromLatin1(command->fileArgument).split(QLatin1Char(' ')) : QStringList();
+        command->fileArgument && !filesOptional ? QString::fromLatin1(command->fileArgument).split(QLatin1Char(' '))
+                                                : QStringList();
     for (const QString &fileArgument : fileArguments)
         parser.addPositionalArgument(fileArgument, QStringLiteral("The file."));
 
@@ -508,7 +529,7 @@ int RunCommandLine(const QStringList &arguments)
             wanted > 1
                 ? QStringLiteral("%1 needs %2").arg(QLatin1String(command->name), fileArguments.join(QLatin1Char(' ')))
                 : QStringLiteral("%1 needs a file name").arg(QLatin1String(command->name)));
-    if (positional.size() > wanted)
+    if (positional.size() > wanted && !filesOptional)
         return usageError(QStringLiteral("unexpected argument %1").arg(positional.value(wanted)));
     if (takesOption(*command, "port") && parser.isSet(QStringLiteral("port"))
         && parser.value(QStringLiteral("port")).isEmpty())

@@ -5,6 +5,7 @@
 #include "consoleui.h"
 #include "interruption.h"
 
+#include "base/codepage.h"
 #include "base/csvwriter.h"
 #include "core/appstate.h"
 #include "core/devicesfile.h"
@@ -12,6 +13,7 @@
 #include "device/portidentity.h"
 #include "device/portmap.h"
 #include "fleet/fleet.h"
+#include "programs/listrow.h"
 #include "programs/schedulereport.h"
 
 #include <QCoreApplication>
@@ -144,6 +146,19 @@ void PrintNotes(const FleetDevice &device, const QStringList &notes)
         printError(device.name + QStringLiteral(": ") + note);
 }
 
+// The rows the device's sun rules computed, as the program list shows them,
+// so that a dry run shows what would be sent.
+QStringList SunRowLines(const AppState &state, const FleetDeviceWork &w)
+{
+    QStringList lines;
+    for (int slot : w.sunRows) {
+        lines << Texts::tr("sun row %1: %2")
+                     .arg(QString::fromStdString(BankRowName(slot)),
+                          FromCp1250(ListRow(w.programs[size_t(slot)], slot, state.Display, state.Texts)).trimmed());
+    }
+    return lines;
+}
+
 // The run of the options, with every port followed by the stop signal's
 // guard, and the work ended by its stop signal.
 FleetRun GuardedRun(const FleetOptions &options)
@@ -260,7 +275,7 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
     const int signal = ServeFleetSync(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
-        PrintNotes(*w.device, w.notes);
+        PrintNotes(*w.device, options.run.dryRun ? w.notes + SunRowLines(state, w) : w.notes);
         failed |= w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed;
         fileError |= w.state == FleetDeviceState::Error;
         wouldUpload |= w.action == FleetSyncAction::WouldUpload;

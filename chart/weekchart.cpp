@@ -30,6 +30,9 @@ bool StartsDuring(const Firing &a, const Firing &b)
 }
 
 const QColor kFindingColour(0xD0, 0x00, 0x00);
+// The sun rows' mark: a small sun, outlined so that it shows on any bar.
+const QColor kSunColour(0xFF, 0xC8, 0x00);
+const QColor kSunOutline(0x80, 0x50, 0x00);
 
 QFont ChartFont(int pixels)
 {
@@ -223,6 +226,12 @@ void WeekChart::layout(const QRectF &area)
     }
 }
 
+void WeekChart::setSunSlots(const std::set<int> &programs, const QString &label)
+{
+    m_sunSlots = programs;
+    m_sunLabel = label;
+}
+
 void WeekChart::paint(QPainter &painter) const
 {
     painter.save();
@@ -301,6 +310,13 @@ void WeekChart::paint(QPainter &painter) const
         const QPointF triangle[] = {tip, tip + QPointF(-4, -5), tip + QPointF(4, -5)};
         painter.drawPolygon(triangle, 3);
     }
+    // Sun rows: a small sun over the start of each bar.
+    painter.setPen(QPen(kSunOutline, 1));
+    painter.setBrush(kSunColour);
+    for (const Bar &bar : m_bars) {
+        if (m_sunSlots.count(m_firings[size_t(bar.firing)].slot) != 0)
+            painter.drawEllipse(QPointF(bar.rect.left() + 4, bar.rect.center().y()), 3.5, 3.5);
+    }
     if (m_timeLabels)
         paintTimeLabels(painter);
     painter.setClipping(false);
@@ -325,6 +341,15 @@ void WeekChart::paint(QPainter &painter) const
         painter.setBrush(Qt::NoBrush);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(x + 23, y - 2, 200, 14), Qt::AlignLeft | Qt::AlignVCenter, m_findingsLabel);
+        x += 23 + painter.fontMetrics().horizontalAdvance(m_findingsLabel) + 14;
+    }
+    if (!m_sunSlots.empty() && !m_sunLabel.isEmpty()) {
+        painter.setPen(QPen(kSunOutline, 1));
+        painter.setBrush(kSunColour);
+        painter.drawEllipse(QPointF(x + 5, y + 5), 4.5, 4.5);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x + 14, y - 2, 300, 14), Qt::AlignLeft | Qt::AlignVCenter, m_sunLabel);
     }
     painter.restore();
 }

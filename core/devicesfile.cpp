@@ -2,6 +2,7 @@
 #include "core/devicesfile.h"
 
 #include "core/networkport.h"
+#include "sun/sunrule.h"
 
 #include "base/textreader.h"
 
@@ -140,8 +141,16 @@ std::optional<DevicesFile> ReadDevicesFile(const QString &path, DevicesFileError
             if (same != device.switches.end())
                 return fail(number, Texts::tr("%1 is given twice").arg(key));
             device.switches.push_back({day, value});
+        } else if (key == QLatin1String("sun")) {
+            // A rule that cannot be read would leave the lights as they
+            // are all season: refused here, with its line.
+            const SunRuleParse rule = ParseSunRule(value);
+            if (!rule.rule)
+                return fail(number, QStringLiteral("sun: ") + rule.problem);
+            device.sunRules.push_back(*rule.rule);
         } else {
-            return fail(number, Texts::tr("unknown key %1 (port, programs and from-YYYY-MM-DD are known)").arg(key));
+            return fail(number,
+                        Texts::tr("unknown key %1 (port, programs, from-YYYY-MM-DD and sun are known)").arg(key));
         }
     }
     if (const std::optional<DevicesFileError> incomplete = sectionComplete())

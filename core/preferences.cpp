@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <cerrno>
 
@@ -13,6 +15,14 @@ const QString kVerifyAfterUpload = QStringLiteral("upload/verify");
 const QString kTraceCommands = QStringLiteral("device/trace");
 const QString kBackupBeforeUpload = QStringLiteral("upload/backup");
 const QString kWeekViewGeometry = QStringLiteral("WeekView/geometry");
+
+// One key per program file: its absolute path with '/' and the ini's
+// own signs percent-encoded, so that the key stays one key.
+QString SunRulesKey(const QString &programFile)
+{
+    return QStringLiteral("SunRules/")
+           + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(programFile).absoluteFilePath()));
+}
 } // namespace
 
 QString PreferencesPath()
@@ -67,6 +77,16 @@ SaveResult Preferences::setValue(const QString &key, const QVariant &value)
         return {SaveProblem::System, EIO, m_path};
     MakeParentFolder(m_path);
     return SaveFileBytes(m_path, copy.readAll());
+}
+
+QStringList Preferences::sunRules(const QString &programFile) const
+{
+    return value(SunRulesKey(programFile)).toStringList();
+}
+
+SaveResult Preferences::setSunRules(const QString &programFile, const QStringList &rules)
+{
+    return setValue(SunRulesKey(programFile), rules);
 }
 
 bool Preferences::traceCommands() const

@@ -14,6 +14,7 @@
 #include "device/forwardingbackend.h"
 #include "device/seriallink.h"
 #include "programs/programcompare.h"
+#include "sun/sunrule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -359,6 +360,29 @@ int ServeSideBySide(size_t count, int jobs, const std::function<void(size_t)> &w
     return stopped;
 }
 
+namespace {
+
+// The due file's sun rows computed for the week of the day, in the PC's
+// zone, so that the daily run keeps them within a day of the sun; rules that
+// cannot be computed together make the file an error, as an unreadable one.
+void addSunRows(FleetDeviceWork &w, const QDate &day)
+{
+    if (w.device->sunRules.empty())
+        return;
+    const SunApplied applied = ApplySunRules(w.programs, w.device->sunRules, day, QTimeZone::systemTimeZone());
+    if (!applied.ok) {
+        w.fileRead = false;
+        w.notes << applied.problem;
+        w.state = FleetDeviceState::Error;
+        return;
+    }
+    w.sunRows = applied.rows;
+    for (const SunWeek &week : applied.weeks)
+        w.notes << SunWeekNotes(week);
+}
+
+} // namespace
+
 std::vector<FleetDeviceWork> PrepareFleetWork(const AppState &base, const DevicesFile &file, const QDate &day)
 {
     std::vector<FleetDeviceWork> work(file.devices.size());
@@ -373,6 +397,7 @@ std::vector<FleetDeviceWork> PrepareFleetWork(const AppState &base, const Device
         w.fileRead = LoadProgramFileFrom(state, ui, ProgramFilePath(file, w.file)) == LoadOutcome::Loaded;
         if (w.fileRead) {
             w.programs = state.Programs;
+            addSunRows(w, day);
         } else {
             w.notes << ui.messages << Texts::tr("cannot read %1").arg(w.file);
             w.state = FleetDeviceState::Error;

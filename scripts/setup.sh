@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools
   libgtest-dev libgmock-dev
+  liberfa-dev
   xvfb xauth
   fonts-dejavu-core
   ser2net python3-serial systemd

@@ -377,7 +377,7 @@
     </message>
     <message>
         <source>unknown key %1 (port, programs and from-YYYY-MM-DD are known)</source>
-        <translation>ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN)</translation>
+        <translation type="vanished">ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN)</translation>
     </message>
     <message>
         <source>names no device</source>
@@ -386,6 +386,10 @@
     <message>
         <source>%1: a comment takes a line of its own</source>
         <translation>%1: a megjegyzés külön sorba való</translation>
+    </message>
+    <message>
+        <source>unknown key %1 (port, programs, from-YYYY-MM-DD and sun are known)</source>
+        <translation>ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN, sun)</translation>
     </message>
 </context>
 <context>
@@ -638,6 +642,10 @@
         <source>; its upload was cut off</source>
         <translation>; a feltöltése megszakadt</translation>
     </message>
+    <message>
+        <source>sun row %1: %2</source>
+        <translation>napos sor %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>vv::InfoPanel</name>
@@ -718,6 +726,14 @@
     <message>
         <source>Record a byte &amp;trace of each command</source>
         <translation>Minden parancs &amp;bájtnaplójának rögzítése</translation>
+    </message>
+    <message>
+        <source>&amp;Sun times…</source>
+        <translation>&amp;Napidők…</translation>
+    </message>
+    <message>
+        <source>Sun rows of this w&amp;eek</source>
+        <translation>E h&amp;ét napos sorai</translation>
     </message>
 </context>
 <context>
@@ -959,6 +975,10 @@
         <source>Programs of the bank</source>
         <translation>A bank programjai</translation>
     </message>
+    <message>
+        <source>Computed from the sun&apos;s times</source>
+        <translation>A nap járásából számítva</translation>
+    </message>
 </context>
 <context>
     <name>vv::ReportCommands</name>
@@ -981,6 +1001,220 @@
     <message>
         <source>Export</source>
         <translation>Exportálás</translation>
+    </message>
+</context>
+<context>
+    <name>vv::SunCli</name>
+    <message>
+        <source>--zone %1 is not a time zone the system knows, such as Europe/Budapest</source>
+        <translation>a --zone %1 nem ismert időzóna; ilyen például: Europe/Budapest</translation>
+    </message>
+    <message>
+        <source>--%1 takes a date YYYY-MM-DD</source>
+        <translation>a --%1 értéke dátum: ÉÉÉÉ-HH-NN</translation>
+    </message>
+    <message>
+        <source>--times takes no files, --rule or --week</source>
+        <translation>a --times mellé nem kell fájl, --rule vagy --week</translation>
+    </message>
+    <message>
+        <source>--times needs --place LAT,LON</source>
+        <translation>a --times mellé --place SZÉLESSÉG,HOSSZÚSÁG kell</translation>
+    </message>
+    <message>
+        <source>--days takes a number 1 to %1</source>
+        <translation>a --days értéke 1 és %1 közötti szám</translation>
+    </message>
+    <message>
+        <source>--csv, --place, --from and --days go with --times</source>
+        <translation>a --csv, --place, --from és --days a --times mellé való</translation>
+    </message>
+    <message>
+        <source>sun needs IN.dat OUT.dat, or --times</source>
+        <translation>a sun parancsnak BE.dat KI.dat kell, vagy --times</translation>
+    </message>
+    <message>
+        <source>sun needs at least one --rule</source>
+        <translation>a sun parancsnak legalább egy --rule kell</translation>
+    </message>
+    <message>
+        <source>--rule %1: %2</source>
+        <translation>--rule %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the program file %1</source>
+        <translation>a(z) %1 programfájl nem olvasható</translation>
+    </message>
+    <message>
+        <source>nothing written</source>
+        <translation>semmi sem íródott ki</translation>
+    </message>
+    <message numerus="yes">
+        <source>the week of %1 written into %n row(s)</source>
+        <translation>
+            <numerusform>a(z) %1 kezdetű hét %n sorba írva</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>date        sunrise   sunset    dawn      dusk</source>
+        <translation>dátum       napkelte  napnyugta hajnal    alkony</translation>
+    </message>
+</context>
+<context>
+    <name>vv::SunRule</name>
+    <message>
+        <source>&quot;%1&quot; is not key=value</source>
+        <translation>„%1” nem kulcs=érték alakú</translation>
+    </message>
+    <message>
+        <source>%1 is given twice</source>
+        <translation>a(z) %1 kétszer szerepel</translation>
+    </message>
+    <message>
+        <source>outputs takes numbers 1 to 8, such as 2,3</source>
+        <translation>az outputs értéke 1 és 8 közötti számok, például 2,3</translation>
+    </message>
+    <message>
+        <source>place takes latitude,longitude in degrees (north and east positive), such as 47.4979,19.0402</source>
+        <translation>a place értéke szélesség,hosszúság fokban (észak és kelet pozitív), például 47.4979,19.0402</translation>
+    </message>
+    <message>
+        <source>%1 takes a time such as 23:00, or sunrise, sunset, civil-dawn or civil-dusk with an offset of at most 12 hours such as +15m or -1h30m</source>
+        <translation>a(z) %1 értéke időpont, például 23:00, vagy sunrise, sunset, civil-dawn, civil-dusk legfeljebb 12 órás eltolással, például +15m vagy -1h30m</translation>
+    </message>
+    <message>
+        <source>rows takes rows and ranges of rows such as 2-44..2-50 or 1-05,1-07</source>
+        <translation>a rows értéke sorok és sortartományok, például 2-44..2-50 vagy 1-05,1-07</translation>
+    </message>
+    <message>
+        <source>rows names a row twice</source>
+        <translation>a rows egy sort kétszer nevez meg</translation>
+    </message>
+    <message>
+        <source>unknown key %1</source>
+        <translation>ismeretlen kulcs: %1</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>hiányzik: %1</translation>
+    </message>
+    <message>
+        <source>rules %1 and %2 both name row %3</source>
+        <translation>a(z) %1. és a(z) %2. szabály is a(z) %3 sort nevezi meg</translation>
+    </message>
+    <message>
+        <source>the rule %1 needs %2 rows for the week of %3, and names %4</source>
+        <translation>a(z) %1 szabálynak %2 sor kell a(z) %3 hetére, de csak %4 sort nevez meg</translation>
+    </message>
+    <message>
+        <source>the sun&apos;s %1 falls on another day</source>
+        <translation>a nap %1 eseménye másik napra esik</translation>
+    </message>
+    <message>
+        <source>the sun does not set</source>
+        <translation>a nap nem nyugszik le</translation>
+    </message>
+    <message>
+        <source>the sun does not rise</source>
+        <translation>a nap nem kel fel</translation>
+    </message>
+    <message>
+        <source>the sky stays lighter than civil dusk</source>
+        <translation>az ég világosabb marad a polgári alkonynál</translation>
+    </message>
+    <message>
+        <source>the sky stays darker than civil dawn</source>
+        <translation>az ég sötétebb marad a polgári hajnalnál</translation>
+    </message>
+    <message>
+        <source>the off time comes before the on time</source>
+        <translation>a kikapcsolás a bekapcsolás előtt van</translation>
+    </message>
+    <message>
+        <source>on for longer than 65535 s</source>
+        <translation>65535 mp-nél tovább lenne bekapcsolva</translation>
+    </message>
+    <message>
+        <source>%1: capped at 65535 s, %2</source>
+        <translation>%1: 65535 mp-re rövidítve, %2</translation>
+    </message>
+    <message>
+        <source>%1: left out, %2</source>
+        <translation>%1: kihagyva, %2</translation>
+    </message>
+</context>
+<context>
+    <name>vv::SunTimesDialog</name>
+    <message>
+        <source>Sun times</source>
+        <translation>Napidők</translation>
+    </message>
+    <message>
+        <source>&amp;Outputs:</source>
+        <translation>&amp;Kimenetek:</translation>
+    </message>
+    <message>
+        <source>&amp;Place (latitude, longitude; north and east positive):</source>
+        <translation>&amp;Hely (szélesség, hosszúság; észak és kelet pozitív):</translation>
+    </message>
+    <message>
+        <source>O&amp;n (23:00, or sunrise, sunset, civil-dawn, civil-dusk with +/- an offset):</source>
+        <translation>&amp;Be (23:00, vagy sunrise, sunset, civil-dawn, civil-dusk +/- eltolással):</translation>
+    </message>
+    <message>
+        <source>O&amp;ff:</source>
+        <translation>K&amp;i:</translation>
+    </message>
+    <message>
+        <source>&amp;Rows of the rule (replaced):</source>
+        <translation>A szabály &amp;sorai (felülíródnak):</translation>
+    </message>
+    <message>
+        <source>&amp;Week of:</source>
+        <translation>&amp;Hét napja:</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Be</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Ki</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Időtartam</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Megjegyzés</translation>
+    </message>
+    <message>
+        <source>The week, in the time zone %1:</source>
+        <translation>A hét, a(z) %1 időzónában:</translation>
+    </message>
+    <message>
+        <source>The year:</source>
+        <translation>Az év:</translation>
+    </message>
+    <message>
+        <source>The week needs %1 rows; the rule names %2.</source>
+        <translation>A héthez %1 sor kell; a szabály %2 sort nevez meg.</translation>
+    </message>
+</context>
+<context>
+    <name>vv::SunYearPlot</name>
+    <message>
+        <source>computing the year…</source>
+        <translation>az év számítása…</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>be</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>ki</translation>
     </message>
 </context>
 <context>
@@ -1086,6 +1320,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>A transfer is running. Stop it and end the session?</source>
         <translation>Átvitel van folyamatban. Leállítja, és befejezi a munkamenetet?</translation>
+    </message>
+    <message>
+        <source>No sun rule is kept for this program file: set one with Sun times.</source>
+        <translation>Ehhez a programfájlhoz nincs napos szabály: a Napidők menüponttal adhat meg egyet.</translation>
+    </message>
+    <message>
+        <source>computed from the sun</source>
+        <translation>a nap járásából számítva</translation>
     </message>
 </context>
 <context>

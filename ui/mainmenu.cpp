@@ -78,6 +78,8 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
     compareFile = addItem(fileMenu, "CompareFile1", QString());
     programsMenu->addSeparator();
     weekView = addItem(programsMenu, "WeekView1", QString());
+    sunTimes = addItem(programsMenu, "SunTimes1", QString());
+    sunAgain = addItem(programsMenu, "SunAgain1", QString());
     undo = addItem(programsMenu, "Undo1", QString());
     redo = addItem(programsMenu, "Redo1", QString());
 
@@ -158,6 +160,8 @@ void MainMenu::applyAddedCaptions()
     compareFile->setText(tr("&Compare with a file..."));
     restoreBackup->setText(tr("&Restore from a backup..."));
     weekView->setText(WithKey(tr("&Week view"), QKeySequence(Qt::Key_F6)));
+    sunTimes->setText(tr("&Sun times…"));
+    sunAgain->setText(tr("Sun rows of this w&eek"));
     undo->setText(WithKey(tr("&Undo"), QKeySequence(QKeySequence::Undo)));
     redo->setText(WithKey(tr("&Redo"), QKeySequence(QKeySequence::Redo)));
     verify->setText(tr("&Verify programs"));

@@ -108,6 +108,8 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     FillBackground(this, kTeal);
     m_history = new ProgramHistory(m_state, m_tableNotifier, this);
+    // A load or save may name another program file, with other sun rules.
+    connect(&m_tableNotifier, &ProgramTableNotifier::programsChanged, this, &TMyForm::showSunRows);
     m_history->followTitle([this] { return windowTitle(); },
                            [this](const QString &title) { QMainWindow::setWindowTitle(title); });
     buildWindow();
@@ -180,6 +182,8 @@ void TMyForm::connectMenus()
         {m_menu->compareFile, &TMyForm::compareFileClicked},
         {m_menu->restoreBackup, &TMyForm::restoreBackupClicked},
         {m_menu->weekView, &TMyForm::weekViewClicked},
+        {m_menu->sunTimes, &TMyForm::sunTimesClicked},
+        {m_menu->sunAgain, &TMyForm::sunAgainClicked},
         {m_menu->undo, &TMyForm::undoClicked},
         {m_menu->redo, &TMyForm::redoClicked},
         {m_menu->weekViewKey, &TMyForm::weekViewClicked},
@@ -504,6 +508,7 @@ void TMyForm::weekViewClicked()
         connect(m_weekView, &WeekView::printRequested, this, &TMyForm::printBanks);
         // The device reads or writes the table meanwhile: it stays as it is.
         m_weekView->setEditGate([this] { return !m_commands.deviceWorkRunning(); });
+        showSunRows();
     }
     m_weekView->show();
     m_weekView->raise();

@@ -323,6 +323,12 @@ void ProgramListScreen::FillList()
         const QSignalBlocker listSignals(m_list);
         m_list->clear();
         m_list->addItems(rows);
+        for (int k = 0; k < kBankSize; ++k) {
+            if (m_sunSlots.count(first + k) == 0)
+                continue;
+            m_list->item(k)->setBackground(QColor(0xFF, 0xF0, 0xC0));
+            m_list->item(k)->setToolTip(tr("Computed from the sun's times"));
+        }
         m_list->setCurrentRow(m_selectedRow, QItemSelectionModel::ClearAndSelect);
         m_list->scrollToItem(m_list->item(m_selectedRow));
     }

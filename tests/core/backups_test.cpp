@@ -204,6 +204,25 @@ TEST(PreferencesFile, BothSafeguardsAreOnUntilTurnedOffAndStayOff)
     EXPECT_EQ(QFileInfo(PreferencesPath()).fileName(), QStringLiteral("vorevudoder.ini"));
 }
 
+// Sun rules are kept per program file, whatever signs its path holds, and
+// a file's rules never answer for another's.
+TEST(PreferencesFile, SunRulesAreKeptBesideTheProgramFilesName)
+{
+    test::TempDir dir;
+    const QString ini = dir.path("vorevudoder.ini");
+    const QString yard = dir.path("yard light; [east]/a=b.dat");
+    const QStringList rules{QStringLiteral("outputs=2;place=47.5,19;on=sunset;off=sunrise;rows=2-44..2-50"),
+                            QStringLiteral("outputs=3;place=47.5,19;on=sunset;off=22:00;rows=2-01")};
+    {
+        Preferences preferences(ini);
+        ASSERT_TRUE(preferences.setSunRules(yard, rules).ok());
+    }
+    const Preferences later(ini);
+    EXPECT_EQ(later.sunRules(yard), rules);
+    EXPECT_TRUE(later.sunRules(dir.path("yard light; [east]/a.dat")).isEmpty());
+    EXPECT_TRUE(later.sunRules(dir.path("other.dat")).isEmpty());
+}
+
 // The preferences and the backups go to the user's configuration and data
 // folders, unless the working folder has its own, which then wins.
 TEST(StandardPlaces, TheWorkingFoldersOwnFilesWinOverTheUsersFolders)

@@ -31,6 +31,8 @@ TEST_F(DevicesFileTest, ReadsSectionsInTheFilesOrderWithTheirDatedFiles)
                                                  "from-2027-01-04=hall-term.dat\n"
                                                  "programs=sub/hall-term.dat\n"
                                                  "from-2026-12-21=hall-holidays.dat\n"
+                                                 "sun=outputs=2;place=47.5,19;on=sunset;off=sunrise;rows=2-44..2-50\n"
+                                                 "sun = outputs=3;place=47.5,19;on=sunset;off=22:00;rows=2-01\n"
                                                  "\x1a[ignored]\n");
     ASSERT_TRUE(file) << error.line << ": " << error.message.toStdString();
     ASSERT_EQ(file->devices.size(), 2u);
@@ -43,6 +45,9 @@ TEST_F(DevicesFileTest, ReadsSectionsInTheFilesOrderWithTheirDatedFiles)
     EXPECT_EQ(hall.port, QStringLiteral("COM2"));
     ASSERT_EQ(hall.switches.size(), 2u);
     EXPECT_EQ(hall.switches[0].from, QDate(2026, 12, 21)) << "sorted by day";
+    ASSERT_EQ(hall.sunRules.size(), 2u);
+    EXPECT_EQ(hall.sunRules[0].rows.size(), 7u);
+    EXPECT_EQ(hall.sunRules[1].outputs, 0b100);
     EXPECT_EQ(ProgramFilePath(*file, hall.programs), dir.path("sub/hall-term.dat"));
     EXPECT_EQ(ProgramFilePath(*file, QStringLiteral("/abs/x.dat")), QStringLiteral("/abs/x.dat"));
 }
@@ -91,6 +96,8 @@ TEST_F(DevicesFileTest, RefusesWhatWouldSilentlyLoseADeviceWithItsLine)
         {"[a]\nport=/dev/ttyUSB0\t# hall\nprograms=a.dat\n", 2, "a comment takes a line of its own"},
         {"[a]\nCOM1\n", 2, "key=value"},
         {"# nothing\n", 0, "names no device"},
+        {"[a]\nport=COM1\nprograms=a.dat\nsun=outputs=2;place=99,19;on=sunset;off=sunrise;rows=1-01\n", 4,
+         "sun: place"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

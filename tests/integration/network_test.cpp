@@ -9,6 +9,7 @@
 #include "programs/programfile.h"
 
 #include "programs/programcompare.h"
+#include "sun/sunrule.h"
 
 #include "support/bytes.h"
 #include "support/emulatorprocess.h"
@@ -475,6 +476,32 @@ TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.out.contains(QString::fromStdString("gym," + port(0, true) + ",nothing-here.dat,error,")))
         << missing.out.toStdString();
+}
+
+// A device with a sun rule is compared with, and sent, its due file with
+// the rule's rows computed for the week of the day served.
+TEST_F(Fleet, SyncSendsTheDueFileWithItsSunRowsOfTheWeek)
+{
+    const QString rule =
+        QStringLiteral("outputs=2;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50");
+    work.write("sun.devices", "[gym]\nport=" + port(0, true) + "\nprograms=week.dat\nsun=" + rule.toStdString() + "\n");
+    const QStringList sync{QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--devices"),
+                           QStringLiteral("sun.devices"), QStringLiteral("--on"), QStringLiteral("2030-01-15"),
+                           QStringLiteral("--csv")};
+    const Outcome dry = run(sync + QStringList{QStringLiteral("--dry-run")});
+    EXPECT_EQ(dry.exitCode, 3) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.contains(QStringLiteral(",week.dat,differ,would-upload"))) << dry.out.toStdString();
+    // The dry run shows the rows it would send.
+    for (int row = 44; row <= 50; ++row)
+        EXPECT_TRUE(dry.err.contains(QStringLiteral("gym: sun row 2-%1: ").arg(row))) << dry.err.toStdString();
+
+    const Outcome synced = run(sync);
+    EXPECT_EQ(synced.exitCode, 0) << synced.err.toStdString();
+    ProgramTable expected = test::WideRangeTable();
+    ASSERT_TRUE(ApplySunRules(expected, {*ParseSunRule(rule).rule}, QDate(2030, 1, 15), QTimeZone::systemTimeZone())
+                    .ok);
+    EXPECT_EQ(memory(0)->image, test::ImageOf(expected));
+    EXPECT_EQ(run(sync).exitCode, 0) << "agrees afterwards";
 }
 
 TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)

@@ -52,6 +52,10 @@ public:
     void setTimeLabels(bool on);
     // The programs drawn with a stronger outline.
     void setSelectedSlots(const std::set<int> &programs);
+    // The programs whose rows a sun rule computes: a small sun marks the
+    // start of their bars, and the legend names the mark with `label`.
+    void setSunSlots(const std::set<int> &programs, const QString &label);
+    const std::set<int> &sunSlots() const { return m_sunSlots; }
 
     // Places the chart in `area` and computes where every bar goes.
     void layout(const QRectF &area);
@@ -118,6 +122,8 @@ private:
     int m_from = 0;
     int m_to = kSecondsPerDay;
     std::set<int> m_selected;
+    std::set<int> m_sunSlots;
+    QString m_sunLabel;
     bool m_timeLabels = false;
     QStringList m_dayNames;
     QString m_findingsLabel;

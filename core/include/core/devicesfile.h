@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "sun/sunrule.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,6 +25,9 @@ struct FleetDevice {
         QString file;
     };
     std::vector<Switch> switches;
+    // "sun=RULE" keys: rows of the due file computed for the week of the day
+    // served, in the order written.
+    std::vector<SunRule> sunRules;
     int line = 0;     // the line of the section's header, for messages
     int portLine = 0; // the line of its port
 };
@@ -47,11 +52,13 @@ struct DevicesFileError {
 //   port=rfc2217://10.0.0.5:2001
 //   programs=gym.dat
 //   from-2026-12-21=gym-holidays.dat
+//   sun=outputs=2;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50
 //
 // Blanks around names, keys and values are ignored. A network port must be
 // well formed (a host and a port from 1 to 65535, nothing after it), and no
-// port may carry a comment after it. `port` and `programs`
-// are required in every section; `from-YYYY-MM-DD` keys are optional. Any
+// port may carry a comment after it. `port` and `programs` are required in
+// every section; `from-YYYY-MM-DD` keys and `sun` rules (as ParseSunRule
+// reads them, any number) are optional. Any
 // other key, a key before the first section, a key or a dated day given
 // twice, a section named twice (in any letter case) and a name that cannot
 // be a folder's (empty, "." or "..", or holding / \ : or a control

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -55,6 +56,11 @@ public:
     // Sets a value and saves the file at once; the result tells whether it
     // was saved. A file that could not be read whole is not replaced.
     SaveResult setValue(const QString &key, const QVariant &value);
+
+    // The sun rules kept for a program file, by its absolute path, as
+    // rule lines; the window computes a later week again with them.
+    QStringList sunRules(const QString &programFile) const;
+    SaveResult setSunRules(const QString &programFile, const QStringList &rules);
 
     // The week view's window geometry as QWidget::saveGeometry gives it;
     // empty before it was first kept.

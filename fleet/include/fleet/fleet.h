@@ -48,8 +48,9 @@ enum class FleetSyncAction { None, Uploaded, WouldUpload, Failed, Skipped, Parti
 struct FleetDeviceWork {
     const FleetDevice *device = nullptr;
     QString file; // the due program file as the devices file names it
-    ProgramTable programs{};
+    ProgramTable programs{}; // the due file, its sun rows computed
     bool fileRead = false;
+    std::vector<int> sunRows; // the slots the device's sun rules wrote or emptied
     QStringList notes; // for standard error, in the order they arose
     FleetDeviceState state = FleetDeviceState::Error;
     int differing = 0; // for Agree and Differ: the programs that differ
@@ -82,7 +83,8 @@ int ServeSideBySide(size_t count, int jobs, const std::function<void(size_t)> &w
                     const std::function<void()> &stop = {});
 
 // The due program file of every device, read on this thread before any
-// device is served (the reader's messages are kept with the device).
+// device is served (the reader's messages are kept with the device), with
+// the rows of the device's sun rules computed for the week of the day.
 std::vector<FleetDeviceWork> PrepareFleetWork(const AppState &base, const DevicesFile &file, const QDate &day);
 
 // Each device's programs against its due file; report() gets each device's

@@ -60,6 +60,8 @@ public:
     QAction *openBank1 = nullptr;          // Program11, F4
     QAction *openBank2 = nullptr;          // Program21, F5
     QAction *weekView = nullptr;           // WeekView1
+    QAction *sunTimes = nullptr;           // SunTimes1
+    QAction *sunAgain = nullptr;           // SunAgain1
     QAction *undo = nullptr;               // Undo1
     QAction *redo = nullptr;               // Redo1
     QAction *setClock = nullptr;           // DtumldLetltse1

@@ -126,6 +126,11 @@ public:
     // asks whether COM1 should be that adapter, and maps it when so.
     void offerUsbAdapter(const std::vector<DetectedPort> &detected);
     void weekViewClicked();            // Programs > week view: the week at a glance (F6)
+    void sunTimesClicked();            // Programs > sun times: a sun rule's week into its rows
+    void sunAgainClicked();            // Programs > sun rows of this week: the kept rules computed again
+    // Marks the rows of the program file's kept sun rules in the list and
+    // the week view.
+    void showSunRows();
     void printClicked();               // File > print: the week and both banks, with a preview
     void printBanks(BankFilter banks); // the same for the banks the week view shows
     void exportClicked();              // File > export: CSV, PDF or PNG as the dialog's filter chose

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <set>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -44,6 +46,10 @@ public:
 
     EditorPanel *editor() const { return m_editor; }
 
+    // The slots a sun rule computes: their rows are shaded, from the next
+    // time the rows are shown.
+    void setSunSlots(const std::set<int> &programs) { m_sunSlots = programs; }
+
     // Handlers: each sets the wait code and nothing else.
     void ListaBox1Click();    // a row was selected
     void ListaButton1Click(); // delete the selected slot
@@ -78,6 +84,7 @@ private:
     QLabel *m_title;
     QLabel *m_heading;
     QListWidget *m_list;
+    std::set<int> m_sunSlots;
     QPushButton *m_store;
     QPushButton *m_delete;
     QPushButton *m_exit;
