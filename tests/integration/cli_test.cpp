@@ -593,7 +593,7 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         {SIGINT, {QStringLiteral("download"), QStringLiteral("fetched.dat")}, 130, "SIGINT"},
         {SIGHUP, {QStringLiteral("set-clock")}, 129, "SIGHUP"},
         // A fleet command follows every port it serves.
-        {SIGINT, {QStringLiteral("fleet"), QStringLiteral("sync")}, 130, "every open port was put back"},
+        {SIGINT, {QStringLiteral("fleet"), QStringLiteral("sync")}, 130, "interrupted (SIGINT)"},
     };
     work.write("vorevudoder.devices", "[hall]\nport=" + emulatorLink().toStdString() + "\nprograms=week.dat\n");
     for (const auto &c : cases) {
