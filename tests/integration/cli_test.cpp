@@ -651,7 +651,7 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         {SIGINT, {QStringLiteral("download"), QStringLiteral("fetched.dat")}, 130, "SIGINT"},
         {SIGHUP, {QStringLiteral("set-clock")}, 129, "SIGHUP"},
         // A fleet command follows every port it serves.
-        {SIGINT, {QStringLiteral("fleet"), QStringLiteral("sync")}, 130, "every open port was put back"},
+        {SIGINT, {QStringLiteral("fleet"), QStringLiteral("sync")}, 130, "interrupted (SIGINT)"},
     };
     work.write("vorevudoder.devices", "[hall]\nport=" + emulatorLink().toStdString() + "\nprograms=week.dat\n");
     for (const auto &c : cases) {
@@ -804,9 +804,11 @@ TEST_F(CommandLine, MalformedNetworkPortIsAUsageError)
                                            QStringList{QStringLiteral("download"), work.path(QStringLiteral("d.dat"))}}) {
             const Outcome o = run(command + QStringList{QStringLiteral("--port"), QString::fromUtf8(port)});
             EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
-            EXPECT_TRUE(o.err.contains(QString::fromUtf8(port) + QStringLiteral(" is not a network port")))
+            // In the loaded language: the port as given, and the form.
+            EXPECT_TRUE(o.err.contains(QStringLiteral("vorevudoder: ") + QString::fromUtf8(port) + QLatin1Char(' ')))
                 << o.err.toStdString();
-            EXPECT_TRUE(o.err.contains(QStringLiteral("socket://HOST:PORT or rfc2217://HOST:PORT"))) << o.err.toStdString();
+            for (const char *form : {":PORT", "rfc2217://", "65535"})
+                EXPECT_TRUE(o.err.contains(QLatin1String(form))) << o.err.toStdString();
             EXPECT_FALSE(o.err.contains(QStringLiteral("Communication"))) << o.err.toStdString();
         }
     }

@@ -241,9 +241,17 @@ TEST_F(NetworkPorts, UploadDownloadAndVerifyOverBothKinds)
 QString TracedBytes(const QString &trace)
 {
     const QRegularExpression line(QStringLiteral("  (sent    |received)  ([0-9a-f ]+)$"), QRegularExpression::MultilineOption);
+    // Runs of one direction as one line: how the milliseconds cut them
+    // into lines depends on the server's timing, not on the bytes.
     QString bytes;
-    for (const QRegularExpressionMatch &m : line.globalMatch(trace))
-        bytes += m.captured(1).trimmed() + QLatin1Char(' ') + m.captured(2) + QLatin1Char('\n');
+    QString direction;
+    for (const QRegularExpressionMatch &m : line.globalMatch(trace)) {
+        if (m.captured(1).trimmed() != direction) {
+            direction = m.captured(1).trimmed();
+            bytes += QLatin1Char('\n') + direction;
+        }
+        bytes += QLatin1Char(' ') + m.captured(2);
+    }
     return bytes;
 }
 
