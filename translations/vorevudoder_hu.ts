@@ -376,10 +376,6 @@
         <translation>a(z) %1 kétszer szerepel</translation>
     </message>
     <message>
-        <source>unknown key %1 (port, programs and from-YYYY-MM-DD are known)</source>
-        <translation type="vanished">ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN)</translation>
-    </message>
-    <message>
         <source>names no device</source>
         <translation>egy eszközt sem nevez meg</translation>
     </message>
