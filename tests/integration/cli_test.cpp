@@ -485,7 +485,10 @@ TEST_F(CommandLineWithDevice, QuietAndVerboseChangeOnlyStandardError)
         EXPECT_EQ(verbose.exitCode, 0) << verbose.err.toStdString();
         EXPECT_EQ(verbose.out, normal.out);
         static const QRegularExpression sent(
-            QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  COM1  sent      aa ef"));
+            // The command's two bytes share a line when they leave within one
+            // millisecond, and take one line each otherwise.
+            QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  COM1  sent      aa"
+                           "(?: ef|\\n\\S+ \\S+  COM1  sent      ef)"));
         EXPECT_TRUE(verbose.err.contains(sent)) << arguments.join(QLatin1Char(' ')).toStdString() << "\n"
                                                 << verbose.err.toStdString();
         EXPECT_TRUE(verbose.err.contains(QStringLiteral("  COM1  received  "))) << verbose.err.toStdString();
