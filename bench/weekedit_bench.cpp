@@ -4,12 +4,15 @@
 // the findings, the agenda and the paint. Not a test: run it by hand.
 //
 // With --picture OUT.png FILE.dat it draws instead the week view of a
-// program file while a program is dragged (the README's picture).
+// program file while a program is dragged (the README's picture), and with
+// --comparison OUT.png FILE.dat the verify table of that file against a
+// device that kept three of its programs otherwise (the README's picture).
 
 #include "core/appstate.h"
 #include "core/tablenotifier.h"
 #include "programs/programfile.h"
 #include "programs/schedule.h"
+#include "ui/verifydialog.h"
 #include "ui/weekview.h"
 
 #include <QApplication>
@@ -103,6 +106,39 @@ int Picture(const QString &out, const QString &file)
     return view.grab().save(out) ? 0 : 2;
 }
 
+int ComparisonPicture(const QString &out, const QString &file)
+{
+    vv::ProgramTable pc{};
+    if (vv::ReadProgramFile(file, pc).result != vv::ProgramFileResult::Read) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
+        return 2;
+    }
+    // What a device might keep: a bell five minutes late, one a second
+    // longer on another output, and one program missing.
+    vv::ProgramTable device = pc;
+    std::vector<int> used;
+    for (int s = 0; s < vv::kSlotCount; ++s) {
+        if (pc[size_t(s)].Outputs != 0)
+            used.push_back(s);
+    }
+    if (used.size() < 3)
+        return 2;
+    device[size_t(used[1])].OnMinute = (device[size_t(used[1])].OnMinute + 5) % 60;
+    device[size_t(used[2])].Duration += 1;
+    device[size_t(used[2])].Outputs |= 0b100;
+    device[size_t(used.back())].Outputs = 0;
+    vv::VerifyResult result;
+    result.differences = vv::CompareTables(pc, device);
+    result.outcome = vv::VerifyOutcome::Different;
+    result.pc = pc;
+    result.device = device;
+    vv::VerifyDialog dialog(result);
+    dialog.resize(820, 300);
+    dialog.show();
+    QApplication::processEvents();
+    return dialog.grab().save(out) ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,6 +147,8 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--picture"))
         return Picture(args[2], args[3]);
+    if (args.size() == 4 && args[1] == QLatin1String("--comparison"))
+        return ComparisonPicture(args[2], args[3]);
 
     vv::AppState state;
     state.Programs = FullTable();

@@ -5,7 +5,8 @@
 # keyboard and mouse as an operator would: the window after start-up, the
 # list of bank 1 after a download of the sample programs in
 # examples/school-bells.dat, the clock prompt, an upload in progress (the
-# emulator paced like the real 9600-baud line) and the week view; and a
+# emulator paced like the real 9600-baud line) and the week view; a drag in
+# the week view and the comparison table, drawn offscreen; and a
 # printed page of the sample programs, taken from the PDF
 # that export --pdf writes. Needs xdotool and ImageMagick (installed here if
 # missing) and pdftoppm (poppler-utils, from scripts/setup.sh).
@@ -106,6 +107,10 @@ fi
 # benchmark from the sample programs.
 QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --picture docs/week-view-drag.png examples/school-bells.dat \
   || echo "The picture of a drag was not drawn." >&2
+# The comparison table of verify, compare and restore, the same way: the
+# sample programs against a device that kept three of them otherwise.
+QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --comparison docs/comparison.png examples/school-bells.dat \
+  || echo "The picture of the comparison table was not drawn." >&2
 
 # End the configurator; run.sh stops the emulator. Without a window manager
 # nothing can ask the window to close (destroying it leaves the program
@@ -123,4 +128,4 @@ wait "$runner" 2>/dev/null || true
 # times, of the PDF that the export writes.
 (cd "$work" && "$root/$build/app/vorevudoder" export "$root/examples/school-bells.dat" --pdf printout.pdf)
 pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/printout.pdf" docs/printout
-echo "docs/printout.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png"
+echo "docs/printout.png docs/comparison.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png"

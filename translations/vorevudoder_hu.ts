@@ -15,6 +15,37 @@
         <source>The device acknowledged the programs, but they could not be read back to verify them.</source>
         <translation>A készülék nyugtázta a programokat, de ellenőrzésükhöz nem sikerült visszaolvasni őket.</translation>
     </message>
+    <message>
+        <source>backup</source>
+        <translation>mentés</translation>
+    </message>
+    <message>
+        <source>upload</source>
+        <translation>feltöltés</translation>
+    </message>
+    <message>
+        <source>read-back</source>
+        <translation>visszaolvasás</translation>
+    </message>
+    <message>
+        <source>The upload ended after the device had taken the first half: bank 1 now holds the new programs and bank 2 the old ones.</source>
+        <translation>A feltöltés azután szakadt meg, hogy a készülék átvette az első felét: az 1. bank most az új, a 2. bank a régi programokat tartalmazza.</translation>
+    </message>
+    <message>
+        <source>No backup was taken before the upload.</source>
+        <translation>A feltöltés előtt nem készült mentés.</translation>
+    </message>
+    <message>
+        <source>The device&apos;s programs were backed up before the upload to %1.</source>
+        <translation>A készülék programjairól a feltöltés előtt mentés készült: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ClockCommand</name>
+    <message>
+        <source>The date and time cannot be read from &quot;%1&quot;: the device&apos;s clock was not set.</source>
+        <translation>A dátum és az idő nem olvasható ki ebből: &quot;%1&quot;; a készülék óráját nem állította be.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -87,6 +118,14 @@
         <extracomment>the device&apos;s value of a field: &quot;hour PC 7, Device 8&quot;</extracomment>
         <translation>Készülék</translation>
     </message>
+    <message>
+        <source>time</source>
+        <translation>idő</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>üres</translation>
+    </message>
 </context>
 <context>
     <name>ProgramTransfer</name>
@@ -129,6 +168,14 @@
     <message>
         <source>No program fires.</source>
         <translation>Egy program sem kapcsol.</translation>
+    </message>
+    <message>
+        <source>... every firing: see the timetable pages</source>
+        <translation>... minden kapcsolás: lásd az órarend oldalait</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(folytatás)</translation>
     </message>
 </context>
 <context>
@@ -242,6 +289,28 @@
         <source>backup</source>
         <translation>mentés</translation>
     </message>
+    <message>
+        <source>Taken before</source>
+        <translation>Mi előtt készült</translation>
+    </message>
+    <message>
+        <source>Differ from the table</source>
+        <translation>Eltér a táblázattól</translation>
+    </message>
+    <message>
+        <source>upload</source>
+        <translation>feltöltés</translation>
+    </message>
+    <message>
+        <source>%1 of an unsaved table</source>
+        <extracomment>what a backup was taken before: the command, for a table never saved</extracomment>
+        <translation>%1, mentetlen táblázat</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>what a backup was taken before: the command and the program file, &quot;upload of week.dat&quot;</extracomment>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>vv::ByteTrace</name>
@@ -311,6 +380,18 @@
     <message>
         <source>--separator goes with --csv</source>
         <translation>a --separator a --csv kapcsolóval együtt használható</translation>
+    </message>
+</context>
+<context>
+    <name>vv::ComparisonTable</name>
+    <message>
+        <source>Program</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>%1 (differs)</source>
+        <extracomment>a differing value, as a screen reader says it</extracomment>
+        <translation>%1 (eltér)</translation>
     </message>
 </context>
 <context>
@@ -660,6 +741,11 @@
     <message>
         <source>Transfer progress</source>
         <translation>Az átvitel állása</translation>
+    </message>
+    <message>
+        <source>%1 %2/%3 %4</source>
+        <extracomment>the transfer&apos;s title, then the phase of the command: &quot;2/3 upload&quot;</extracomment>
+        <translation>%1 %2/%3 %4</translation>
     </message>
 </context>
 <context>
@@ -1274,10 +1360,6 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <translation>A feltöltés megszakadt, mielőtt a készülék bármely programot átvett volna: a programjai változatlanok.</translation>
     </message>
     <message>
-        <source>The upload was stopped after the device had taken the first half: it may now hold a mix of new and old programs.</source>
-        <translation>A feltöltés azután szakadt meg, hogy a készülék átvette az első felét: most új és régi programok keveréke lehet benne.</translation>
-    </message>
-    <message>
         <source>Upload the programs again?</source>
         <translation>Feltölti újra a programokat?</translation>
     </message>
@@ -1321,6 +1403,10 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <source>computed from the sun</source>
         <translation>a nap járásából számítva</translation>
     </message>
+    <message>
+        <source>Sending the backup back ended after the device had taken the first half: bank 1 holds the backed-up programs again, and bank 2 still holds those it had before the upload.</source>
+        <translation>A mentés visszaküldése azután szakadt meg, hogy a készülék átvette az első felét: az 1. bankban ismét a mentett programok vannak, a 2. bankban pedig azok, amelyek a feltöltés előtt is ott voltak.</translation>
+    </message>
 </context>
 <context>
     <name>vv::VerifyDialog</name>
@@ -1335,14 +1421,6 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>These programs differ on the device:</source>
         <translation>Ezek a programok eltérnek a készüléken:</translation>
-    </message>
-    <message>
-        <source>Program</source>
-        <translation>Program</translation>
-    </message>
-    <message>
-        <source>Field</source>
-        <translation>Mező</translation>
     </message>
     <message>
         <source>PC</source>
@@ -1380,8 +1458,26 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <translation>Heti diagram</translation>
     </message>
     <message>
-        <source>Tab selects the next firing, Alt with the arrow keys moves it or changes its duration, Ctrl+Tab leaves the chart.</source>
-        <translation>A Tab a következő kapcsolást jelöli ki, az Alt és a nyílbillentyűk áthelyezik vagy módosítják az időtartamát, a Ctrl+Tab kilép a diagramból.</translation>
+        <source>Tab selects the next firing, Ctrl with the arrow keys moves it or changes its duration, Enter opens it in the list, Ctrl+Tab leaves the chart.</source>
+        <translation>A Tab a következő kapcsolást jelöli ki, a Ctrl és a nyílbillentyűk áthelyezik vagy módosítják az időtartamát, az Enter megnyitja a listában, a Ctrl+Tab kilép a diagramból.</translation>
+    </message>
+    <message>
+        <source>snap 1 min</source>
+        <translation>lépés 1 perc</translation>
+    </message>
+    <message>
+        <source>snap 1 s</source>
+        <translation>lépés 1 mp</translation>
+    </message>
+    <message>
+        <source>%1 s, %2</source>
+        <extracomment>a resize&apos;s label: the new duration, then the snap</extracomment>
+        <translation>%1 mp, %2</translation>
+    </message>
+    <message>
+        <source>%1 %2, %3</source>
+        <extracomment>a move&apos;s label: the day and time the program lands on, then the snap</extracomment>
+        <translation>%1 %2, %3</translation>
     </message>
 </context>
 <context>
@@ -1521,6 +1617,50 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Duration (seconds):</source>
         <translation>Időtartam (másodperc):</translation>
+    </message>
+    <message>
+        <source>A minute earlier</source>
+        <translation>Egy perccel korábban</translation>
+    </message>
+    <message>
+        <source>A minute later</source>
+        <translation>Egy perccel később</translation>
+    </message>
+    <message>
+        <source>An hour earlier</source>
+        <translation>Egy órával korábban</translation>
+    </message>
+    <message>
+        <source>An hour later</source>
+        <translation>Egy órával később</translation>
+    </message>
+    <message>
+        <source>A second longer</source>
+        <translation>Egy másodperccel hosszabb</translation>
+    </message>
+    <message>
+        <source>A second shorter</source>
+        <translation>Egy másodperccel rövidebb</translation>
+    </message>
+    <message>
+        <source>A minute longer</source>
+        <translation>Egy perccel hosszabb</translation>
+    </message>
+    <message>
+        <source>A minute shorter</source>
+        <translation>Egy perccel rövidebb</translation>
+    </message>
+    <message>
+        <source>&amp;New programs:</source>
+        <translation>Ú&amp;j programok:</translation>
+    </message>
+    <message>
+        <source>Duration of new programs</source>
+        <translation>Az új programok időtartama</translation>
+    </message>
+    <message>
+        <source>S&amp;tep</source>
+        <translation>&amp;Léptetés</translation>
     </message>
 </context>
 </TS>

@@ -34,6 +34,25 @@ int Snapped(int value, int step)
 
 } // namespace
 
+const std::vector<ChartStepKey> &ChartStepKeys()
+{
+    static const std::vector<ChartStepKey> keys = {
+        {Qt::ControlModifier | Qt::Key_Left, -60, 0, QT_TRANSLATE_NOOP("vv::WeekView", "A minute earlier")},
+        {Qt::ControlModifier | Qt::Key_Right, 60, 0, QT_TRANSLATE_NOOP("vv::WeekView", "A minute later")},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Left, -3600, 0,
+         QT_TRANSLATE_NOOP("vv::WeekView", "An hour earlier")},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Right, 3600, 0,
+         QT_TRANSLATE_NOOP("vv::WeekView", "An hour later")},
+        {Qt::ControlModifier | Qt::Key_Up, 0, 1, QT_TRANSLATE_NOOP("vv::WeekView", "A second longer")},
+        {Qt::ControlModifier | Qt::Key_Down, 0, -1, QT_TRANSLATE_NOOP("vv::WeekView", "A second shorter")},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Up, 0, 60,
+         QT_TRANSLATE_NOOP("vv::WeekView", "A minute longer")},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Down, 0, -60,
+         QT_TRANSLATE_NOOP("vv::WeekView", "A minute shorter")},
+    };
+    return keys;
+}
+
 WeekEditResult ApplyChartDrag(ProgramTable &table, const std::set<int> &selection, const ChartDrag &drag)
 {
     if (drag.resize)
@@ -66,8 +85,8 @@ WeekChartWidget::WeekChartWidget(const AppState &state, QWidget *parent)
     setMinimumSize(480, 320);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Week chart"));
-    setAccessibleDescription(tr("Tab selects the next firing, Alt with the arrow keys moves it or changes its "
-                                "duration, Ctrl+Tab leaves the chart."));
+    setAccessibleDescription(tr("Tab selects the next firing, Ctrl with the arrow keys moves it or changes its "
+                                "duration, Enter opens it in the list, Ctrl+Tab leaves the chart."));
 }
 
 void WeekChartWidget::setFindings(const std::vector<Finding> &findings)
@@ -179,6 +198,52 @@ void WeekChartWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     m_chart.paint(painter);
+    if (m_dragging)
+        paintDragLabel(painter);
+}
+
+QString WeekChartWidget::dragLabel() const
+{
+    if (!m_dragging)
+        return {};
+    const QString snap = snapsToMinutes(m_dragModifiers) ? tr("snap 1 min") : tr("snap 1 s");
+    if (m_drag.resize) {
+        //: a resize's label: the new duration, then the snap
+        return tr("%1 s, %2").arg(m_pressed.duration + m_drag.duration).arg(snap);
+    }
+    int day = m_drag.day >= 0 ? m_drag.day : m_pressed.day();
+    int second = m_pressed.secondOfDay() + m_drag.seconds;
+    // Past midnight the program goes with its time to the next or former day.
+    day = ((day + second / kSecondsPerDay - (second < 0 ? 1 : 0)) % kDaysPerWeek + kDaysPerWeek) % kDaysPerWeek;
+    second = (second % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+    //: a move's label: the day and time the program lands on, then the snap
+    return tr("%1 %2, %3").arg(WeekdayName(m_state.Texts, day), QString::fromStdString(TimeOfDayText(second)), snap);
+}
+
+QRect WeekChartWidget::dragLabelRect() const
+{
+    if (!m_dragging)
+        return {};
+    // Below and right of the pointer, as a tooltip stands, inside the chart.
+    const QFontMetrics metrics(font());
+    const QSize size = metrics.size(Qt::TextSingleLine, dragLabel()) + QSize(12, 6);
+    QPoint at = m_pointer.toPoint() + QPoint(14, 18);
+    at.setX(std::clamp(at.x(), 0, std::max(0, width() - size.width())));
+    if (at.y() + size.height() > height())
+        at.setY(m_pointer.toPoint().y() - 8 - size.height());
+    at.setY(std::max(0, at.y()));
+    return QRect(at, size);
+}
+
+void WeekChartWidget::paintDragLabel(QPainter &painter) const
+{
+    const QRect box = dragLabelRect();
+    painter.save();
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    painter.setBrush(palette().color(QPalette::ToolTipBase));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.drawText(box, Qt::AlignCenter, dragLabel());
+    painter.restore();
 }
 
 void WeekChartWidget::resizeEvent(QResizeEvent *)
@@ -244,23 +309,20 @@ void WeekChartWidget::keyPressEvent(QKeyEvent *event)
 {
     const int span = m_chart.timeTo() - m_chart.timeFrom();
     const int centre = m_chart.timeFrom() + span / 2;
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    if (alt) {
-        switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-            emit shiftRequested((event->key() == Qt::Key_Left ? -1 : 1) * (shift ? 3600 : 60));
-            event->accept();
-            return;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            emit durationStepRequested((event->key() == Qt::Key_Down ? -1 : 1) * (shift ? 60 : 1));
-            event->accept();
-            return;
-        default:
-            break;
-        }
+    // The step keys; Alt alone stands for Ctrl, as it did before Ctrl took
+    // over (Shift+Alt with the arrows belongs to the desktop in openbox).
+    Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::AltModifier)
+        modifiers = Qt::ControlModifier;
+    for (const ChartStepKey &step : ChartStepKeys()) {
+        if (step.key != QKeyCombination(modifiers, Qt::Key(event->key())))
+            continue;
+        if (step.shift != 0)
+            emit shiftRequested(step.shift);
+        else
+            emit durationStepRequested(step.duration);
+        event->accept();
+        return;
     }
     switch (event->key()) {
     case Qt::Key_Tab:
@@ -366,6 +428,8 @@ void WeekChartWidget::preview(const ChartDrag &drag)
 
 void WeekChartWidget::endDrag()
 {
+    if (m_dragging)
+        update(dragLabelRect());
     m_dragging = false;
     m_pressedFiring = -1;
     unsetCursor();
@@ -412,11 +476,19 @@ void WeekChartWidget::mouseMoveEvent(QMouseEvent *event)
             return;
         m_dragging = true;
         m_drag = ChartDrag{};
+        m_pointer = event->position();
+        m_dragModifiers = event->modifiers();
         setCursor(m_pressOnEnd ? Qt::SizeHorCursor : Qt::ClosedHandCursor);
     }
     const ChartDrag drag = dragAt(event->position(), event->modifiers());
-    if (drag == m_drag)
+    // The label follows the pointer even where the drag asks the same.
+    const QRect before = dragLabelRect();
+    m_pointer = event->position();
+    m_dragModifiers = event->modifiers();
+    if (drag == m_drag) {
+        update(before.united(dragLabelRect()));
         return;
+    }
     m_drag = drag;
     preview(drag);
 }
@@ -436,9 +508,8 @@ void WeekChartWidget::mouseReleaseEvent(QMouseEvent *event)
             setFindings(m_findings);
         return;
     }
-    const std::optional<int> firing = m_chart.firingAt(event->position());
-    if (firing && *firing == m_pressedFiring && !(event->modifiers() & Qt::ControlModifier))
-        emit firingClicked(m_chart.firings()[size_t(*firing)].slot);
+    // A click selects (done at the press); opening is for a double-click,
+    // Enter or the context menu, so the operator stays in the view.
     endDrag();
 }
 
@@ -446,8 +517,10 @@ void WeekChartWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_chart.firingAt(event->position())) {
+    if (const std::optional<int> firing = m_chart.firingAt(event->position())) {
         mousePressEvent(event);
+        endDrag();
+        emit firingClicked(m_chart.firings()[size_t(*firing)].slot);
         return;
     }
     const std::optional<int> day = m_chart.dayAt(event->position());

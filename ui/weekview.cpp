@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QGuiApplication>
+#include <QSpinBox>
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -39,6 +40,7 @@ namespace vv {
 namespace {
 
 constexpr int kSlotRole = Qt::UserRole;
+constexpr int kNewProgramDuration = 5; // seconds: a bell's ring
 
 } // namespace
 
@@ -75,6 +77,15 @@ WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *par
     warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
     m_message->setPalette(warning);
 
+    // The duration a program made by a double-click gets: the operator's
+    // choice here, never one left over from another edit.
+    m_newDurationLabel = new QLabel(this);
+    m_newDuration = new QSpinBox(this);
+    m_newDuration->setObjectName(QStringLiteral("NewProgramDuration"));
+    m_newDuration->setRange(kMinDuration, kMaxDuration);
+    m_newDuration->setValue(kNewProgramDuration);
+    m_newDurationLabel->setBuddy(m_newDuration);
+
     m_print = new QPushButton(this);
     m_print->setObjectName(QStringLiteral("WeekViewPrint"));
     connect(m_print, &QPushButton::clicked, this, [this] { emit printRequested(bankFilter()); });
@@ -110,6 +121,8 @@ WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *par
     bar->addWidget(m_filter);
     bar->addWidget(m_days);
     bar->addWidget(m_message, 1);
+    bar->addWidget(m_newDurationLabel);
+    bar->addWidget(m_newDuration);
     bar->addWidget(m_print);
 
     auto *side = new QWidget(this);
@@ -166,8 +179,6 @@ WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *par
     connect(m_chart, &WeekChartWidget::dragFinished, this, [this](const ChartDrag &drag) {
         const std::set<int> selection = m_chart->selection();
         edit([&](ProgramTable &table) { return ApplyChartDrag(table, selection, drag); });
-        if (drag.resize && m_message->text().isEmpty())
-            m_lastDuration = m_state.Programs[size_t(*m_chart->selection().begin())].Duration;
     });
     connect(m_chart, &WeekChartWidget::shiftRequested, this, [this](int seconds) {
         edit([&](ProgramTable &table) { return ShiftPrograms(table, selectedSlots(), seconds); });
@@ -184,7 +195,8 @@ WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *par
     connect(m_chart, &WeekChartWidget::createRequested, this, [this](int output, int day, int second) {
         // Into the bank shown; bank 1 when both are.
         const int bank = m_filter->currentIndex() == 2 ? 2 : 1;
-        edit([&](ProgramTable &table) { return CreateProgram(table, bank, output, day, second, m_lastDuration); });
+        const int duration = m_newDuration->value();
+        edit([&](ProgramTable &table) { return CreateProgram(table, bank, output, day, second, duration); });
     });
     connect(m_chart, &WeekChartWidget::menuRequested, this, &WeekView::showMenu);
     connect(m_findingsList, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -236,6 +248,9 @@ void WeekView::applyTexts()
     m_filter->setAccessibleName(tr("Bank shown"));
     m_days->setItemText(0, tr("Whole week"));
     m_print->setText(tr("&Print..."));
+    m_newDurationLabel->setText(tr("&New programs:"));
+    m_newDuration->setSuffix(QLatin1Char(' ') + SecondsUnit());
+    m_newDuration->setAccessibleName(tr("Duration of new programs"));
     m_print->setAccessibleName(tr("Print the banks shown"));
     m_days->setAccessibleName(tr("Days shown"));
     const QStringList days = WeekdayNames(texts);
@@ -421,8 +436,6 @@ bool WeekView::shiftSelected(const QString &amount)
 void WeekView::setDurationOfSelected(int seconds)
 {
     edit([&](ProgramTable &table) { return SetDuration(table, selectedSlots(), seconds); });
-    if (m_message->text().isEmpty())
-        m_lastDuration = seconds;
 }
 
 void WeekView::showMenu(const QPoint &globalPos)
@@ -431,15 +444,40 @@ void WeekView::showMenu(const QPoint &globalPos)
     menu.setObjectName(QStringLiteral("WeekChartMenu"));
     menu.addAction(tr("Copy to &days..."), this, [this] { askDays(false); });
     menu.addAction(tr("Copy to &outputs..."), this, [this] { askDays(true); });
-    menu.addAction(tr("D&uplicate"), this, &WeekView::duplicateSelected);
+    // The menu names the keys that do the same in the chart.
+    // (Shown after a tab, where a menu shows a shortcut; the chart itself
+    // takes the keys.)
+    const auto withKey = [](QAction *action, const QKeySequence &key) {
+        action->setText(action->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+        return action;
+    };
+    withKey(menu.addAction(tr("D&uplicate"), this, &WeekView::duplicateSelected), QKeySequence(Qt::Key_Insert));
     menu.addAction(tr("&Shift by..."), this, &WeekView::askShift);
     menu.addAction(tr("Set du&ration..."), this, &WeekView::askDuration);
-    menu.addAction(tr("De&lete"), this, &WeekView::deleteSelected);
+    QMenu *steps = menu.addMenu(tr("S&tep"));
+    steps->setObjectName(QStringLiteral("WeekChartStepMenu"));
+    for (const ChartStepKey &step : ChartStepKeys()) {
+        withKey(steps->addAction(tr(step.text), this,
+                                 [this, step] {
+                                     if (step.shift != 0)
+                                         edit([&](ProgramTable &table) {
+                                             return ShiftPrograms(table, selectedSlots(), step.shift);
+                                         });
+                                     else
+                                         edit([&](ProgramTable &table) {
+                                             return ChangeDuration(table, selectedSlots(), step.duration);
+                                         });
+                                 }),
+                QKeySequence(step.key));
+    }
+    withKey(menu.addAction(tr("De&lete"), this, &WeekView::deleteSelected), QKeySequence(Qt::Key_Delete));
     menu.addSeparator();
-    menu.addAction(tr("Open in the &list"), this, [this] {
-        if (!m_chart->selection().empty())
-            emit programActivated(*m_chart->selection().begin());
-    });
+    withKey(menu.addAction(tr("Open in the &list"), this,
+                           [this] {
+                               if (!m_chart->selection().empty())
+                                   emit programActivated(*m_chart->selection().begin());
+                           }),
+            QKeySequence(Qt::Key_Return));
     menu.exec(globalPos);
 }
 
@@ -487,7 +525,7 @@ void WeekView::askShift()
 
 void WeekView::askDuration()
 {
-    int current = m_lastDuration;
+    int current = m_newDuration->value();
     if (!m_chart->selection().empty())
         current = m_state.Programs[size_t(*m_chart->selection().begin())].Duration;
     bool ok = false;

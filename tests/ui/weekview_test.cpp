@@ -12,6 +12,7 @@
 #include "chart/report.h"
 #include "ui/programlistscreen.h"
 #include "ui/reportprinter.h"
+#include "programs/schedulereport.h"
 #include "ui/weekview.h"
 
 #include "support/fakeserial.h"
@@ -38,6 +39,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QKeySequence>
+#include <QWindow>
+#include <QMenu>
+#include <QSpinBox>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -101,6 +106,12 @@ private:
 
     void press(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     ProgramListScreen *list() const { return child<ProgramListScreen>("ListaPanel"); }
+    // The list screen is made the first time it opens.
+    bool listOpen() const
+    {
+        auto *screen = window->findChild<ProgramListScreen *>(QStringLiteral("ListaPanel"));
+        return screen && screen->isOpen();
+    }
     WeekView *openWeekView() const
     {
         QTest::keyClick(window.get(), Qt::Key_F6);
@@ -386,32 +397,55 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_F4);
     }
 
-    void clickingAFiringOpensItsProgramInTheList()
+    // A click on a firing selects its program and leaves the operator in
+    // the view; a double-click (or Enter, or the context menu) opens it in
+    // the list, and only then comes the main window forward. Through the
+    // window system's input.
+    void aClickSelectsADoubleClickOpensInTheList()
     {
         test::StoreUsed(window->state().Programs, 55, 12, 0, 0, 0b11, 127, 3600);
         window->tableNotifier().noteChanges();
-        WeekView *view = openWeekView();
-        QVERIFY(QTest::qWaitForWindowExposed(view));
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
         WeekChartWidget *chart = view->chartWidget();
         const QRectF bar = chart->chart().barOf(0);
         QVERIFY(!bar.isEmpty());
         QVERIFY(chart->firingText(chart->chart().firings()[0]).contains(QLatin1String("2-06")));
+        const QPoint at = chart->mapTo(view, bar.center().toPoint());
+
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(chart->selection(), std::set<int>{55});
+        QTest::qWait(50);
+        QVERIFY(!listOpen());
+        QCOMPARE(QApplication::activeWindow(), view);
+        QCOMPARE(QApplication::focusWidget(), chart);
 
         int row = -1;
         QString title;
-        QTest::mouseClick(chart, Qt::LeftButton, {}, bar.center().toPoint());
-        play({[&] {
-                  row = child<QListWidget>("ListaBox1")->currentRow();
-                  title = child<QLabel>("ListaLabel1")->text();
-                  // With the list open, another click shows that program at once.
-                  test::StoreUsed(window->state().Programs, 3, 1, 0, 0, 1, 1, 10);
-                  window->tableNotifier().noteChanges();
-                  const QRectF other = chart->chart().barOf(0);
-                  QTest::mouseClick(chart, Qt::LeftButton, {}, other.center().toPoint());
-                  QCOMPARE(window->state().CurrentSlot, 3);
-              },
-              [&] { press("ListaButton3"); }});
-        QTRY_VERIFY(steps.finished() && !list()->isOpen());
+        bool looked = false;
+        // The list opens from the event loop, inside the double-click's own
+        // event processing: a timer looks once it is open, and leaves it.
+        QTimer look;
+        look.setInterval(10);
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (looked || !listOpen())
+                return;
+            looked = true;
+            look.stop();
+            row = child<QListWidget>("ListaBox1")->currentRow();
+            title = child<QLabel>("ListaLabel1")->text();
+            // With the list open, a click in the view only selects.
+            test::StoreUsed(window->state().Programs, 3, 1, 0, 0, 1, 1, 10);
+            window->tableNotifier().noteChanges();
+            const QRectF other = chart->chart().barOf(0);
+            QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, chart->mapTo(view, other.center().toPoint()));
+            QCOMPARE(chart->selection(), std::set<int>{3});
+            QCOMPARE(window->state().CurrentSlot, 55);
+            press("ListaButton3");
+        });
+        look.start();
+        QTest::mouseDClick(view->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(looked && !listOpen());
         QCOMPARE(row, 5);
         QVERIFY(title.endsWith(QLatin1String(" 2")));
     }
@@ -477,14 +511,15 @@ private slots:
                  drag(chart, at, at + QPoint(0, int(chart->chart().plotArea().height() / 2)), Qt::ControlModifier);
              },
              {"06:00:00 1 1 600", "06:00:00 2 1 600", "09:00:00 5 2 60"}},
-            {"double-click on an empty place of lane 3: a new program of the last duration used, sorted in",
+            {"double-click on an empty place of lane 3: a new program of 5 s, whatever was resized before, sorted "
+             "in",
              [](WeekChartWidget *chart) {
                  const QPointF lane3 =
                      chart->chart().barOf(0).center() + QPointF(0, 2 * chart->chart().barOf(0).height());
                  const double x = chart->chart().plotArea().left() + pixels(chart, 7 * 3600 - 5 * 3600);
                  QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(int(x), int(lane3.y())));
              },
-             {"06:00:00 1 1 600", "07:00:00 1 4 1200", "09:00:00 5 2 60"}},
+             {"06:00:00 1 1 600", "07:00:00 1 4 5", "09:00:00 5 2 60"}},
         };
         WeekView *view = openShownWeekView();
         QVERIFY(view);
@@ -516,8 +551,7 @@ private slots:
         QTest::mouseClick(chart, Qt::LeftButton, {}, barPoint(chart, 0, 0));
         QTest::mouseClick(chart, Qt::LeftButton, Qt::ControlModifier, barPoint(chart, 1, 0));
         QCOMPARE(chart->selection(), (std::set<int>{0, 1}));
-        play({[&] { press("ListaButton3"); }}); // the plain click opened the list
-        QTRY_VERIFY(steps.finished() && !list()->isOpen());
+        QVERIFY(!listOpen()); // a click only selects
         const QPoint at = barPoint(chart, 1, 0);
         drag(chart, at, at - QPoint(int(std::lround(pixels(chart, 3600))), 0));
         QCOMPARE(Programs(window->state().Programs), Lines({"05:00:00 1 1 600", "08:00:00 5 2 60"}));
@@ -532,16 +566,20 @@ private slots:
             std::vector<const char *> want;
         };
         const Case cases[] = {
-            {"Alt+Right: a minute later", Qt::Key_Right, Qt::AltModifier, {"06:01:00 1 1 600", "09:00:00 5 2 60"}},
-            {"Alt+Shift+Left: an hour earlier",
+            {"Ctrl+Right: a minute later", Qt::Key_Right, Qt::ControlModifier, {"06:01:00 1 1 600", "09:00:00 5 2 60"}},
+            {"Ctrl+Shift+Left: an hour earlier",
              Qt::Key_Left,
-             Qt::AltModifier | Qt::ShiftModifier,
+             Qt::ControlModifier | Qt::ShiftModifier,
              {"05:00:00 1 1 600", "09:00:00 5 2 60"}},
-            {"Alt+Up: a second longer", Qt::Key_Up, Qt::AltModifier, {"06:00:00 1 1 601", "09:00:00 5 2 60"}},
-            {"Alt+Shift+Down: a minute shorter",
+            {"Ctrl+Up: a second longer", Qt::Key_Up, Qt::ControlModifier, {"06:00:00 1 1 601", "09:00:00 5 2 60"}},
+            {"Ctrl+Shift+Down: a minute shorter",
              Qt::Key_Down,
-             Qt::AltModifier | Qt::ShiftModifier,
+             Qt::ControlModifier | Qt::ShiftModifier,
              {"06:00:00 1 1 540", "09:00:00 5 2 60"}},
+            {"Alt+Left, where the desktop leaves it: a minute earlier",
+             Qt::Key_Left,
+             Qt::AltModifier,
+             {"05:59:00 1 1 600", "09:00:00 5 2 60"}},
             {"Delete", Qt::Key_Delete, {}, {"09:00:00 5 2 60"}},
             {"Insert: a copy in the first free row",
              Qt::Key_Insert,
@@ -563,7 +601,7 @@ private slots:
             QCOMPARE(chart->selection(), std::set<int>{1});
             QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(chart->selection(), std::set<int>{0});
-            QTest::keyClick(static_cast<QWidget *>(nullptr), c.key, c.modifiers);
+            QTest::keyClick(view->windowHandle(), c.key, c.modifiers);
             QCOMPARE(saved(), Lines(c.want));
             QCOMPARE(window->undoStack()->index(), undoSteps + 1);
             child<QAction>("Undo1")->trigger();
@@ -585,6 +623,107 @@ private slots:
         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.at(0).at(0).toInt(), 1);
+    }
+
+    // The context menu names the step keys beside their edits, and they are
+    // the keys the chart takes.
+    void contextMenuShowsTheStepKeys()
+    {
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        setTable(SmallTable());
+        WeekChartWidget *chart = view->chartWidget();
+        chart->setSelectedSlot(0);
+        QStringList items;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QList<QAction *> actions = menu->actions();
+            if (auto *stepMenu = menu->findChild<QMenu *>(QStringLiteral("WeekChartStepMenu")))
+                actions += stepMenu->actions();
+            for (QAction *action : actions)
+                items << action->text();
+            menu->close();
+        });
+        // A right click on the program's bar, through the window.
+        QTest::mouseClick(view->windowHandle(), Qt::RightButton, {}, chart->mapTo(view, barPoint(chart, 0, 0)));
+        QTRY_VERIFY(!items.isEmpty());
+        for (const ChartStepKey &step : ChartStepKeys()) {
+            const QString key = QKeySequence(step.key).toString(QKeySequence::NativeText);
+            QVERIFY2(items.contains(QCoreApplication::translate("vv::WeekView", step.text) + QLatin1Char('\t') + key),
+                     qPrintable(items.join(QLatin1Char('|'))));
+            // No window manager's default: never Alt with Shift, Ctrl with Alt, or Meta.
+            QVERIFY(!(step.key.keyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier)));
+        }
+        QVERIFY(items.contains(QCoreApplication::translate("vv::WeekView", "Open in the &list") + QLatin1Char('\t')
+                               + QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText)));
+    }
+
+    // While a drag runs, a label at the pointer tells where the program will
+    // land (and its duration at a resize) and the snap; it goes with the drop.
+    void aDragShowsTheNewTimeAtThePointer()
+    {
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        setTable(SmallTable());
+        WeekChartWidget *chart = view->chartWidget();
+        chart->showDays(0, kDaysPerWeek); // the whole week: a minute is under a pixel
+        QWindow *handle = view->windowHandle();
+        const QPoint from = chart->mapTo(view, barPoint(chart, 0, 0));
+        const QPoint to = from + QPoint(int(std::lround(pixels(chart, 1800))), 0);
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(handle, from + QPoint(6, 0));
+        QTest::mouseMove(handle, to);
+        const QString moving = chart->dragLabel();
+        const QRect place = chart->dragLabelRect();
+        const QPoint pointer = chart->mapFrom(view, to);
+        const QImage during = chart->grab().toImage();
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+
+        // The label said where the program landed.
+        const QString landed = Programs(window->state().Programs)[0].section(QLatin1Char(' '), 0, 0);
+        QVERIFY(landed.startsWith(QStringLiteral("06:3")));
+        QVERIFY2(moving.contains(landed), qPrintable(moving + QStringLiteral(" / ") + landed));
+        QVERIFY(moving.contains(WeekdayName(window->state().Texts, 0)));
+        QVERIFY(moving.contains(QCoreApplication::translate("vv::WeekChartWidget", "snap 1 min")));
+        QVERIFY((place.topLeft() - pointer).manhattanLength() < 60);
+        QVERIFY(chart->dragLabel().isEmpty());
+        QVERIFY(during.copy(place) != chart->grab().toImage().copy(place));
+
+        // The right end: the duration it will have.
+        setTable(SmallTable());
+        zoomTo(chart, 0, 1, 5 * 3600, 11 * 3600);
+        const std::vector<Firing> &firings = chart->chart().firings();
+        const QRectF bar = chart->chart().barOf(
+            int(std::find_if(firings.begin(), firings.end(), [](const Firing &f) { return f.slot == 0; })
+                - firings.begin()));
+        const QPoint end = chart->mapTo(view, QPoint(int(bar.right()) - 1, int(bar.center().y())));
+        QTest::mousePress(handle, Qt::LeftButton, {}, end);
+        QTest::mouseMove(handle, end + QPoint(6, 0));
+        QTest::mouseMove(handle, end + QPoint(int(std::lround(pixels(chart, 600))), 0));
+        const QString resizing = chart->dragLabel();
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, end + QPoint(int(std::lround(pixels(chart, 600))), 0));
+        QVERIFY2(resizing.startsWith(QStringLiteral("1200 ")), qPrintable(resizing));
+    }
+
+    // A double-click makes a program of the view's own default duration.
+    void aNewProgramTakesTheDurationChosenInTheView()
+    {
+        WeekView *view = openShownWeekView();
+        QVERIFY(view);
+        ProgramTable table{};
+        test::ResetAll(table);
+        setTable(table);
+        auto *duration = child<QSpinBox>("NewProgramDuration");
+        QCOMPARE(duration->value(), 5);
+        duration->setValue(30);
+        WeekChartWidget *chart = view->chartWidget();
+        const QPointF lane(chart->chart().plotArea().left() + 20, chart->chart().plotArea().top() + 3);
+        QTest::mouseDClick(view->windowHandle(), Qt::LeftButton, {}, chart->mapTo(view, lane.toPoint()));
+        QCOMPARE(Programs(window->state().Programs).size(), 1);
+        QVERIFY2(Programs(window->state().Programs)[0].endsWith(QLatin1String(" 30")),
+                 qPrintable(Programs(window->state().Programs)[0]));
     }
 
     void editsThatCannotBeMadeAreRefusedWithoutAStep()

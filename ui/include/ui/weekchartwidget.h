@@ -5,6 +5,7 @@
 #include "programs/schedule.h"
 #include "programs/weekedit.h"
 
+#include <QKeyCombination>
 #include <QPointF>
 #include <QWidget>
 
@@ -12,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <vector>
+
+class QPainter;
 
 namespace vv {
 
@@ -30,6 +33,19 @@ struct ChartDrag {
 
     bool operator==(const ChartDrag &) const = default;
 };
+
+// The keys that step the selected programs' time or duration: Ctrl with the
+// arrow keys, and with Shift the larger step. No common desktop takes these
+// by default (openbox, GNOME, KDE Plasma and Xfce keep Ctrl+Alt, Shift+Alt
+// or Super with the arrows for their workspaces and tiling). Alt with the
+// arrows (the small steps) works as well, where the desktop leaves it.
+struct ChartStepKey {
+    QKeyCombination key;
+    int shift = 0;    // seconds the switch-on time moves
+    int duration = 0; // seconds the duration changes
+    const char *text; // its item in the context menu (WeekView context)
+};
+const std::vector<ChartStepKey> &ChartStepKeys();
 
 // Applies a drag to the table; `selection` are the programs it moves.
 WeekEditResult ApplyChartDrag(ProgramTable &table, const std::set<int> &selection, const ChartDrag &drag);
@@ -61,6 +77,12 @@ public:
     // The tooltip of a firing: program, day and time, outputs, duration,
     // and the program's findings.
     QString firingText(const Firing &firing) const;
+
+    // While a drag runs: the label drawn at the pointer with the new time
+    // (and the duration for a resize) and the snap it uses, and where it
+    // stands. Empty while no drag runs.
+    QString dragLabel() const;
+    QRect dragLabelRect() const;
 
 signals:
     void firingClicked(int slot);
@@ -104,6 +126,7 @@ private:
     void announceCurrent();
     // Whole minutes unless Shift is held or seconds can be seen.
     bool snapsToMinutes(Qt::KeyboardModifiers modifiers) const;
+    void paintDragLabel(QPainter &painter) const;
 
     const AppState &m_state;
     WeekChart m_chart;
@@ -117,6 +140,8 @@ private:
     bool m_pressOnEnd = false; // pressed at a bar's right end: the drag sets the duration
     bool m_dragging = false;
     ChartDrag m_drag;
+    QPointF m_pointer; // where the pointer is while dragging
+    Qt::KeyboardModifiers m_dragModifiers;
 };
 
 } // namespace vv

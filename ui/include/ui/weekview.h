@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QListWidget;
 class QSplitter;
+class QSpinBox;
 
 namespace vv {
 
@@ -100,6 +101,8 @@ private:
     std::function<bool()> m_mayEdit;
     QComboBox *m_filter;
     QComboBox *m_days;
+    QLabel *m_newDurationLabel;
+    QSpinBox *m_newDuration;
     QPushButton *m_print;
     QLabel *m_message;
     WeekChartWidget *m_chart;
@@ -110,7 +113,6 @@ private:
     QListWidget *m_agendaList;
     std::vector<Finding> m_findings;
     int m_agendaDay = 0;
-    int m_lastDuration = 5;
     bool m_editing = false;
     QByteArray m_geometry; // the last place and size seen while shown
 };
