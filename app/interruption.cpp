@@ -130,8 +130,9 @@ volatile sig_atomic_t g_backupNoted = 0;
 void OnStopSignal(int signal)
 {
     // A save cut short leaves its old file as it was; its temporary file
-    // goes as well.
+    // goes as well, and so does every lock on a port.
     RemoveTemporaryFiles();
+    QtSerialBackend::removeOwnLocks();
     for (WatchedPort &port : g_ports) {
         const int fd = port.fd.load(std::memory_order_seq_cst);
         if (fd >= 0) {
@@ -194,6 +195,7 @@ void OnStopSignal(int signal)
 void OnStopSignalOutsideDevice(int signal)
 {
     RemoveTemporaryFiles();
+    QtSerialBackend::removeOwnLocks();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }

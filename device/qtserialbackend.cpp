@@ -19,7 +19,9 @@
 #include <grp.h>
 #include <sys/ioctl.h>
 #include <csignal>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <vector>
@@ -185,6 +187,25 @@ QByteArray OwnLockPath(const QString &location)
     return {};
 }
 
+// The process number a lock file's first bytes hold, read with system calls
+// alone; 0 when none.
+long LockOwnerAt(int folderFd, const char *name)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd == -1)
+        return 0;
+    char text[32];
+    const ssize_t got = ::read(fd, text, sizeof text);
+    ::close(fd);
+    long pid = 0;
+    ssize_t i = 0;
+    while (i < got && text[i] == ' ')
+        ++i;
+    for (; i < got && text[i] >= '0' && text[i] <= '9' && pid < 100000000; ++i)
+        pid = pid * 10 + (text[i] - '0');
+    return pid;
+}
+
 QSerialPort::FlowControl FlowControlOf(const termios &t)
 {
     if (t.c_cflag & CRTSCTS)
@@ -196,6 +217,37 @@ QSerialPort::FlowControl FlowControlOf(const termios &t)
 #endif
 
 } // namespace
+
+#ifndef Q_OS_WIN
+void QtSerialBackend::removeOwnLocks()
+{
+    // Every "LCK.." file of the lock folders that names this process: a
+    // port being opened or closed on another thread at this moment is
+    // covered as well as the ports the watcher was told of. The folders are
+    // read with getdents64, which unlike readdir allocates nothing.
+    const long self = long(::getpid());
+    for (const char *folder : kLockFolders) {
+        const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir == -1)
+            continue;
+        alignas(8) char entries[4096];
+        for (;;) {
+            const long got = ::syscall(SYS_getdents64, dir, entries, sizeof entries);
+            if (got <= 0)
+                break;
+            for (long at = 0; at < got;) {
+                const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
+                at += entry->d_reclen;
+                if (std::strncmp(entry->d_name, "LCK..", 5) == 0 && LockOwnerAt(dir, entry->d_name) == self)
+                    ::unlinkat(dir, entry->d_name, 0);
+            }
+        }
+        ::close(dir);
+    }
+}
+#else
+void QtSerialBackend::removeOwnLocks() {}
+#endif
 
 QtSerialBackend::QtSerialBackend() = default;
 

@@ -45,6 +45,11 @@ public:
     void moveToThread(QThread *thread) override { m_port.moveToThread(thread); }
     void setInterrupted(bool on) override { m_interrupted = on; }
 
+    // Removes every lock file of a serial port that this process holds,
+    // doing only what a signal handler may: for the path that ends the
+    // program on a stop signal, past every destructor.
+    static void removeOwnLocks();
+
 #ifndef Q_OS_WIN
     // Told the descriptor of the port and its settings as found whenever a
     // port is opened, and -1 (with no settings) before it is released, so
