@@ -121,6 +121,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no scratch folder\n");
         return 1;
     }
+    // The settings and preferences the window makes stay in the scratch folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     vv::emu::EmulatorProcess emulator;
     const std::string link = dir.filePath(QStringLiteral("timeswitch")).toStdString();
     if (!emulator.start(emulatorPath, {"--state", dir.filePath(QStringLiteral("device.state")).toStdString(),

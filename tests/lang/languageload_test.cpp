@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/appstate.h"
 #include "core/languageload.h"
+#include "core/settings.h"
 
 #include "langfixture.h"
+
+#include <QFile>
 #include "support/fsizelimit.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -45,7 +48,11 @@ protected:
             block.fill(0x11);
     }
 
-    QByteArray settingsFile() const { return cwd.read(QStringLiteral("vorevudoder.cfg")); }
+    QByteArray settingsFile() const
+    {
+        QFile file(SettingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 };
 
 void ExpectLoadedStandardTexts(const AppState &state)

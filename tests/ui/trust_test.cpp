@@ -2,6 +2,7 @@
 // The window's verify, backup and ports: the menu items, what they send,
 // what they show, and the files they leave beside the settings file.
 
+#include "core/settings.h"
 #include "core/backups.h"
 #include "core/preferences.h"
 #include "device/devicecommands.h"
@@ -126,7 +127,7 @@ private slots:
         QVERIFY(!Preferences().backupBeforeUpload());
         QVERIFY(QFile::exists(dir->userConfig() + QStringLiteral("/vorevudoder.ini")));
         // The settings file keeps its two lines.
-        QCOMPARE(QFile(QStringLiteral("vorevudoder.cfg")).size(), qint64(23));
+        QCOMPARE(QFile(SettingsPath()).size(), qint64(23));
 
         window.reset();
         createWindow();
@@ -309,7 +310,8 @@ private slots:
         ports.close();
         createWindow();
         auto *cbCom = window->findChild<QComboBox *>(QStringLiteral("CB_COM"));
-        QCOMPARE(cbCom->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("COM3: %1 (nincs jelen)").arg(later));
+        // The ports are looked at off the window's thread, while it is drawn.
+        QTRY_COMPARE(cbCom->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("COM3: %1 (nincs jelen)").arg(later));
 
         QFile device(later); // plugged in
         QVERIFY(device.open(QIODevice::WriteOnly));
