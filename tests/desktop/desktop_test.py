@@ -148,7 +148,7 @@ def dialog_with(pyatspi, app, words, timeout=20.0):
 def cancel_during_upload(how):
     """Cancel clicked with the pointer, or Escape pressed, during an upload
     whose second half the device never answers: no further attempt reaches
-    the device, and the operator is told that it may hold a mix."""
+    the device, and the operator is told that bank 1 holds the new programs and bank 2 the old."""
     with Desktop() as desktop:
         emulator = Emulator(desktop, "--block-answer=upload2:none")
         folder = working_folder(desktop, port=emulator.link)
@@ -171,7 +171,7 @@ def cancel_during_upload(how):
             desktop.click(*centre_on_screen(pyatspi, stop))
         else:
             desktop.key(window, "Escape")
-        question = dialog_with(pyatspi, app, "mix of new and old programs")
+        question = dialog_with(pyatspi, app, "bank 1 now holds the new programs")
         attempts = emulator.attempts()
         check(attempts == 2, "attempt %d reached the device after Cancel" % attempts)
         # No, and the window is back; no attempt follows meanwhile.

@@ -199,8 +199,13 @@ QByteArray Repeated(const QByteArray &piece, int times)
 void Flood(Peer &peer, const QByteArray &piece)
 {
     const QByteArray burst = Repeated(piece, 1000);
-    while (peer.send(burst))
-        peer.receive(0);
+    // Every answer the client has sent so far is read before the next
+    // burst, so that the client's queue of answers never grows on a fast
+    // machine: only the flood itself stands in the read's way.
+    while (peer.send(burst)) {
+        while (!peer.receive(0).isEmpty()) {
+        }
+    }
 }
 
 // Floods without ever reading what the client answers.

@@ -39,6 +39,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTime>
 #include <QKeySequence>
 #include <QWindow>
 #include <QMenu>
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <memory>
@@ -683,7 +685,9 @@ private slots:
 
         // The label said where the program landed.
         const QString landed = Programs(window->state().Programs)[0].section(QLatin1Char(' '), 0, 0);
-        QVERIFY(landed.startsWith(QStringLiteral("06:3")));
+        // Half an hour later, within the minute a pixel of the whole week spans.
+        const QTime landedAt = QTime::fromString(landed, QStringLiteral("hh:mm:ss"));
+        QVERIFY2(landedAt.isValid() && std::abs(QTime(6, 30).secsTo(landedAt)) <= 60, qPrintable(landed));
         QVERIFY2(moving.contains(landed), qPrintable(moving + QStringLiteral(" / ") + landed));
         QVERIFY(moving.contains(WeekdayName(window->state().Texts, 0)));
         QVERIFY(moving.contains(QCoreApplication::translate("vv::WeekChartWidget", "snap 1 min")));
