@@ -314,6 +314,17 @@
     </message>
 </context>
 <context>
+    <name>vv::ClockChange</name>
+    <message>
+        <source>clock set before the change to summer time on %1: may be an hour off</source>
+        <translation>az óra a nyári időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
+    </message>
+    <message>
+        <source>clock set before the change to winter time on %1: may be an hour off</source>
+        <translation>az óra a téli időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
+    </message>
+</context>
+<context>
     <name>vv::DevicesFile</name>
     <message>
         <source>cannot be read</source>
