@@ -77,7 +77,9 @@ std::optional<JournalEntry> ParseLine(std::string_view line)
     if (read.unclosedQuoteLine || read.records.size() != 1 || read.records.front().fields.size() != kFields)
         return std::nullopt;
     const std::vector<std::string> &f = read.records.front().fields;
-    auto text = [&f](int i) { return QString::fromStdString(f[static_cast<size_t>(i)]); };
+    // A line edited by hand may hold control characters: they are read as
+    // spaces, as they are written, so that no entry prints an escape sequence.
+    auto text = [&f](int i) { return OneLine(QString::fromStdString(f[static_cast<size_t>(i)])); };
     JournalEntry entry;
     entry.time = QDateTime::fromString(text(0), Qt::ISODate);
     if (!entry.time.isValid())
@@ -117,8 +119,13 @@ bool AppendJournal(const QString &path, const JournalEntry &entry, int *error)
             *error = ENOENT;
         return false;
     }
+    // The journal is read from anywhere: a backup named relative to the
+    // working folder is kept as its absolute path.
+    JournalEntry kept = entry;
+    if (!kept.backup.isEmpty() && QFileInfo(kept.backup).isRelative() && WorkingFolderPathDecodes())
+        kept.backup = QFileInfo(kept.backup).absoluteFilePath();
     CsvWriter csv;
-    WriteFields(csv, entry);
+    WriteFields(csv, kept);
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {

@@ -50,6 +50,10 @@
         <source>network</source>
         <translation>hálózati</translation>
     </message>
+    <message>
+        <source>cannot write the journal %1: %2</source>
+        <translation>a(z) %1 napló nem írható: %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgramCompare</name>
@@ -648,6 +652,24 @@
     <message>
         <source>; its upload was cut off</source>
         <translation>; a feltöltése megszakadt</translation>
+    </message>
+    <message>
+        <source>cannot write the journal %1: %2</source>
+        <translation>a(z) %1 napló nem írható: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the journal %1</source>
+        <translation>a(z) %1 napló nem olvasható</translation>
+    </message>
+    <message>
+        <source>%1: clock set since the last change of daylight saving time; left as it is</source>
+        <translation>%1: az órát a legutóbbi időszámítás-váltás óta beállították; változatlan marad</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) of the journal %1 are no entries and were skipped</source>
+        <translation>
+            <numerusform>a(z) %1 napló %n sora nem bejegyzés, kimaradt</numerusform>
+        </translation>
     </message>
 </context>
 <context>

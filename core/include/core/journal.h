@@ -32,7 +32,8 @@ QString DefaultJournalPath();
 // differing, backup). The line is written with a single write on a file
 // opened for appending, so lines of several processes appending at the
 // same moment never mix; control characters in the fields become spaces so
-// that an entry is always one line. The folder is made when missing.
+// that an entry is always one line; a relative backup path is written as
+// its absolute path. The folder is made when missing.
 // Whether the line was written; errno in *error when not.
 bool AppendJournal(const QString &path, const JournalEntry &entry, int *error = nullptr);
 
