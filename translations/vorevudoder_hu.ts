@@ -752,10 +752,6 @@
 <context>
     <name>vv::NetworkBackend</name>
     <message>
-        <source>%1 is not a network port: write socket://HOST:PORT or rfc2217://HOST:PORT.</source>
-        <translation type="vanished">%1 nem hálózati port: socket://GÉP:PORT vagy rfc2217://GÉP:PORT alakban adja meg.</translation>
-    </message>
-    <message>
         <source>The network port %1 refused the connection.</source>
         <translation>A(z) %1 hálózati port visszautasította a kapcsolatot.</translation>
     </message>
