@@ -73,6 +73,11 @@ const OptionInfo kOptions[] = {
     {"dry-run", "", "Compare only; upload nothing."},
     {"backup", "DIR", "Before an upload, save the device's programs as a backup in DIR/DEVICE/.", "fleet-backup"},
     {"jobs", "N", "Serve at most N devices at once (1 to 64; by default every device at once, up to 64)."},
+    {"if-stale", "",
+     "Only the devices whose clock the journal shows set under another offset from UTC than now (before a change "
+     "of daylight saving time), or never set."},
+    {"device", "NAME", "Only the lines of this device."},
+    {"since", "YYYY-MM-DD", "Only the lines of this day and later."},
     {"empty-rows", "", "With --pdf: list the banks' empty rows too."},
     {"into", "BASE.dat", "Start from the programs of BASE.dat instead of 100 empty slots."},
     {"separator", "C",
@@ -208,9 +213,16 @@ const CommandInfo kCommands[] = {
      runFleetSync},
     {"fleet set-clock",
      nullptr,
-     "Set every device's clock to the PC's local time. Exit 0 when every clock was set, else 1.",
-     {"devices", "csv", "jobs", "trace"},
+     "Set every device's clock to the PC's local time; with --if-stale only the clocks that a change of "
+     "daylight saving time left an hour off. Exit 0 when every clock to be set was set, else 1.",
+     {"devices", "if-stale", "csv", "jobs", "trace"},
      runFleetSetClock},
+    {"fleet journal",
+     nullptr,
+     "Print the journal: one line per action on a device (time, device, port, command, result, programs "
+     "differing, backup).",
+     {"device", "since", "csv"},
+     runFleetJournal},
 };
 
 const CommandInfo *findCommand(const QString &name)
@@ -483,7 +495,7 @@ int RunCommandLine(const QStringList &arguments)
     // The fleet commands are two words; the parser then starts after both.
     const bool fleet = first == QLatin1String("fleet");
     if (fleet && arguments.size() < at + 2)
-        return usageError(QStringLiteral("fleet needs status, sync or set-clock"));
+        return usageError(QStringLiteral("fleet needs status, sync, set-clock or journal"));
     if (fleet && (arguments[at + 1] == QLatin1String("--help") || arguments[at + 1] == QLatin1String("-h"))) {
         printOut(fleetUsage());
         return ExitOk;

@@ -8,9 +8,11 @@
 #include "interruption.h"
 
 #include "base/csvwriter.h"
+#include "base/systemerror.h"
 #include "base/filesave.h"
 #include "base/systemclock.h"
 #include "core/appstate.h"
+#include "core/journal.h"
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
 #include "core/translations.h"
@@ -32,12 +34,35 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace vv {
 namespace {
+
+// The port the options or the settings name.
+QString commandPort(const Invocation &in)
+{
+    const QString option = in.value(QStringLiteral("port"));
+    return option.isEmpty() ? QStringLiteral("COM%1").arg(in.state.PortIndex + 1) : option;
+}
+
+// One line of the journal for a command on one port; a journal that
+// cannot be written is said, and does not change the command's result.
+void journalCommand(const Invocation &in, const QString &command, const QString &result, int differing = -1,
+                    const QString &backup = {})
+{
+    const QString path = DefaultJournalPath();
+    int error = 0;
+    if (!AppendJournal(
+            path,
+            JournalEntry{QDateTime::currentDateTime(), QString(), commandPort(in), command, result, differing, backup},
+            &error))
+        printError(QCoreApplication::translate("CommandLine", "cannot write the journal %1: %2")
+                       .arg(path, SystemErrorText(error)));
+}
 
 // Runs one device command on the port the options or the settings name,
 // and reports a port that would not open with the system's reason.
@@ -49,8 +74,7 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
     // command before anything is written.
     InterruptGuard interrupts(portBackend.serial());
     RealClock clock;
-    const QString option = in.value(QStringLiteral("port"));
-    const QString port = option.isEmpty() ? QStringLiteral("COM%1").arg(in.state.PortIndex + 1) : option;
+    const QString port = commandPort(in);
     // A network port written wrongly is the caller's mistake, not the
     // device's: said with the form expected before anything is opened.
     if (const QString system = SystemPortName(port); IsNetworkPortName(system) && !ParseNetworkPort(system)) {
@@ -122,6 +146,20 @@ int runUpload(Invocation &in)
         result = CheckedUpload(ctx, options, &InterruptGuard::noteBackupWritten);
         return result.uploaded && (!result.verify || result.verify->outcome != VerifyOutcome::DownloadFailed);
     });
+    {
+        const bool different = result.verify && result.verify->outcome == VerifyOutcome::Different;
+        journalCommand(in, QStringLiteral("upload"),
+                       !result.uploaded ? QStringLiteral("failed")
+                       : code != ExitOk ? QStringLiteral("unverified")
+                       : different      ? QStringLiteral("differ")
+                       : result.verify  ? QStringLiteral("verified")
+                                        : QStringLiteral("uploaded"),
+                       different                         ? int(result.verify->differences.size())
+                       : result.verify && code == ExitOk ? 0
+                                                         : -1,
+                       result.backup && result.backup->outcome == BackupOutcome::Saved ? result.backup->path
+                                                                                       : QString());
+    }
 
     if (result.backup) {
         switch (result.backup->outcome) {
@@ -178,6 +216,11 @@ int runVerify(Invocation &in)
         result = VerifyPrograms(ctx, ctx.state.Programs);
         return result.outcome != VerifyOutcome::DownloadFailed;
     });
+    journalCommand(in, QStringLiteral("verify"),
+                   code != ExitOk                               ? QStringLiteral("failed")
+                   : result.outcome == VerifyOutcome::Identical ? QStringLiteral("agree")
+                                                                : QStringLiteral("differ"),
+                   code != ExitOk ? -1 : int(result.differences.size()));
     if (code != ExitOk) {
         printError(QStringLiteral("verify failed: the device's programs could not be read"));
         return code;
@@ -283,6 +326,7 @@ int runPorts(Invocation &in)
 int runDownload(Invocation &in)
 {
     const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return DownloadPrograms(ctx); });
+    journalCommand(in, QStringLiteral("download"), code == ExitOk ? QStringLiteral("read") : QStringLiteral("failed"));
     if (code != ExitOk) {
         printError(QStringLiteral("no programs read; %1 not written").arg(in.file));
         return code;
@@ -307,6 +351,10 @@ int runSetClock(Invocation &in)
             return SendClock(ctx, ReadClockValues(when ? *when : ctx.clock.now()));
         },
         at);
+    // A clock set to a given time is not the PC's: the look at daylight
+    // saving time does not count it as set.
+    journalCommand(in, at ? QStringLiteral("set-clock --at") : QStringLiteral("set-clock"),
+                   code == ExitOk ? QStringLiteral("set") : QStringLiteral("failed"));
     if (code != ExitOk)
         printError(QStringLiteral("set-clock failed"));
     return code;

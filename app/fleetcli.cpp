@@ -7,8 +7,11 @@
 
 #include "base/codepage.h"
 #include "base/csvwriter.h"
+#include "base/systemerror.h"
 #include "core/appstate.h"
+#include "core/clockchange.h"
 #include "core/devicesfile.h"
+#include "core/journal.h"
 #include "device/networkbackend.h"
 #include "device/portidentity.h"
 #include "device/portmap.h"
@@ -19,8 +22,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace vv {
@@ -31,7 +36,9 @@ namespace {
 struct FleetOptions {
     QString devicesFile;
     bool csv = false;
-    FleetRun run; // its day is today unless --on
+    FleetRun run;         // its day is today unless --on
+    QString journal;      // each device's result is appended to it; empty: to none
+    bool ifStale = false; // set-clock: only the clocks a change of daylight saving time left off
 };
 
 // The texts of this file, under one translation context.
@@ -159,6 +166,52 @@ QStringList SunRowLines(const AppState &state, const FleetDeviceWork &w)
     return lines;
 }
 
+// Appends each device's result to the journal of the options; a journal
+// that cannot be written is said once, and does not change the result.
+class FleetJournal {
+public:
+    FleetJournal(const FleetOptions &options, const char *command)
+        : m_path(options.journal)
+        , m_command(QString::fromLatin1(command))
+    {
+    }
+
+    void add(const FleetDevice &device, const QString &result, int differing = -1, const QString &backup = {})
+    {
+        if (m_path.isEmpty())
+            return;
+        int error = 0;
+        const JournalEntry entry{
+            QDateTime::currentDateTime(), device.name, device.port, m_command, result, differing, backup};
+        if (!AppendJournal(m_path, entry, &error) && !m_failed) {
+            m_failed = true;
+            printError(
+                Texts::tr("cannot write the journal %1: %2").arg(m_path, SystemErrorText(error)));
+        }
+    }
+
+private:
+    QString m_path;
+    QString m_command;
+    bool m_failed = false;
+};
+
+// The result of a sync as the journal keeps it: the action, or the state
+// when the device was not served; a device that needed nothing agrees.
+QString SyncResultWord(const FleetDeviceWork &w)
+{
+    if (w.action == FleetSyncAction::Skipped)
+        return QLatin1String(StateWord(w.state));
+    if (w.action == FleetSyncAction::None)
+        return QLatin1String(StateWord(FleetDeviceState::Agree));
+    return QLatin1String(ActionWord(w.action));
+}
+
+int CountedDiffering(const FleetDeviceWork &w)
+{
+    return w.state == FleetDeviceState::Agree || w.state == FleetDeviceState::Differ ? w.differing : -1;
+}
+
 // The run of the options, with every port followed by the stop signal's
 // guard, and the work ended by its stop signal.
 FleetRun GuardedRun(const FleetOptions &options)
@@ -222,6 +275,8 @@ std::optional<FleetOptions> fleetOptions(Invocation &in)
         return std::nullopt;
     }
     options.run.trace = in.trace;
+    options.journal = DefaultJournalPath();
+    options.ifStale = isSet("if-stale");
     return options;
 }
 
@@ -238,10 +293,12 @@ int printFleetStatus(const AppState &state, const FleetOptions &options)
         PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
                       QStringLiteral("differing")});
     bool unreachable = false, fileError = false, differs = false;
+    FleetJournal journal(options, "fleet status");
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
     const int signal = ServeFleetStatus(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
         PrintNotes(*w.device, w.notes);
+        journal.add(*w.device, QLatin1String(StateWord(w.state)), CountedDiffering(w));
         unreachable |= w.state == FleetDeviceState::Unreachable;
         fileError |= w.state == FleetDeviceState::Error;
         differs |= w.state == FleetDeviceState::Differ;
@@ -272,10 +329,12 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
         PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
                       QStringLiteral("action")});
     bool failed = false, fileError = false, wouldUpload = false;
+    FleetJournal journal(options, "fleet sync");
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
     const int signal = ServeFleetSync(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
         PrintNotes(*w.device, options.run.dryRun ? w.notes + SunRowLines(state, w) : w.notes);
+        journal.add(*w.device, SyncResultWord(w), CountedDiffering(w), w.backup);
         failed |= w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed;
         fileError |= w.state == FleetDeviceState::Error;
         wouldUpload |= w.action == FleetSyncAction::WouldUpload;
@@ -310,25 +369,62 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
 }
 
 // `fleet set-clock`: each device's clock to the PC's local time at the
-// moment it is served. Exit 0 when every clock was set, else 1.
+// moment it is served; with ifStale only those whose clock the journal
+// shows set under another offset from UTC than now, or never set. Exit 0
+// when every clock to be set was set, else 1 (2: the journal cannot be read).
 int printFleetSetClock(const AppState &state, const FleetOptions &options)
 {
     const std::optional<DevicesFile> file = LoadDevices(options);
     if (!file)
         return ExitUsage;
+    // With ifStale, the devices whose clock is right are left out of the
+    // run and reported in their place in the file's order.
+    DevicesFile served = *file;
+    std::vector<bool> current(file->devices.size(), false);
+    if (options.ifStale) {
+        const JournalRead read = ReadJournal(options.journal);
+        if (read.failed) {
+            printError(Texts::tr("cannot read the journal %1").arg(options.journal));
+            return ExitUsage;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        served.devices.clear();
+        for (size_t i = 0; i < file->devices.size(); ++i) {
+            const FleetDevice &device = file->devices[i];
+            const QDateTime lastSet = LastClockSetting(read.entries, device.name, device.port);
+            current[i] = lastSet.isValid() && !StaleClockChange(lastSet, now, zone);
+            if (!current[i])
+                served.devices.push_back(device);
+        }
+    }
     if (options.csv)
         PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("state")});
+    size_t next = 0; // the next device of the file to report
+    auto reportCurrent = [&](size_t i) {
+        const FleetDevice &device = file->devices[i];
+        if (options.csv)
+            PrintCsvLine({device.name, device.port, QStringLiteral("current")});
+        else
+            PrintLine(Texts::tr("%1: clock set since the last change of daylight saving time; left as it is")
+                          .arg(device.name));
+    };
     bool allSet = true;
+    FleetJournal journal(options, "fleet set-clock");
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
-    const int signal = ServeFleetSetClock(state, *file, GuardedRun(options), [&](const FleetClockWork &w) {
+    const int signal = ServeFleetSetClock(state, served, GuardedRun(options), [&](const FleetClockWork &w) {
         const FleetDevice &device = *w.device;
+        for (; next < current.size() && current[next]; ++next)
+            reportCurrent(next);
+        ++next;
         PrintNotes(device, w.notes);
         allSet &= w.state == FleetClockState::Set;
         const char *word = w.state == FleetClockState::Set           ? "set"
                            : w.state == FleetClockState::Unreachable ? "unreachable"
                            : w.state == FleetClockState::Interrupted ? "interrupted"
                                                                      : "failed";
+        journal.add(device, QLatin1String(word));
         if (options.csv) {
             PrintCsvLine({device.name, device.port, QLatin1String(word)});
             return;
@@ -341,6 +437,8 @@ int printFleetSetClock(const AppState &state, const FleetOptions &options)
                                  : Texts::tr("%1: the clock was not taken").arg(device.name);
         PrintLine(line);
     });
+    for (; next < current.size(); ++next)
+        reportCurrent(next);
     if (signal)
         return ReportStop(signal, {});
     return allSet ? ExitOk : ExitDevice;
@@ -364,6 +462,33 @@ int runFleetSetClock(Invocation &in)
 {
     const std::optional<FleetOptions> options = fleetOptions(in);
     return options ? printFleetSetClock(in.state, *options) : ExitUsage;
+}
+
+int runFleetJournal(Invocation &in)
+{
+    const QString journal = DefaultJournalPath();
+    JournalFilter filter;
+    filter.device = in.value(QStringLiteral("device"));
+    if (in.isSet(QStringLiteral("since"))) {
+        filter.since = QDate::fromString(in.value(QStringLiteral("since")), QStringLiteral("yyyy-MM-dd"));
+        if (!filter.since.isValid())
+            return usageError(
+                QStringLiteral("--since wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("since"))));
+    }
+    const JournalRead read = ReadJournal(journal, filter);
+    if (read.failed) {
+        printError(Texts::tr("cannot read the journal %1").arg(journal));
+        return ExitUsage;
+    }
+    if (read.unreadable > 0)
+        printError(Texts::tr("%n line(s) of the journal %1 are no entries and were skipped", nullptr, read.unreadable)
+                       .arg(journal));
+    if (in.isSet(QStringLiteral("csv")))
+        printCsv(JournalCsv(read.entries));
+    else
+        printOut(JournalText(read.entries));
+    std::fflush(stdout);
+    return ExitOk;
 }
 
 } // namespace vv

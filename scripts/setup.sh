@@ -18,6 +18,7 @@ packages=(
   ser2net python3-serial systemd
   poppler-utils
   libreoffice-calc  # the spreadsheet round trip of the import: 86 MB to fetch, 287 MB installed
+  tzdata
   librsvg2-bin gzip
   desktop-file-utils appstream man-db mandoc bash-completion
   openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libgtk-3-bin

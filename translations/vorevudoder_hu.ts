@@ -81,6 +81,10 @@
         <source>network</source>
         <translation>hálózati</translation>
     </message>
+    <message>
+        <source>cannot write the journal %1: %2</source>
+        <translation>a(z) %1 napló nem írható: %2</translation>
+    </message>
 </context>
 <context>
     <name>ProgramCompare</name>
@@ -392,6 +396,16 @@
         <source>%1 (differs)</source>
         <extracomment>a differing value, as a screen reader says it</extracomment>
         <translation>%1 (eltér)</translation>
+    </message>
+    <message>
+    <name>vv::ClockChange</name>
+    <message>
+        <source>clock set before the change to summer time on %1: may be an hour off</source>
+        <translation>az óra a nyári időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
+    </message>
+    <message>
+        <source>clock set before the change to winter time on %1: may be an hour off</source>
+        <translation>az óra a téli időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
     </message>
 </context>
 <context>
@@ -722,6 +736,24 @@
     <message>
         <source>sun row %1: %2</source>
         <translation>napos sor %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the journal %1: %2</source>
+        <translation>a(z) %1 napló nem írható: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the journal %1</source>
+        <translation>a(z) %1 napló nem olvasható</translation>
+    </message>
+    <message>
+        <source>%1: clock set since the last change of daylight saving time; left as it is</source>
+        <translation>%1: az órát a legutóbbi időszámítás-váltás óta beállították; változatlan marad</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) of the journal %1 are no entries and were skipped</source>
+        <translation>
+            <numerusform>a(z) %1 napló %n sora nem bejegyzés, kimaradt</numerusform>
+        </translation>
     </message>
 </context>
 <context>

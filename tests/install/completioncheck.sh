@@ -43,7 +43,8 @@ offers "vorevudoder --v" --version
 offers "vorevudoder upload x.dat --" --port --verify --backup --no-backup-ok --trace
 offers "vorevudoder list x.dat --bank " 1 2
 offers "vorevudoder agenda x.dat --day " Mo Su
-offers "vorevudoder fleet " status sync set-clock
+offers "vorevudoder fleet " status sync set-clock journal
+offers "vorevudoder fleet journal --" --device --since --csv
 offers "vorevudoder fleet sync --" --devices --dry-run --jobs
 offers "vorevudoder set-clock --port " COM1 COM9
 exit $failed

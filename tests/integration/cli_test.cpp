@@ -19,6 +19,7 @@
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -88,12 +89,22 @@ protected:
         writePorts(emulatorLink().toStdString());
     }
 
+    // The test's environment with the user's folders (the journal's among
+    // them) in the scratch folder, so that no test appends to the real journal.
+    QProcessEnvironment userFolders() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path("user-config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), work.path("user-data"));
+        return environment;
+    }
+
     // The environment of the test, with the changes given (an empty value
     // removes the variable).
     Outcome run(const QStringList &arguments, const QList<QPair<QString, QString>> &environment = {})
     {
         QProcess process;
-        QProcessEnvironment changed = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment changed = userFolders();
         for (const auto &[name, value] : environment) {
             if (value.isEmpty())
                 changed.remove(name);
@@ -231,6 +242,52 @@ TEST_F(CommandLineWithDevice, SendTextsSendsTheBlocksAndReportsInTheirLanguage)
                                memory->texts.begin() + b * 64))
             << "block " << b;
     }
+}
+
+// Each command on one port leaves one journal line with its result.
+TEST_F(CommandLineWithDevice, DeviceCommandsAreJournalled)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({}, test::MemoryWith(test::WideRangeTable())));
+    EXPECT_EQ(run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--verify"),
+                   QStringLiteral("--backup"), QStringLiteral("kept")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(run({QStringLiteral("verify"), QStringLiteral("week.dat")}).exitCode, 0);
+    EXPECT_EQ(run({QStringLiteral("download"), QStringLiteral("back.dat")}).exitCode, 0);
+    EXPECT_EQ(run({QStringLiteral("set-clock")}).exitCode, 0);
+    EXPECT_EQ(
+        run({QStringLiteral("set-clock"), QStringLiteral("--at"), QStringLiteral("2029-03-14 09:05:30")}).exitCode, 0);
+    EXPECT_EQ(
+        run({QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"), work.path("no-such-port")})
+            .exitCode,
+        1);
+
+    const Outcome journal = run({QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--csv")});
+    EXPECT_EQ(journal.exitCode, 0) << journal.err.toStdString();
+    QStringList lines = journal.out.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 8) << journal.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("time,device,port,command,result,differing,backup"));
+    // Each line after its time: the port, the command, the result, the differing programs, the backup.
+    const QStringList wanted{
+        QStringLiteral(",,COM1,upload,verified,0,"),
+        QStringLiteral(",,COM1,verify,agree,0,"),
+        QStringLiteral(",,COM1,download,read,,"),
+        QStringLiteral(",,COM1,set-clock,set,,"),
+        QStringLiteral(",,COM1,set-clock --at,set,,"),
+        QStringLiteral(",,%1,verify,failed,,").arg(work.path("no-such-port")),
+    };
+    for (int i = 0; i < wanted.size(); ++i) {
+        const QString &line = lines[i + 1];
+        EXPECT_TRUE(QDateTime::fromString(line.section(QLatin1Char(','), 0, 0), Qt::ISODate).isValid())
+            << line.toStdString();
+        const QString rest = line.mid(line.indexOf(QLatin1Char(',')));
+        if (i == 0) { // the upload names its backup, by its absolute path
+            EXPECT_TRUE(rest.startsWith(wanted[i] + work.path("kept/backup-"))) << rest.toStdString();
+        } else {
+            EXPECT_EQ(rest, wanted[i]);
+        }
+    }
+    EXPECT_TRUE(lines[7].isEmpty());
 }
 
 // Verify, upload with its safeguards, and the backups they leave.
@@ -661,6 +718,7 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         SCOPED_TRACE(c.says);
         QProcess process;
         process.setWorkingDirectory(work.path(QString()));
+        process.setProcessEnvironment(userFolders());
         process.start(QStringLiteral(VV_APP_PATH), c.arguments);
         ASSERT_TRUE(process.waitForStarted());
         // The link's 9600 baud shows that the program has the port open.
@@ -710,6 +768,7 @@ TEST_F(CommandLineWithDevice, StopAfterTheBackupNamesTheCompleteBackup)
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--pace"}, test::MemoryWith(held)));
     QProcess process;
     process.setWorkingDirectory(work.path(QString()));
+    process.setProcessEnvironment(userFolders());
     process.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("upload"), QStringLiteral("week.dat"),
                                                 QStringLiteral("--backup"), QStringLiteral("kept")});
     ASSERT_TRUE(process.waitForStarted());
@@ -1213,6 +1272,10 @@ INSTANTIATE_TEST_SUITE_P(
             {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--speed"), QStringLiteral("9600")}},
         UsageCase{"SecondFile", {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("other.dat")}},
         UsageCase{"SetClockTakesNoFile", {QStringLiteral("set-clock"), QStringLiteral("week.dat")}},
+        UsageCase{"JournalSinceNotADate",
+                  {QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--since"),
+                   QStringLiteral("yesterday")}},
+        UsageCase{"IfStaleWithSync", {QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--if-stale")}},
         UsageCase{"ImportWithoutOutput", {QStringLiteral("import"), QStringLiteral("week.csv")}},
         UsageCase{"DiffOfOneFile", {QStringLiteral("diff"), QStringLiteral("week.dat")}},
         UsageCase{"SeparatorOtherThanCommaOrSemicolon",

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 
 #include "base/textwriter.h"
+#include "core/journal.h"
 #include "programs/programfile.h"
 
 #include "programs/programcompare.h"
@@ -26,6 +27,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace vv {
@@ -181,10 +184,21 @@ protected:
 
     std::optional<emu::DeviceMemory> memory(size_t n) const { return test::ReadDeviceMemory(devices[n].stateFile); }
 
+    // The test's environment with the user's folders (the journal's among
+    // them) in the scratch folder, so that no test appends to the real journal.
+    QProcessEnvironment userFolders() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work.path("user-config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), work.path("user-data"));
+        return environment;
+    }
+
     Outcome run(const QStringList &arguments)
     {
         QProcess process;
         process.setWorkingDirectory(work.path(QString()));
+        process.setProcessEnvironment(userFolders());
         QElapsedTimer timer;
         timer.start();
         process.start(QStringLiteral(VV_APP_PATH), arguments);
@@ -393,6 +407,7 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     });
     QProcess verify;
     verify.setWorkingDirectory(work.path(QString()));
+    verify.setProcessEnvironment(userFolders());
     verify.start(QStringLiteral(VV_APP_PATH),
                  {QStringLiteral("verify"), QStringLiteral("week.dat"), QStringLiteral("--port"),
                   QStringLiteral("socket://127.0.0.1:%1").arg(leaving.serverPort()), QStringLiteral("--trace"),
@@ -593,6 +608,7 @@ TEST_F(NetworkPorts, InterruptedFleetSyncReportsEveryDeviceAndNamesTheMix)
                                           + "\nprograms=week.dat\n");
     QProcess sync;
     sync.setWorkingDirectory(work.path(QString()));
+    sync.setProcessEnvironment(userFolders());
     sync.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--csv"),
                                              QStringLiteral("--backup"), QStringLiteral("kept")});
     ASSERT_TRUE(sync.waitForStarted());
@@ -638,6 +654,15 @@ TEST_F(NetworkPorts, InterruptedFleetSyncReportsEveryDeviceAndNamesTheMix)
     const qsizetype kept = err.indexOf(QStringLiteral("odd: uploaded, but the device kept other programs"));
     EXPECT_GE(accepted, 0) << err.toStdString();
     EXPECT_GT(kept, accepted) << err.toStdString();
+
+    // The journal holds what the stopped run did, one line per device.
+    const JournalRead journal = ReadJournal(work.path("user-data/vorevudoder/journal.csv"));
+    ASSERT_EQ(journal.entries.size(), 3U);
+    const char *results[] = {"partial", "uploaded", "failed"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(journal.entries[i].result.toStdString(), results[i]) << journal.entries[i].device.toStdString();
+    EXPECT_TRUE(journal.entries[0].backup.endsWith(QStringLiteral("kept/mixed/") + backups[0]))
+        << journal.entries[0].backup.toStdString();
 }
 
 // Two devices on one port, however the port is written, refuse the devices
@@ -659,6 +684,119 @@ TEST_F(NetworkPorts, DevicesSharingAPortAreRefusedWithBothLines)
         EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
     }
     EXPECT_EQ(memory(0)->image, test::ImageOf(OtherTable())) << "nothing was uploaded";
+}
+
+TEST_F(Fleet, EveryDeviceOfASyncIsJournalledAndPrintedBack)
+{
+    const Outcome o =
+        run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--on"), QStringLiteral("2030-01-15"),
+             QStringLiteral("--backup"), QStringLiteral("kept"), QStringLiteral("--csv")});
+    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    // The sync's own CSV keeps its columns.
+    EXPECT_TRUE(o.out.startsWith(QStringLiteral("device,port,file,state,action\r\n"))) << o.out.toStdString();
+
+    const JournalRead journal = ReadJournal(work.path("user-data/vorevudoder/journal.csv"));
+    EXPECT_EQ(journal.unreadable, 0);
+    ASSERT_EQ(journal.entries.size(), 4U);
+    struct Want {
+        const char *device;
+        std::string port;
+        const char *result;
+        int differing;
+    };
+    const Want wanted[] = {{"gym", port(0, true), "agree", 0},
+                           {"hall", port(1, false), "uploaded", 3},
+                           {"yard", port(2, true), "agree", 0},
+                           {"shed", {}, "unreachable", -1}};
+    for (size_t i = 0; i < 4; ++i) {
+        const JournalEntry &e = journal.entries[i];
+        SCOPED_TRACE(wanted[i].device);
+        EXPECT_EQ(e.device.toStdString(), wanted[i].device);
+        if (!wanted[i].port.empty()) {
+            EXPECT_EQ(e.port.toStdString(), wanted[i].port);
+        }
+        EXPECT_EQ(e.command, QStringLiteral("fleet sync"));
+        EXPECT_EQ(e.result.toStdString(), wanted[i].result);
+        EXPECT_EQ(e.differing, wanted[i].differing);
+        EXPECT_LE(qAbs(e.time.secsTo(QDateTime::currentDateTime())), 120);
+    }
+    // The backup a device was given is named in its line.
+    EXPECT_TRUE(journal.entries[1].backup.contains(QStringLiteral("kept/hall/backup-")))
+        << journal.entries[1].backup.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(journal.entries[1].backup));
+    EXPECT_TRUE(journal.entries[0].backup.isEmpty());
+
+    // Printed back: one device, a day on, and for scripts.
+    const Outcome hall =
+        run({QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--device"), QStringLiteral("HALL")});
+    EXPECT_EQ(hall.exitCode, 0) << hall.err.toStdString();
+    const QStringList hallLines = hall.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(hallLines.size(), 1) << hall.out.toStdString();
+    EXPECT_TRUE(hallLines[0].contains(QStringLiteral("  hall  "))
+                && hallLines[0].contains(QStringLiteral("  fleet sync  uploaded  3  ")))
+        << hallLines[0].toStdString();
+    const Outcome later = run({QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--since"),
+                               QDate::currentDate().addDays(1).toString(Qt::ISODate), QStringLiteral("--csv")});
+    EXPECT_EQ(later.exitCode, 0);
+    EXPECT_EQ(later.out, QStringLiteral("time,device,port,command,result,differing,backup\r\n"));
+    const Outcome all = run({QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--csv")});
+    EXPECT_EQ(all.out.count(QStringLiteral("\r\n")), 5) << all.out.toStdString();
+}
+
+// The journal knows when each clock was set; after a change of the PC's
+// offset from UTC only the clocks set before it are set again.
+TEST_F(Fleet, SetClockIfStaleSetsOnlyTheClocksAChangeOfSummerTimeLeftOff)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Budapest");
+    const QTimeZone budapest("Europe/Budapest");
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(budapest);
+    QDateTime otherOffset = now.addDays(-7);
+    while (budapest.offsetFromUtc(otherOffset) == budapest.offsetFromUtc(now))
+        otherOffset = otherOffset.addDays(-7);
+    const QString journal = work.path("user-data/vorevudoder/journal.csv");
+    // gym before the change, hall since, yard and shed never.
+    ASSERT_TRUE(AppendJournal(journal, JournalEntry{otherOffset,
+                                                    QStringLiteral("gym"),
+                                                    devices[0].telnet(),
+                                                    QStringLiteral("fleet set-clock"),
+                                                    QStringLiteral("set"),
+                                                    -1,
+                                                    {}}));
+    ASSERT_TRUE(AppendJournal(journal, JournalEntry{now.addSecs(-60),
+                                                    QStringLiteral("hall"),
+                                                    devices[1].raw(),
+                                                    QStringLiteral("fleet set-clock"),
+                                                    QStringLiteral("set"),
+                                                    -1,
+                                                    {}}));
+    const Outcome o = run(
+        {QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--if-stale"), QStringLiteral("--csv")});
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+
+    EXPECT_EQ(o.exitCode, 1) << "shed is unreachable\n" << o.err.toStdString();
+    const QStringList lines = o.out.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 5) << o.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("device,port,state"));
+    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
+    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",current");
+    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable")))
+        << lines[4].toStdString();
+    EXPECT_NE(memory(0)->clock, emu::DeviceMemory().clock);
+    EXPECT_EQ(memory(1)->clock, emu::DeviceMemory().clock) << "hall's clock was left alone";
+    EXPECT_NE(memory(2)->clock, emu::DeviceMemory().clock);
+
+    // The settings are journalled; hall, left alone, is not.
+    const JournalRead read = ReadJournal(journal);
+    std::set<QString> setNow;
+    for (size_t i = 2; i < read.entries.size(); ++i)
+        setNow.insert(read.entries[i].device + QLatin1Char(' ') + read.entries[i].result);
+    EXPECT_EQ(setNow, (std::set<QString>{QStringLiteral("gym set"), QStringLiteral("yard set"),
+                                         QStringLiteral("shed unreachable")}));
 }
 
 } // namespace
