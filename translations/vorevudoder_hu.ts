@@ -387,6 +387,17 @@
     </message>
 </context>
 <context>
+    <name>vv::ClockChange</name>
+    <message>
+        <source>clock set before the change to summer time on %1: may be an hour off</source>
+        <translation>az óra a nyári időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
+    </message>
+    <message>
+        <source>clock set before the change to winter time on %1: may be an hour off</source>
+        <translation>az óra a téli időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
+    </message>
+</context>
+<context>
     <name>vv::ComparisonTable</name>
     <message>
         <source>Program</source>
@@ -396,16 +407,6 @@
         <source>%1 (differs)</source>
         <extracomment>a differing value, as a screen reader says it</extracomment>
         <translation>%1 (eltér)</translation>
-    </message>
-    <message>
-    <name>vv::ClockChange</name>
-    <message>
-        <source>clock set before the change to summer time on %1: may be an hour off</source>
-        <translation>az óra a nyári időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
-    </message>
-    <message>
-        <source>clock set before the change to winter time on %1: may be an hour off</source>
-        <translation>az óra a téli időszámítás kezdete (%1) előtt lett beállítva: egy órát tévedhet</translation>
     </message>
 </context>
 <context>
