@@ -85,6 +85,12 @@ if [ ! -s "$run/emulator.out" ]; then
   exit 1
 fi
 echo "COM1=$run/timeswitch" >"$run/vorevudoder.ports"
+# The run folder keeps its own settings file, as the window writes one:
+# without it the window would keep its settings in the user's configuration
+# folder instead.
+if [ ! -e "$run/vorevudoder.cfg" ]; then
+  printf 'SP:COM1\r\nqrvllnghun.lng' >"$run/vorevudoder.cfg"
+fi
 
 # The settings file and the program files are looked for in the working
 # folder; the shipped language files are found next to the executable.
