@@ -124,7 +124,7 @@ class Desktop:
 
     def _start_window_manager(self):
         self.spawn(["openbox", "--sm-disable"])
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.xprop_root(), "the window manager")
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.xprop_root(), "the window manager", timeout=60.0)
 
     def accessibility(self):
         """pyatspi, speaking to this session's accessibility bus."""

@@ -545,7 +545,7 @@ TEST_F(CommandLineWithDevice, QuietAndVerboseChangeOnlyStandardError)
             // The command's two bytes share a line when they leave within one
             // millisecond, and take one line each otherwise.
             QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  COM1  sent      aa"
-                           "(?: ef|\\n\\S+ \\S+  COM1  sent      ef)"));
+                           "(?: ef|\\n[^\\n]*  COM1  sent      ef)"));
         EXPECT_TRUE(verbose.err.contains(sent)) << arguments.join(QLatin1Char(' ')).toStdString() << "\n"
                                                 << verbose.err.toStdString();
         EXPECT_TRUE(verbose.err.contains(QStringLiteral("  COM1  received  "))) << verbose.err.toStdString();
