@@ -94,6 +94,7 @@ class Desktop:
         check(number.isdigit(), "the X server did not start")
         self.display = ":" + number.decode()
         self.env["DISPLAY"] = self.display
+        wait_until(lambda: self.run(["xprop", "-root"]).returncode == 0, "the X server's first client")
 
     def _start_bus(self):
         process = subprocess.Popen(
@@ -123,8 +124,20 @@ class Desktop:
         return address
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"])
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.xprop_root(), "the window manager", timeout=60.0)
+        # openbox gives up at once when its first connection is refused, which
+        # happens now and then just after the X server has reported its number
+        # (seen as "Failed to open the display"); it is started again then.
+        log = os.path.join(self.scratch, "openbox.log")
+        for attempt in range(5):
+            process = self.spawn(["openbox", "--sm-disable"], log=log)
+            running = wait_until(
+                lambda: "_NET_SUPPORTING_WM_CHECK" in self.xprop_root() or process.poll() is not None,
+                "the window manager", timeout=60.0)
+            if process.poll() is None and running:
+                return
+            time.sleep(0.2 * (attempt + 1))
+        with open(log, errors="replace") as text:
+            raise Failure("the window manager did not start: " + text.read().strip())
 
     def accessibility(self):
         """pyatspi, speaking to this session's accessibility bus."""
