@@ -335,7 +335,7 @@ SunWeek ComputeSunWeek(const SunRule &rule, const QDate &date, const QTimeZone &
 }
 
 SunApplied ApplySunRules(ProgramTable &table, const std::vector<SunRule> &rules, const QDate &date,
-                         const QTimeZone &zone)
+                         const QTimeZone &zone, SunOtherPrograms others)
 {
     SunApplied applied;
     std::map<int, size_t> owner;
@@ -349,6 +349,26 @@ SunApplied ApplySunRules(ProgramTable &table, const std::vector<SunRule> &rules,
                                       .arg(QString::fromStdString(BankRowName(slot)));
                 return applied;
             }
+        }
+    }
+    if (others == SunOtherPrograms::Refuse) {
+        QStringList names;
+        for (const SunRule &rule : rules) {
+            for (int slot : rule.rows) {
+                const ProgramSlot &program = table[size_t(slot)];
+                if (program.Outputs != 0 && (program.Outputs != rule.outputs || program.Mode != 'i')) {
+                    applied.others.push_back(slot);
+                    names << QString::fromStdString(BankRowName(slot));
+                }
+            }
+        }
+        if (!names.isEmpty()) {
+            applied.problem =
+                SunRuleText::tr("%n row(s) of the rules (%1) hold programs that no sun rule wrote (other outputs, "
+                                "or not timed): they are left as they are and nothing was computed",
+                                nullptr, int(names.size()))
+                    .arg(names.join(QStringLiteral(", ")));
+            return applied;
         }
     }
     for (const SunRule &rule : rules) {

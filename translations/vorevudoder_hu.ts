@@ -1253,6 +1253,12 @@
         <source>%1: left out, %2</source>
         <translation>%1: kihagyva, %2</translation>
     </message>
+    <message numerus="yes">
+        <source>%n row(s) of the rules (%1) hold programs that no sun rule wrote (other outputs, or not timed): they are left as they are and nothing was computed</source>
+        <translation>
+            <numerusform>A szabályok %n sora (%1) olyan programot tartalmaz, amelyet nem napszabály írt (más kimenetek, vagy nem időzített): ezek változatlanok maradnak, és nem történt számítás</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vv::SunTimesDialog</name>
@@ -1439,6 +1445,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Sending the backup back ended after the device had taken the first half: bank 1 holds the backed-up programs again, and bank 2 still holds those it had before the upload.</source>
         <translation>A mentés visszaküldése azután szakadt meg, hogy a készülék átvette az első felét: az 1. bankban ismét a mentett programok vannak, a 2. bankban pedig azok, amelyek a feltöltés előtt is ott voltak.</translation>
+    </message>
+    <message>
+        <source>Rows %1 hold programs that the rule did not write. Replace them with the rule&apos;s programs?</source>
+        <translation>A(z) %1 sorokban olyan programok vannak, amelyeket nem a szabály írt. Lecseréli őket a szabály programjaira?</translation>
+    </message>
+    <message>
+        <source>Sun times</source>
+        <translation>Napidők</translation>
     </message>
 </context>
 <context>

@@ -52,7 +52,20 @@ void TMyForm::sunTimesClicked()
         const SunRule rule = *dialog.rule();
         // The new rule takes the place of the kept ones it shares a row with.
         std::erase_if(kept, [&rule](const SunRule &other) { return ShareARow(rule, other); });
-        const SunApplied applied = ApplySunRules(m_state.Programs, {rule}, dialog.week(), zone);
+        SunApplied applied = ApplySunRules(m_state.Programs, {rule}, dialog.week(), zone);
+        // Rows the operator chose that hold programs of their own are
+        // replaced only when the operator says so.
+        if (!applied.ok && !applied.others.empty()) {
+            QStringList names;
+            for (int slot : applied.others)
+                names << QString::fromStdString(BankRowName(slot));
+            if (!askYesNo(tr("Rows %1 hold programs that the rule did not write. Replace them with the rule's "
+                             "programs?")
+                              .arg(names.join(QStringLiteral(", "))),
+                          tr("Sun times")))
+                return;
+            applied = ApplySunRules(m_state.Programs, {rule}, dialog.week(), zone, SunOtherPrograms::Replace);
+        }
         if (!applied.ok) {
             showMessage(applied.problem);
             return;

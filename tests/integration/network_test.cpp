@@ -507,24 +507,40 @@ TEST_F(Fleet, SyncSendsTheDueFileWithItsSunRowsOfTheWeek)
 {
     const QString rule =
         QStringLiteral("outputs=2;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50");
-    work.write("sun.devices", "[gym]\nport=" + port(0, true) + "\nprograms=week.dat\nsun=" + rule.toStdString() + "\n");
+    // The file's rows of the rule are free: a rule never writes over
+    // programs of other outputs.
+    ProgramTable file = FileTable();
+    for (int slot = 93; slot <= 99; ++slot)
+        ResetSlot(file, slot);
+    ASSERT_TRUE(WriteTextFile(work.path("sunweek.dat"), ComposeProgramFile(file)));
+    work.write("sun.devices",
+               "[gym]\nport=" + port(0, true) + "\nprograms=sunweek.dat\nsun=" + rule.toStdString() + "\n");
     const QStringList sync{QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--devices"),
                            QStringLiteral("sun.devices"), QStringLiteral("--on"), QStringLiteral("2030-01-15"),
                            QStringLiteral("--csv")};
     const Outcome dry = run(sync + QStringList{QStringLiteral("--dry-run")});
     EXPECT_EQ(dry.exitCode, 3) << dry.err.toStdString();
-    EXPECT_TRUE(dry.out.contains(QStringLiteral(",week.dat,differ,would-upload"))) << dry.out.toStdString();
+    EXPECT_TRUE(dry.out.contains(QStringLiteral(",sunweek.dat,differ,would-upload"))) << dry.out.toStdString();
     // The dry run shows the rows it would send.
     for (int row = 44; row <= 50; ++row)
         EXPECT_TRUE(dry.err.contains(QStringLiteral("gym: sun row 2-%1: ").arg(row))) << dry.err.toStdString();
 
     const Outcome synced = run(sync);
     EXPECT_EQ(synced.exitCode, 0) << synced.err.toStdString();
-    ProgramTable expected = test::WideRangeTable();
+    ProgramTable expected = file;
     ASSERT_TRUE(ApplySunRules(expected, {*ParseSunRule(rule).rule}, QDate(2030, 1, 15), QTimeZone::systemTimeZone())
                     .ok);
     EXPECT_EQ(memory(0)->image, test::ImageOf(expected));
     EXPECT_EQ(run(sync).exitCode, 0) << "agrees afterwards";
+
+    // A file whose rows of the rule hold other outputs' programs (as a
+    // store's sort leaves them): the device is an error and keeps its own.
+    work.write("sun.devices", "[gym]\nport=" + port(0, true) + "\nprograms=week.dat\nsun=" + rule.toStdString() + "\n");
+    const Outcome refused = run(sync);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.contains(QStringLiteral(",week.dat,error,skipped"))) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("2-44"))) << refused.err.toStdString();
+    EXPECT_EQ(memory(0)->image, test::ImageOf(expected));
 }
 
 TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)

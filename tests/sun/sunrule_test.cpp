@@ -188,12 +188,14 @@ TEST(SunApply, WritesTheRowsInOrderAndEmptiesTheRest)
 {
     ProgramTable table = EmptyProgramTable();
     test::StoreUsed(table, 0, 7, 30, 0);
-    test::StoreUsed(table, 95, 12, 0, 0, 0x80, 1, 99); // a row of the rule: replaced
+    test::StoreUsed(table, 95, 12, 0, 0, 0x80, 1, 99); // a row of the rule, the operator's: replaced when asked
+    test::StoreUsed(table, 96, 18, 0, 0, 0b110, 1, 99); // a row of the rule, as the rule writes: replaced
     const ProgramTable before = table;
     const SunRule rule = Rule(QStringLiteral("outputs=2,3;place=47.5,19;on=22:00;off=06:00;rows=2-50,2-45..2-47"));
-    const SunApplied applied = ApplySunRules(table, {rule}, QDate(2027, 3, 24), QTimeZone("Europe/Budapest"));
+    const SunApplied applied = ApplySunRules(table, {rule}, QDate(2027, 3, 24), QTimeZone("Europe/Budapest"),
+                                             SunOtherPrograms::Replace);
     ASSERT_TRUE(applied.ok) << applied.problem.toStdString();
-    EXPECT_EQ(test::DifferingSlots(before, table), (std::vector<int>{94, 95, 99}));
+    EXPECT_EQ(test::DifferingSlots(before, table), (std::vector<int>{94, 95, 96, 99}));
     const ProgramSlot &first = table[99];
     EXPECT_EQ(first.Outputs, 0b110);
     EXPECT_EQ(first.OnDays, 0x5F);
@@ -219,6 +221,12 @@ TEST(SunApply, RefusesAndLeavesTheTableUntouched)
           "outputs=2;place=47.5,19;on=sunset;off=sunrise;rows=1-03..1-10"},
          "rules 1 and 2 both name row 1-03"},
         {{"outputs=1;place=47.5,19;on=sunset;off=sunrise;rows=1-01..1-06"}, "needs 7 rows"},
+        // The operator's program in a rule's row (another output), as a
+        // store's sort leaves it there: kept, nothing computed.
+        {{"outputs=2;place=47.5,19;on=sunset;off=sunrise;rows=1-01..1-07"}, "(1-03)"},
+        {{"outputs=1;place=47.5,19;on=sunset;off=sunrise;rows=1-10..1-16",
+          "outputs=3;place=47.5,19;on=sunset;off=sunrise;rows=1-01..1-07"},
+         "(1-03)"},
     };
     for (const Case &c : cases) {
         ProgramTable table = EmptyProgramTable();
@@ -232,6 +240,19 @@ TEST(SunApply, RefusesAndLeavesTheTableUntouched)
         EXPECT_TRUE(applied.problem.contains(QLatin1String(c.problem))) << applied.problem.toStdString();
         EXPECT_TRUE(test::DifferingSlots(before, table).empty());
     }
+}
+
+TEST(SunApply, AnUntimedProgramOfTheRulesOutputsIsTheOperators)
+{
+    ProgramTable table = EmptyProgramTable();
+    test::StoreUsed(table, 0, 7, 30, 0);
+    table[0].Mode = 'n';
+    const ProgramTable before = table;
+    const SunRule rule = Rule(QStringLiteral("outputs=1;place=47.5,19;on=22:00;off=06:00;rows=1-01..1-07"));
+    const SunApplied applied = ApplySunRules(table, {rule}, QDate(2027, 11, 14), QTimeZone("Europe/Budapest"));
+    EXPECT_FALSE(applied.ok);
+    EXPECT_EQ(applied.others, std::vector<int>{0});
+    EXPECT_TRUE(test::DifferingSlots(before, table).empty());
 }
 
 } // namespace

@@ -109,15 +109,23 @@ struct SunApplied {
     QString problem;             // when refused, in the program's language
     std::vector<SunWeek> weeks;  // one per rule
     std::vector<int> rows;      // every slot the rules wrote or emptied
+    std::vector<int> others;    // when refused for them: the rows holding programs the rules did not write
 };
+
+// What a computation does with a rule's row that holds a program the rule
+// cannot have written (other outputs, or not a timed program): such a
+// program is the operator's, put there by hand or moved there by a store's
+// sort, and a computation replaces it only when the operator said so.
+enum class SunOtherPrograms { Refuse, Replace };
 
 // Writes each rule's week into its rows, in the rows' order, as stored
 // timed programs of the rule's outputs, and empties the rows it leaves
-// over. Refused, with the table untouched, when two rules name one row or a
-// rule has fewer rows than programs. The bank is not sorted: the rows are
-// the rule's own.
+// over. Refused, with the table untouched, when two rules name one row, a
+// rule has fewer rows than programs, or (with SunOtherPrograms::Refuse) a
+// rule's row holds a program of other outputs than the rule's or one that
+// is not timed. The bank is not sorted: the rows are the rule's own.
 SunApplied ApplySunRules(ProgramTable &table, const std::vector<SunRule> &rules, const QDate &date,
-                         const QTimeZone &zone);
+                         const QTimeZone &zone, SunOtherPrograms others = SunOtherPrograms::Refuse);
 
 // The notes of a computed week for the operator: one line per day that
 // was capped or left out, such as "Tue 2027-06-22: left out, the sun does
