@@ -6,6 +6,7 @@
 #include "lang/texttable.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFont>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -13,16 +14,50 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 
+#include <map>
+#include <utility>
+
 namespace vv {
 
 namespace {
 
-// A caption with its key shown at the right of the menu item; the key
-// itself belongs to an action of the window.
-QString WithKey(const QString &caption, const QKeySequence &key)
-{
-    return caption + QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
-}
+// The week view, undo and redo items show their keys in the menu's key
+// column as their own shortcuts (a key written into the caption after a tab
+// would be read out as part of the item's name), but the keys belong to the
+// window's actions. While a menu has the keyboard both hold the key, and Qt
+// hands such a key to one of them marked ambiguous, which a QAction drops;
+// this filter gives it to the window's action whichever of the two gets it.
+class KeyOwner : public QObject {
+public:
+    explicit KeyOwner(QObject *parent)
+        : QObject(parent)
+    {
+    }
+
+    void route(QAction *item, QAction *key)
+    {
+        m_owner[item] = key;
+        m_owner[key] = key;
+        item->installEventFilter(this);
+        key->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const auto found = m_owner.find(watched);
+        if (found == m_owner.end())
+            return false;
+        if (found->second->isEnabled())
+            found->second->trigger();
+        return true;
+    }
+
+private:
+    std::map<QObject *, QAction *> m_owner;
+};
 
 } // namespace
 
@@ -94,6 +129,12 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
     weekViewKey = addKey("WeekViewKey", {QKeySequence(Qt::Key_F6)});
     undoKey = addKey("UndoKey", QKeySequence::keyBindings(QKeySequence::Undo));
     redoKey = addKey("RedoKey", QKeySequence::keyBindings(QKeySequence::Redo));
+    auto *owner = new KeyOwner(&window);
+    for (auto [item, key] : {std::pair{weekView, weekViewKey}, std::pair{undo, undoKey}, std::pair{redo, redoKey}}) {
+        item->setShortcuts(key->shortcuts());
+        item->setShortcutContext(Qt::WidgetShortcut);
+        owner->route(item, key);
+    }
 
     // Verify in the device menu; the upload's two safeguards and the ports
     // in the settings menu.
@@ -159,11 +200,11 @@ void MainMenu::applyAddedCaptions()
     importTable->setText(tr("&Import a table..."));
     compareFile->setText(tr("&Compare with a file..."));
     restoreBackup->setText(tr("&Restore from a backup..."));
-    weekView->setText(WithKey(tr("&Week view"), QKeySequence(Qt::Key_F6)));
+    weekView->setText(tr("&Week view"));
     sunTimes->setText(tr("&Sun times…"));
     sunAgain->setText(tr("Sun rows of this w&eek"));
-    undo->setText(WithKey(tr("&Undo"), QKeySequence(QKeySequence::Undo)));
-    redo->setText(WithKey(tr("&Redo"), QKeySequence(QKeySequence::Redo)));
+    undo->setText(tr("&Undo"));
+    redo->setText(tr("&Redo"));
     verify->setText(tr("&Verify programs"));
     verifyAfterUpload->setText(tr("Verify &after upload"));
     backupBeforeUpload->setText(tr("&Back up before upload"));

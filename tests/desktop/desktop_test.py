@@ -447,7 +447,20 @@ def accessibility_walk():
                                                  event.source.description if event.source else ""))
         pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-description",
                                                "focus:", "object:state-changed:focused")
-        desktop.key(window, "F6")
+        # The Programs menu: its items are named by their words, the keys
+        # stand apart; after Escape the menu bar keeps the keyboard, and F6
+        # still opens the week view.
+        programs = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", name="Programs"), "the menu")
+        desktop.click(*centre_on_screen(pyatspi, programs))
+        week_item = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", contains="Week view"),
+                               "the week view menu item")
+        check(week_item.name == "Week view", "the week view item is named %r" % week_item.name)
+        undo_item = by_role_and_name(pyatspi, app, "menu item", contains="Undo")
+        check(undo_item is not None and undo_item.name == "Undo",
+              "the undo item is named %r" % (undo_item.name if undo_item else None))
+        desktop.xdotool("key", "Escape")
+        wait_until(lambda: not by_role_and_name(pyatspi, app, "menu item", contains="Week view"), "the menu to close")
+        desktop.xdotool("key", "F6")
         week_window = desktop.wait_for_window("Week view")
         week = top("Week view")
         chart = wait_until(lambda: find_accessible(week, lambda n: n.name == "Week chart"), "the week chart")
