@@ -460,8 +460,9 @@ TEST_F(NetworkPorts, NameServerThatNeverAnswersHoldsOnlyItsOwnDevices)
     ASSERT_NO_FATAL_FAILURE(names.setHosts(known));
     work.write("vorevudoder.devices", file);
 
-    // Bounded by the devices file's check of shared ports, which waits up
-    // to one open's bound for the names, and then by each device's open.
+    // The devices file's check of shared ports waits up to one open's bound
+    // for the names; the devices' opens join those lookups and wait no
+    // longer, so the silent names cost one bound, not two.
     const Outcome fleet =
         runThrough(names.launcher(), {QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--csv")});
     std::cout << "[ time     ] fleet status, 30 silent names and 5 known: " << fleet.ms << " ms\n";
@@ -474,7 +475,7 @@ TEST_F(NetworkPorts, NameServerThatNeverAnswersHoldsOnlyItsOwnDevices)
         fleet.err.contains(QLatin1String("bell0: cannot open socket://bell0.hanging.test:2001: The network port "
                                          "socket://bell0.hanging.test:2001 did not answer within 3.5 seconds.")))
         << fleet.err.toStdString();
-    EXPECT_LT(fleet.ms, 2 * kNetworkOpenTimeoutMs + 4000);
+    EXPECT_LT(fleet.ms, kNetworkOpenTimeoutMs + 3000);
 
     // One command against such a name ends at its bound, not when the
     // lookup would.
