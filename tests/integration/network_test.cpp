@@ -567,6 +567,46 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     EXPECT_FALSE(gone.contains(QLatin1String("nothing received within 4520 ms"))) << gone.toStdString();
 }
 
+// An upload whose server leaves once the device has taken the first half:
+// the command says which bank holds what and where the backup is.
+TEST_F(NetworkPorts, UploadCutOffByALeavingServerNamesTheMixAndTheBackup)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}, {{"--block-answer=upload2:none"}}));
+    QProcess upload;
+    upload.setWorkingDirectory(work.path(QString()));
+    upload.setProcessEnvironment(userFolders());
+    upload.start(QStringLiteral(VV_APP_PATH),
+                 {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), devices[0].raw(),
+                  QStringLiteral("--backup"), QStringLiteral("kept")});
+    ASSERT_TRUE(upload.waitForStarted());
+    const auto wanted = test::ImageOf(test::WideRangeTable());
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const std::optional<emu::DeviceMemory> m = memory(0);
+        if (m && std::equal(wanted.begin(), wanted.begin() + wanted.size() / 2, m->image.begin()))
+            break;
+        ASSERT_LT(waited.elapsed(), 30000) << "the first half was not stored";
+        ASSERT_EQ(upload.state(), QProcess::Running) << upload.readAllStandardError().toStdString();
+        QThread::msleep(20);
+    }
+    // The device acknowledged the first half as it stored it, and answers
+    // nothing to the second for a whole read time-out (4.5 s): leaving in
+    // the middle of that wait, the server cannot take the acknowledgement
+    // with it.
+    QThread::msleep(1500);
+    ser2net->kill();
+    ser2net->waitForFinished();
+    ASSERT_TRUE(upload.waitForFinished(60000));
+    EXPECT_EQ(upload.exitCode(), 1);
+    const QString err = QString::fromUtf8(upload.readAllStandardError());
+    const QStringList backups = QDir(work.path(QStringLiteral("kept"))).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("bank 1 now holds the new programs and bank 2 the old ones")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("kept/") + backups[0])) << err.toStdString();
+}
+
 // Four devices: one that agrees, one that differs, one whose dated file
 // switch decides, and one that cannot be reached.
 class Fleet : public NetworkPorts {
