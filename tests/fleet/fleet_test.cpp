@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -79,7 +80,9 @@ TEST(ServeSideBySide, ReportsInOrderEachOnceAllBeforeItAreDoneAndNeverRunsMoreTh
         for (size_t i = 0; i < c.count; ++i)
             expected[i] = i;
         EXPECT_EQ(reported, expected);
-        EXPECT_LE(mostRunning.load(), std::max(1, c.jobs));
+        // No jobs given: every device at once, up to the cap.
+        const int jobs = c.jobs > 0 ? c.jobs : int(std::min(c.count, size_t(kMaxFleetJobs)));
+        EXPECT_LE(mostRunning.load(), std::max(1, jobs));
     }
 }
 

@@ -900,6 +900,40 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 }
 
 // A small table: two programs at the same time on a shared output, one
+// The fleet's help and each fleet command's, as the others': exit 0 on
+// standard output, and every exit code a script may meet listed.
+TEST_F(CommandLine, FleetHelpAndEveryHelpListTheExitCodes)
+{
+    const Outcome fleet = run({QStringLiteral("fleet"), QStringLiteral("--help")});
+    EXPECT_EQ(fleet.exitCode, 0) << fleet.err.toStdString();
+    for (const char *command : {"status", "sync", "set-clock", "journal"})
+        EXPECT_TRUE(fleet.out.contains(QStringLiteral("  fleet ") + QString::fromUtf8(command))) << command;
+
+    const Outcome sync = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--help")});
+    EXPECT_EQ(sync.exitCode, 0) << sync.err.toStdString();
+    EXPECT_TRUE(sync.out.simplified().contains(QLatin1String("else 3 when --dry-run found devices that differ")))
+        << sync.out.toStdString();
+
+    const QStringList helps[] = {
+        {QStringLiteral("--help")},
+        {QStringLiteral("upload"), QStringLiteral("--help")},
+        {QStringLiteral("verify"), QStringLiteral("--help")},
+        {QStringLiteral("fleet"), QStringLiteral("--help")},
+        {QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--help")},
+        {QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--help")},
+        {QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--help")},
+        {QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--help")},
+    };
+    for (const QStringList &arguments : helps) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Outcome o = run(arguments);
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        const QString codes = o.out.mid(o.out.indexOf(QStringLiteral("Exit codes:"))).simplified();
+        for (const char *code : {"Exit codes: 0 success;", "; 1 ", "; 2 ", "; 3 ", "128 + N"})
+            EXPECT_TRUE(codes.contains(QLatin1String(code))) << code << "\n" << o.out.toStdString();
+    }
+}
+
 // that runs from Sunday into Monday over a Monday program that is not timed.
 std::string ScheduleFile()
 {

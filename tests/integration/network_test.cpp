@@ -7,6 +7,7 @@
 
 #include "base/textwriter.h"
 #include "core/journal.h"
+#include "device/networkbackend.h"
 #include "programs/programfile.h"
 
 #include "programs/programcompare.h"
@@ -25,16 +26,20 @@
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QTcpServer>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QThread>
+#include <QUdpSocket>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -194,14 +199,21 @@ protected:
         return environment;
     }
 
-    Outcome run(const QStringList &arguments)
+    Outcome run(const QStringList &arguments) { return runThrough({}, arguments); }
+
+    // The same, the program started by `launcher` (a program and its
+    // arguments, given the program's path and arguments after them).
+    Outcome runThrough(const QStringList &launcher, const QStringList &arguments)
     {
         QProcess process;
         process.setWorkingDirectory(work.path(QString()));
         process.setProcessEnvironment(userFolders());
         QElapsedTimer timer;
         timer.start();
-        process.start(QStringLiteral(VV_APP_PATH), arguments);
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(VV_APP_PATH), arguments);
+        else
+            process.start(launcher[0], launcher.mid(1) + QStringList{QStringLiteral(VV_APP_PATH)} + arguments);
         Outcome outcome;
         if (!process.waitForFinished(50000)) {
             process.kill();
@@ -254,7 +266,8 @@ TEST_F(NetworkPorts, UploadDownloadAndVerifyOverBothKinds)
 // The bytes of a trace, each way, without their times.
 QString TracedBytes(const QString &trace)
 {
-    const QRegularExpression line(QStringLiteral("  (sent    |received)  ([0-9a-f ]+)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression line(QStringLiteral("  (sent    |received)  ([0-9a-f ]+)$"),
+                                  QRegularExpression::MultilineOption);
     // Runs of one direction as one line: how the milliseconds cut them
     // into lines depends on the server's timing, not on the bytes.
     QString bytes;
@@ -275,7 +288,8 @@ QString TracedBytes(const QString &trace)
 TEST_F(NetworkPorts, PyserialRfc2217ServerCarriesTheSameBytesAsSer2net)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    if (python.isEmpty() || QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import serial.rfc2217")}) != 0)
+    if (python.isEmpty()
+        || QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import serial.rfc2217")}) != 0)
         GTEST_SKIP() << "Debian's python3-serial is not installed (scripts/setup.sh installs it)";
     ASSERT_NO_FATAL_FAILURE(startDevices({std::nullopt}));
     const quint16 pyPort = FreePort();
@@ -292,8 +306,8 @@ TEST_F(NetworkPorts, PyserialRfc2217ServerCarriesTheSameBytesAsSer2net)
         SCOPED_TRACE(ports[n].toStdString());
         QFile::remove(QString::fromStdString(devices[0].stateFile));
         const QString trace = QStringLiteral("trace%1.txt").arg(n);
-        const Outcome up = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), ports[n],
-                                QStringLiteral("--verify"), QStringLiteral("--trace"), trace});
+        const Outcome up = run({QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"),
+                                ports[n], QStringLiteral("--verify"), QStringLiteral("--trace"), trace});
         EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
         const std::optional<emu::DeviceMemory> written = memory(0);
         ASSERT_TRUE(written);
@@ -346,6 +360,136 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
         EXPECT_LT(o.ms, 5000);
         RecordProperty(c.reason, int(o.ms));
     }
+}
+
+// A name server that takes every question and never answers, on a port 53
+// of a loopback address of its own, and a launcher that makes it the
+// program's only name server: a mount namespace (util-linux's unshare) with
+// a resolv.conf and a hosts file of the test's own bound over the system's.
+// Only root may do that; elsewhere the tests that need it are skipped.
+class SilentNameServer {
+public:
+    explicit SilentNameServer(const test::TempDir &folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            return;
+        // Another test run on this machine may hold one address; try others.
+        for (int tries = 0; tries < 20 && m_socket.state() != QAbstractSocket::BoundState; ++tries) {
+            const quint32 host = QRandomGenerator::global()->bounded(1U << 16U);
+            m_address = QHostAddress((127U << 24U) | (53U << 16U) | host | 1U);
+            m_socket.bind(m_address, 53);
+        }
+        if (m_socket.state() != QAbstractSocket::BoundState)
+            return;
+        // The resolver's longest wait: 30 s a question, five times.
+        const QString resolv =
+            folder.write(QStringLiteral("resolv.conf"),
+                         "nameserver " + m_address.toString().toStdString() + "\noptions timeout:30 attempts:5\n");
+        m_hosts = folder.path(QStringLiteral("hosts"));
+        m_launcher = {
+            unshare,
+            QStringLiteral("--mount"),
+            QStringLiteral("--"),
+            QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral(
+                R"(mount --bind "$1" /etc/resolv.conf && mount --bind "$2" /etc/hosts && shift 2 && exec "$@")"),
+            QStringLiteral("sh"),
+            resolv,
+            m_hosts};
+        setHosts({});
+        QProcess probe;
+        probe.start(m_launcher[0], m_launcher.mid(1) + QStringList{QStringLiteral("true")});
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            m_launcher.clear();
+    }
+
+    // Empty where the name server cannot be made the program's.
+    const QStringList &launcher() const { return m_launcher; }
+
+    // Names the hosts file gives 127.0.0.1 at once, beside localhost.
+    void setHosts(const QStringList &names)
+    {
+        QFile file(m_hosts);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("127.0.0.1 localhost " + names.join(QLatin1Char(' ')).toUtf8() + "\n::1 localhost\n");
+    }
+
+private:
+    QUdpSocket m_socket;
+    QHostAddress m_address;
+    QString m_hosts;
+    QStringList m_launcher;
+};
+
+// Names whose lookup never ends hold only their own devices, and each of
+// them only for one open's bound: the devices whose names resolve are
+// served as if the others were not there, and the command ends.
+TEST_F(NetworkPorts, NameServerThatNeverAnswersHoldsOnlyItsOwnDevices)
+{
+    SilentNameServer names(state);
+    if (names.launcher().isEmpty())
+        GTEST_SKIP() << "a name server of the test's own needs root and util-linux's unshare";
+    ASSERT_NO_FATAL_FAILURE(
+        startDevices(std::vector<std::optional<emu::DeviceMemory>>(5, test::MemoryWith(test::WideRangeTable()))));
+    // 35 devices in the file, five of them on names the hosts file knows,
+    // among thirty whose lookup never ends.
+    QStringList known;
+    std::string file;
+    std::vector<std::string> rows;
+    for (int n = 0, good = 0; n < 35; ++n) {
+        const std::string name = "bell" + std::to_string(n);
+        std::string port;
+        if (n % 7 == 3) {
+            const QString host = QStringLiteral("switch%1.school.test").arg(good);
+            known << host;
+            const Device &device = devices[size_t(good)];
+            port = good % 2 ? "rfc2217://" + host.toStdString() + ":" + std::to_string(device.telnetPort)
+                            : "socket://" + host.toStdString() + ":" + std::to_string(device.rawPort);
+            rows.push_back(name + "," + port + ",week.dat,agree,0");
+            ++good;
+        } else {
+            port = "socket://" + name + ".hanging.test:2001";
+            rows.push_back(name + "," + port + ",week.dat,unreachable,");
+        }
+        file += "[" + name + "]\nport=" + port + "\nprograms=week.dat\n\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(names.setHosts(known));
+    work.write("vorevudoder.devices", file);
+
+    // The devices file's check of shared ports waits up to one open's bound
+    // for the names; the devices' opens join those lookups and wait no
+    // longer, so the silent names cost one bound, not two.
+    const Outcome fleet =
+        runThrough(names.launcher(), {QStringLiteral("fleet"), QStringLiteral("status"), QStringLiteral("--csv")});
+    std::cout << "[ time     ] fleet status, 30 silent names and 5 known: " << fleet.ms << " ms\n";
+    EXPECT_EQ(fleet.exitCode, 1) << fleet.err.toStdString();
+    const QStringList lines = fleet.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 36) << fleet.out.toStdString() << fleet.err.toStdString();
+    for (size_t n = 0; n < rows.size(); ++n)
+        EXPECT_EQ(lines[qsizetype(n) + 1].toStdString(), rows[n]);
+    EXPECT_TRUE(
+        fleet.err.contains(QLatin1String("bell0: cannot open socket://bell0.hanging.test:2001: The network port "
+                                         "socket://bell0.hanging.test:2001 did not answer within 3.5 seconds.")))
+        << fleet.err.toStdString();
+    // The promise, not a speed figure: the resolver alone would wait 30 s a
+    // question, five times; the command ends at its own bound, far sooner
+    // (with room for a loaded or instrumented build).
+    EXPECT_LT(fleet.ms, 20000);
+
+    // One command against such a name ends at its bound, not when the
+    // lookup would.
+    const Outcome one =
+        runThrough(names.launcher(), {QStringLiteral("download"), QStringLiteral("fetched.dat"),
+                                      QStringLiteral("--port"), QStringLiteral("socket://bell0.hanging.test:2001")});
+    std::cout << "[ time     ] download, a silent name: " << one.ms << " ms\n";
+    EXPECT_EQ(one.exitCode, 1) << one.err.toStdString();
+    EXPECT_TRUE(one.err.contains(QLatin1String("did not answer within 3.5 seconds"))) << one.err.toStdString();
+    EXPECT_LT(one.ms, 20000);
+    EXPECT_FALSE(QFileInfo::exists(work.path("fetched.dat")));
 }
 
 TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
@@ -424,6 +568,46 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
         QStringLiteral("nothing received; the read ended after \\d+ ms: The network port .* closed the connection"))))
         << gone.toStdString();
     EXPECT_FALSE(gone.contains(QLatin1String("nothing received within 4520 ms"))) << gone.toStdString();
+}
+
+// An upload whose server leaves once the device has taken the first half:
+// the command says which bank holds what and where the backup is.
+TEST_F(NetworkPorts, UploadCutOffByALeavingServerNamesTheMixAndTheBackup)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}, {{"--block-answer=upload2:none"}}));
+    QProcess upload;
+    upload.setWorkingDirectory(work.path(QString()));
+    upload.setProcessEnvironment(userFolders());
+    upload.start(QStringLiteral(VV_APP_PATH),
+                 {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), devices[0].raw(),
+                  QStringLiteral("--backup"), QStringLiteral("kept")});
+    ASSERT_TRUE(upload.waitForStarted());
+    const auto wanted = test::ImageOf(test::WideRangeTable());
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const std::optional<emu::DeviceMemory> m = memory(0);
+        if (m && std::equal(wanted.begin(), wanted.begin() + wanted.size() / 2, m->image.begin()))
+            break;
+        ASSERT_LT(waited.elapsed(), 30000) << "the first half was not stored";
+        ASSERT_EQ(upload.state(), QProcess::Running) << upload.readAllStandardError().toStdString();
+        QThread::msleep(20);
+    }
+    // The device acknowledged the first half as it stored it, and answers
+    // nothing to the second for a whole read time-out (4.5 s): leaving in
+    // the middle of that wait, the server cannot take the acknowledgement
+    // with it.
+    QThread::msleep(1500);
+    ser2net->kill();
+    ser2net->waitForFinished();
+    ASSERT_TRUE(upload.waitForFinished(60000));
+    EXPECT_EQ(upload.exitCode(), 1);
+    const QString err = QString::fromUtf8(upload.readAllStandardError());
+    const QStringList backups = QDir(work.path(QStringLiteral("kept"))).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("bank 1 now holds the new programs and bank 2 the old ones")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("kept/") + backups[0])) << err.toStdString();
 }
 
 // Four devices: one that agrees, one that differs, one whose dated file
@@ -615,9 +799,9 @@ TEST_F(NetworkPorts, InterruptedFleetSyncReportsEveryDeviceAndNamesTheMix)
 {
     // mixed takes the first half of the upload and never answers the
     // second; gym takes it all; odd stores one program wrongly.
-    ASSERT_NO_FATAL_FAILURE(startDevices(
-        {test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable())},
-        {{"--block-answer=upload2:none"}, {}, {"--corrupt-slot=5"}}));
+    ASSERT_NO_FATAL_FAILURE(
+        startDevices({test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable()), test::MemoryWith(OtherTable())},
+                     {{"--block-answer=upload2:none"}, {}, {"--corrupt-slot=5"}}));
     work.write("vorevudoder.devices", "[mixed]\nport=" + devices[0].raw().toStdString()
                                           + "\nprograms=week.dat\n[gym]\nport=" + devices[1].telnet().toStdString()
                                           + "\nprograms=week.dat\n[odd]\nport=" + devices[2].raw().toStdString()
@@ -687,9 +871,9 @@ TEST_F(NetworkPorts, DevicesSharingAPortAreRefusedWithBothLines)
 {
     ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}));
     const std::string port = std::to_string(devices[0].rawPort);
-    work.write("shared.devices", "[gym]\nport=socket://127.0.0.1:" + port
-                                     + "\nprograms=week.dat\n\n[hall]\nprograms=week.dat\nport=rfc2217://localhost:"
-                                     + port + "\n");
+    work.write("shared.devices",
+               "[gym]\nport=socket://127.0.0.1:" + port
+                   + "\nprograms=week.dat\n\n[hall]\nprograms=week.dat\nport=rfc2217://localhost:" + port + "\n");
     for (const char *command : {"status", "sync", "set-clock"}) {
         SCOPED_TRACE(command);
         const Outcome o = run({QStringLiteral("fleet"), QString::fromLatin1(command), QStringLiteral("--devices"),

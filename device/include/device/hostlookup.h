@@ -23,7 +23,10 @@ struct HostLookup {
 // or `interrupted` is raised first: a name server that never answers holds
 // only this caller, for no longer than its deadline, and neither other
 // devices' lookups (as a shared pool of lookup threads would) nor the end of
-// the program.
+// the program. A caller who asks for a name whose lookup is still running
+// joins it and waits no longer than the deadline of the caller who began
+// it: a name the resolver left unanswered for that long is not waited for
+// again until the lookup ends.
 HostLookup LookUpHost(const QString &host, QDeadlineTimer deadline, const std::atomic<bool> *interrupted = nullptr);
 
 // The same for several names at once, looked up side by side within one
