@@ -56,6 +56,20 @@ wait_for_window() {
   echo "$found"
 }
 
+# F6 in the window $win: its week view, taken as the picture $1.
+take_week_view() {
+  xdotool windowfocus "$win" 2>/dev/null || true
+  xdotool key --window "$win" F6
+  local week
+  week=$(wait_for_window 'Heti' 50)
+  if [ -n "$week" ]; then
+    sleep 1
+    import -window "$week" "$1"
+  else
+    echo "The week view for $1 did not appear." >&2
+  fi
+}
+
 win=$(wait_for_window '^Vorevudoder' 150)
 [ -n "$win" ] || { echo "The window did not appear." >&2; exit 1; }
 sleep 1.5
@@ -98,15 +112,7 @@ for _ in 1 2 3; do
 done
 
 # F6: the week view of the programs, in a window of its own.
-xdotool windowfocus "$win" 2>/dev/null || true
-xdotool key --window "$win" F6
-week=$(wait_for_window 'Heti' 50)
-if [ -n "$week" ]; then
-  sleep 1
-  import -window "$week" docs/week-view.png
-else
-  echo "The week view did not appear." >&2
-fi
+take_week_view docs/week-view.png
 
 # The week view while a program is dragged, drawn offscreen by the edit
 # benchmark from the sample programs.
@@ -169,15 +175,7 @@ if [ -n "$sun" ]; then
   import -window "$sun" docs/sun-times.png
   xdotool key --window "$sun" Return
   sleep 1
-  xdotool windowfocus "$win" 2>/dev/null || true
-  xdotool key --window "$win" F6
-  week=$(wait_for_window 'Heti' 50)
-  if [ -n "$week" ]; then
-    sleep 1
-    import -window "$week" docs/week-view-sun.png
-  else
-    echo "The week view of december.dat did not appear." >&2
-  fi
+  take_week_view docs/week-view-sun.png
 else
   echo "The Sun times dialog did not appear." >&2
 fi
