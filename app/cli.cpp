@@ -90,7 +90,7 @@ const OptionInfo kOptions[] = {
     {"times", "", "Print the sun's times instead of writing a program file."},
     {"place", "LAT,LON", "With --times: latitude and longitude in degrees, north and east positive."},
     {"from", "YYYY-MM-DD", "With --times: the first day (default: today)."},
-    {"days", "N", "With --times: how many days (default 7)."},
+    {"days", "N", "With --times: how many days, 1 to 3660 (default 7)."},
 };
 
 struct CommandInfo {
@@ -191,10 +191,12 @@ const CommandInfo kCommands[] = {
      runDiff},
     {"sun",
      "[IN.dat OUT.dat]",
-     "Write OUT.dat as IN.dat with each rule's rows replaced by the week's programs of the rule: on and off at "
-     "fixed times or at sunrise, sunset, civil dawn or civil dusk with an offset, in the local time of ZONE. "
-     "Days the device cannot switch as written are capped at 65535 s or left out, and told. With --times: "
-     "the sun's times of a place, one line a day.",
+     "Write OUT.dat (a name without .dat gets it) as IN.dat with each rule's rows replaced by the programs of "
+     "the week that holds --week: on and off at fixed times or at sunrise, sunset, civil dawn or civil dusk with "
+     "an offset, in the local time of ZONE. Days the device cannot switch as written are capped at 65535 s or "
+     "left out, and told; two rules that name one row, a rule with fewer rows than the week needs, and a row "
+     "that holds a program of other outputs or one not timed are refused. Errors exit 2 and write nothing. With "
+     "--times: the sun's times of a place, one line a day.",
      {"rule", "week", "zone", "times", "place", "from", "days", "csv"},
      runSun},
     {"fleet status",
@@ -213,14 +215,16 @@ const CommandInfo kCommands[] = {
      runFleetSync},
     {"fleet set-clock",
      nullptr,
-     "Set every device's clock to the PC's local time; with --if-stale only the clocks that a change of "
-     "daylight saving time left an hour off. Exit 0 when every clock to be set was set, else 1.",
+     "Set every device's clock to the PC's local time; with --if-stale only the clocks that the journal shows "
+     "set under another offset from UTC than now (left an hour off by a change of daylight saving time), or "
+     "never set. Exit 0 when every clock to be set was set, 1 when any was not, 2 when the devices file or the "
+     "journal cannot be read.",
      {"devices", "if-stale", "csv", "jobs", "trace"},
      runFleetSetClock},
     {"fleet journal",
      nullptr,
      "Print the journal: one line per action on a device (time, device, port, command, result, programs "
-     "differing, backup).",
+     "differing, backup). Exit 2 when the journal cannot be read.",
      {"device", "since", "csv"},
      runFleetJournal},
 };

@@ -149,18 +149,43 @@ struct Moment {
     SunStays stays = SunStays::Crosses;
 };
 
+const SunDay &SunDayOf(const QDate &date, const SunPlace &place, const QTimeZone &zone,
+                       std::map<qint64, SunDay> &days)
+{
+    auto found = days.find(date.toJulianDay());
+    if (found == days.end())
+        found = days.emplace(date.toJulianDay(), SunTimesOfDay(date, place, zone)).first;
+    return found->second;
+}
+
+// A setting moment that comes before the same day's rising one is the
+// night before's, fallen past midnight.
+bool SetBeforeRise(const SunDay &day, SunEvent set)
+{
+    const SunEvent rise = set == SunEvent::Sunset ? SunEvent::Sunrise : SunEvent::CivilDawn;
+    return day.at(set) && day.at(rise) && *day.at(set) < *day.at(rise);
+}
+
 // The rule's time on a local day: a fixed time of that day (a time the
 // clocks skip is moved on by the skip, as QDateTime does), or the day's
-// sun moment moved by the offset.
+// sun moment moved by the offset. A day's sunset and civil dusk are those
+// of its evening: far north in summer they fall after midnight, on the
+// next date, before that date's rise; the one on the day's own date before
+// its rise is the night before's.
 Moment MomentOfDay(const SunRuleTime &time, const QDate &date, const SunPlace &place, const QTimeZone &zone,
                    std::map<qint64, SunDay> &days)
 {
     if (!time.event)
         return Moment{QDateTime(date, QTime(0, 0).addSecs(time.seconds), zone).toSecsSinceEpoch()};
-    auto found = days.find(date.toJulianDay());
-    if (found == days.end())
-        found = days.emplace(date.toJulianDay(), SunTimesOfDay(date, place, zone)).first;
-    const SunDay &day = found->second;
+    const SunDay &day = SunDayOf(date, place, zone, days);
+    const bool setting = *time.event == SunEvent::Sunset || *time.event == SunEvent::CivilDusk;
+    if (setting && (!day.at(*time.event) || SetBeforeRise(day, *time.event))) {
+        const SunDay &next = SunDayOf(date.addDays(1), place, zone, days);
+        if (SetBeforeRise(next, *time.event))
+            return Moment{*next.at(*time.event) + time.seconds};
+        if (day.at(*time.event))
+            return Moment{std::nullopt, SunStays::Crosses};
+    }
     if (const std::optional<qint64> at = day.at(*time.event))
         return Moment{*at + time.seconds};
     return Moment{std::nullopt, day.stays[size_t(*time.event)]};

@@ -1288,7 +1288,7 @@
     </message>
     <message>
         <source>&amp;Week of:</source>
-        <translation>&amp;Hét napja:</translation>
+        <translation>Hé&amp;t napja:</translation>
     </message>
     <message>
         <source>On</source>

@@ -22,6 +22,7 @@
 #include "programs/schedulereport.h"
 #include "ui/backupsdialog.h"
 #include "ui/dialogs.h"
+#include "ui/focusscrollarea.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"
 #include "ui/portsdialog.h"
@@ -44,7 +45,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
@@ -293,12 +293,8 @@ void TMyForm::fitOnScreen(const QRect &available)
         return;
 
     if (!m_screenFitSize.isValid()) {
-        auto *scroll = new QScrollArea(this);
+        auto *scroll = new FocusScrollArea(this);
         scroll->setObjectName(QStringLiteral("ClientScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        // The focus stays with the controls; the area scrolls to the one
-        // that takes it.
-        scroll->setFocusPolicy(Qt::NoFocus);
         FillBackground(scroll->viewport(), kTeal);
         takeCentralWidget(); // m_client, kept as it is
         scroll->setWidget(m_client);

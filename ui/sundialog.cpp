@@ -92,13 +92,15 @@ void SunYearPlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const QRectF area = QRectF(rect()).adjusted(34, 6, -6, -18);
+    // The hours' labels get the room that "24:00" takes in the font in use.
+    const int labelWidth = painter.fontMetrics().horizontalAdvance(QStringLiteral("24:00")) + 2;
+    const QRectF area = QRectF(rect()).adjusted(labelWidth + 4, 6, -6, -18);
     painter.setPen(QColor(0xD0, 0xD0, 0xD0));
     for (int hour = 0; hour <= 24; hour += 6) {
         const double y = area.top() + area.height() * hour / 24.0;
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, y - 8, 30, 16), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRectF(0, y - 8, labelWidth, 16), Qt::AlignRight | Qt::AlignVCenter,
                          QStringLiteral("%1:00").arg(hour));
         painter.setPen(QColor(0xD0, 0xD0, 0xD0));
     }
@@ -143,7 +145,10 @@ SunTimesDialog::SunTimesDialog(const std::optional<SunRule> &rule, const QDate &
         m_outputs[k]->setObjectName(QStringLiteral("sunOutput%1").arg(k + 1));
         outputs->addWidget(m_outputs[k]);
     }
-    form->addRow(tr("&Outputs:"), outputs);
+    // A label of a row of several fields shows its key as an ampersand
+    // unless a field is its buddy. The outputs go without a key: as the
+    // buddy, the first box would be ticked by it.
+    form->addRow(tr("&Outputs:").remove(QLatin1Char('&')), outputs);
     m_latitude = new QDoubleSpinBox(this);
     m_latitude->setObjectName(QStringLiteral("sunLatitude"));
     m_latitude->setRange(-90, 90);
@@ -156,6 +161,7 @@ SunTimesDialog::SunTimesDialog(const std::optional<SunRule> &rule, const QDate &
     place->addWidget(m_latitude);
     place->addWidget(m_longitude);
     form->addRow(tr("&Place (latitude, longitude; north and east positive):"), place);
+    static_cast<QLabel *>(form->labelForField(place))->setBuddy(m_latitude);
     m_on = new QLineEdit(this);
     m_on->setObjectName(QStringLiteral("sunOn"));
     m_on->setPlaceholderText(QStringLiteral("sunset+15m"));
@@ -261,6 +267,9 @@ void SunTimesDialog::update()
                 m_preview->setItem(d, 3, new QTableWidgetItem(note.section(QStringLiteral(": "), 1)));
             }
         }
+        // A duration such as "15:06 (54360 s)" on one line.
+        for (int column = 0; column < 3; ++column)
+            m_preview->resizeColumnToContents(column);
         if (week.programs.size() > m_rule->rows.size())
             problem = tr("The week needs %1 rows; the rule names %2.").arg(week.programs.size()).arg(m_rule->rows.size());
     }

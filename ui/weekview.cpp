@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/weekview.h"
 #include "ui/accessibleroles.h"
+#include "ui/focusscrollarea.h"
 
 #include "chart/report.h"
 #include "core/appstate.h"
@@ -14,11 +15,11 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QSpinBox>
 
@@ -41,6 +42,9 @@ namespace {
 
 constexpr int kSlotRole = Qt::UserRole;
 constexpr int kNewProgramDuration = 5; // seconds: a bell's ring
+// How long a window manager takes to frame a new window, as the main window
+// reckons it.
+constexpr int kFrameSettleMs = 200;
 
 } // namespace
 
@@ -153,10 +157,8 @@ WeekView::WeekView(AppState &state, ProgramTableNotifier *notifier, QWidget *par
     auto *layout = new QVBoxLayout(content);
     layout->addLayout(bar);
     layout->addWidget(m_splitter, 1);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new FocusScrollArea(this);
     scroll->setObjectName(QStringLiteral("WeekViewScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     auto *outer = new QVBoxLayout(this);
@@ -574,8 +576,12 @@ void WeekView::fitOnScreen()
 
 void WeekView::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         fitOnScreen();
+        // The window manager's frame is known only once it has framed the
+        // view: fitted again then, with its title bar and borders counted.
+        QTimer::singleShot(kFrameSettleMs, this, [this] { fitOnScreen(); });
+    }
     QWidget::showEvent(event);
     // The keys of the chart work at once.
     m_chart->setFocus(Qt::OtherFocusReason);

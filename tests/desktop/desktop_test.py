@@ -122,10 +122,20 @@ def all_text(root):
     return "\n".join(out)
 
 
-def centre_on_screen(pyatspi, node):
+def centre_on_screen(pyatspi, node, scale=1.0):
     component = node.queryComponent()
     x, y, w, h = component.getExtents(pyatspi.DESKTOP_COORDS)
-    return x + w // 2, y + h // 2
+    return round((x + w / 2) * scale), round((y + h / 2) * scale)
+
+
+def accessible_scale(desktop, pyatspi, app, window):
+    """Screen pixels per unit of the accessibility tree's rectangles. Qt
+    gives them in its own scaled units, not the screen's, under
+    QT_SCALE_FACTOR: measured from the window's width both ways."""
+    node = next(app.getChildAtIndex(i) for i in range(app.childCount)
+                if showing(pyatspi, app.getChildAtIndex(i)))
+    width = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2]
+    return round(desktop.geometry(window)[2] / width * 4) / 4
 
 
 def dialog_with(pyatspi, app, words, timeout=20.0):
@@ -285,9 +295,17 @@ def close_question_taken_back():
 
 # ---- the focus chain and the accessibility tree ----
 
+ITEM_ROLES = {"list item", "table cell", "tree item"}
+
+
 def focused(pyatspi, app):
-    return find_accessible(app, lambda node: node.getState().contains(pyatspi.STATE_FOCUSED)
-                           and showing(pyatspi, node))
+    """The object with the keyboard focus. A list's current item keeps its
+    focused state while the focus is elsewhere: a control that is not such
+    an item wins over one."""
+    candidates = [node for node, role, name, value in walk(pyatspi, app)
+                  if node.getState().contains(pyatspi.STATE_FOCUSED) and showing(pyatspi, node)]
+    controls = [node for node in candidates if node.getRoleName() not in ITEM_ROLES]
+    return (controls or candidates or [None])[0]
 
 
 def tab_through(desktop, pyatspi, app, window, limit=80):
@@ -310,14 +328,24 @@ def tab_through(desktop, pyatspi, app, window, limit=80):
     return seen
 
 
-def check_on_screen(controls, width, height, where):
+def check_on_screen(controls, width, height, where, scale):
     check(controls, "no control of %s took the focus" % where)
     for role, name, (x, y, w, h) in controls:
         # Its middle on the screen: the operator sees what has the focus and
         # can click it.
-        cx, cy = x + w // 2, y + h // 2
+        cx, cy = (x + w / 2) * scale, (y + h / 2) * scale
         check(0 <= cx < width and 0 <= cy < height,
               "%s: the %s %r is off the %dx%d screen at %s" % (where, role, name, width, height, (x, y, w, h)))
+
+
+def check_frame_on_screen(desktop, window, width, height, what):
+    """The window with its title bar and borders lies on the screen; its
+    frame's rectangle."""
+    x, y, w, h = desktop.frame(window)
+    check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+          "%s's frame %s does not fit the %dx%d screen" % (what, (x, y, w, h), width, height))
+    report("%s's frame: %dx%d at %d,%d" % (what, w, h, x, y))
+    return x, y, w, h
 
 
 def screen_fit(width, height, scale):
@@ -333,31 +361,28 @@ def screen_fit(width, height, scale):
         pyatspi = desktop.accessibility()
         app = application(pyatspi, program.pid)
         time.sleep(1.5)  # the window manager has framed it, and the window has fitted the frame in
-        x, y, w, h = desktop.geometry(window)
-        check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
-              "the main window %s does not fit the %dx%d screen" % ((x, y, w, h), width, height))
+        check_frame_on_screen(desktop, window, width, height, "the main window")
         desktop.xdotool("windowactivate", "--sync", window)
+        units = accessible_scale(desktop, pyatspi, app, window)
         main = tab_through(desktop, pyatspi, app, window)
-        check_on_screen(main, width, height, "main window")
+        check_on_screen(main, width, height, "main window", units)
         report("main window at %dx%d, scale %s: %d controls reached" % (width, height, scale, len(main)))
 
         desktop.key(window, "F4")  # the list of bank 1 with the editor
         wait_until(lambda: by_role_and_name(pyatspi, app, "push button", name="Exit"), "the program list")
         listed = tab_through(desktop, pyatspi, app, window)
-        check_on_screen(listed, width, height, "program list")
+        check_on_screen(listed, width, height, "program list", units)
         report("list and editor: %d controls reached" % len(listed))
         exit_button = by_role_and_name(pyatspi, app, "push button", name="Exit")
-        desktop.click(*centre_on_screen(pyatspi, exit_button))
+        desktop.click(*centre_on_screen(pyatspi, exit_button, units))
         wait_until(lambda: not by_role_and_name(pyatspi, app, "push button", name="Exit"), "the list to close")
 
         desktop.key(window, "F6")  # the week view
         week = desktop.wait_for_window("Week view")
         time.sleep(0.5)
-        x, y, w, h = desktop.geometry(week)
-        check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
-              "the week view %s does not fit the %dx%d screen" % ((x, y, w, h), width, height))
+        x, y, w, h = check_frame_on_screen(desktop, week, width, height, "the week view")
         weekly = tab_through(desktop, pyatspi, app, week)
-        check_on_screen(weekly, width, height, "week view")
+        check_on_screen(weekly, width, height, "week view", units)
         report("week view %dx%d: %d controls reached" % (w, h, len(weekly)))
         desktop.close_window(week)
         desktop.close_window(window)

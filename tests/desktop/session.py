@@ -196,9 +196,26 @@ class Desktop:
         return text
 
     def geometry(self, window):
-        text = self.xdotool("getwindowgeometry", "--shell", window)
-        values = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """The window's own area on the screen: x, y, width, height. Read
+        with xwininfo: xdotool's getwindowgeometry adds the window manager's
+        frame offset to the position a second time."""
+        text = self.run(["xwininfo", "-id", str(window)]).stdout
+        values = {}
+        for line in text.splitlines():
+            name, _, value = line.strip().partition(":")
+            values[name] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def frame(self, window):
+        """The window with the window manager's frame around it (title bar
+        and borders, from _NET_FRAME_EXTENTS): x, y, width, height."""
+        x, y, w, h = self.geometry(window)
+        text = self.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout
+        left = right = top = bottom = 0
+        if "=" in text:
+            left, right, top, bottom = (int(v) for v in text.split("=", 1)[1].split(","))
+        return x - left, y - top, w + left + right, h + top + bottom
 
     def click(self, x, y):
         self.xdotool("mousemove", "--sync", x, y)

@@ -37,7 +37,7 @@ offers()
     done
 }
 
-offers "vorevudoder " upload download set-clock send-texts list verify ports check agenda export fleet
+offers "vorevudoder " upload download set-clock send-texts list verify ports check agenda export import diff sun fleet
 offers "vorevudoder up" upload
 offers "vorevudoder --v" --version
 offers "vorevudoder upload x.dat --" --port --verify --backup --no-backup-ok --trace
@@ -45,6 +45,8 @@ offers "vorevudoder list x.dat --bank " 1 2
 offers "vorevudoder agenda x.dat --day " Mo Su
 offers "vorevudoder fleet " status sync set-clock journal
 offers "vorevudoder fleet journal --" --device --since --csv
+offers "vorevudoder fleet set-clock --" --devices --if-stale --csv --jobs --trace
+offers "vorevudoder sun in.dat out.dat --" --rule --week --zone --times --place --from --days --csv
 offers "vorevudoder fleet sync --" --devices --dry-run --jobs
 offers "vorevudoder set-clock --port " COM1 COM9
 exit $failed

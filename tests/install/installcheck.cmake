@@ -170,6 +170,24 @@ foreach(word IN LISTS options commands)
   endif()
 endforeach()
 
+# Each command's options in the completion's own line for that command:
+# an option named only under another command is not offered where it works.
+string(REGEX MATCHALL "\n  (fleet )?[a-z][a-z-]* [^\n]*" synopses "${usage}")
+foreach(synopsis IN LISTS synopses)
+  string(REGEX MATCH "^\n  (fleet )?[a-z][a-z-]*" command "${synopsis}")
+  string(STRIP "${command}" command)
+  string(REGEX MATCHALL "--[a-z][a-z-]*" command_options "${synopsis}")
+  string(REGEX MATCH "\n *\"?${command}\"?\\) options=\"[^\"]*\"" completed "${completion}")
+  if(command_options AND NOT completed)
+    message(FATAL_ERROR "the bash completion has no options for ${command}")
+  endif()
+  foreach(option IN LISTS command_options)
+    if(NOT completed MATCHES "[\" ]${option}[\" ]")
+      message(FATAL_ERROR "the bash completion does not offer ${option} after ${command}")
+    endif()
+  endforeach()
+endforeach()
+
 # The completion offers the commands, and a command's options.
 require(BASH bash)
 run_clean("bash completion" ${BASH} ${COMPLETION_CHECK} ${share}/bash-completion/completions/vorevudoder)

@@ -144,6 +144,14 @@ TEST(SunWeek, CapsLeavesOutAndCountsTheNightOfAClockChange)
          SunDayOutcome::Programmed, nullptr},
         {"fixed off before a June sunset", "outputs=1;place=47.4979,19.0402;on=sunset;off=17:00;rows=1-01..1-07",
          "Europe/Budapest", QDate(2027, 6, 21), {}, SunDayOutcome::LeftOut, "off time comes before the on time"},
+        // Reykjavik's sun sets just after midnight in June: each evening's
+        // set is on the next date, and the light is on until that morning's
+        // rise, not from that set through the day.
+        {"sunset after midnight", "outputs=1;place=64.1466,-21.9426;on=sunset;off=sunrise;rows=1-01..1-07",
+         "Atlantic/Reykjavik", QDate(2027, 6, 21),
+         {{240, 0x02, 10260}, {240, 0x0C, 10320}, {240, 0x10, 10380}, {180, 0x20, 10500}, {120, 0x40, 10620},
+          {120, 0x01, 10680}},
+         SunDayOutcome::Programmed, nullptr},
         {"midnight sun", "outputs=1;place=69.6492,18.9553;on=sunset;off=sunrise;rows=1-01..1-07", "Europe/Oslo",
          QDate(2027, 6, 21), {}, SunDayOutcome::LeftOut, "the sun does not set"},
         {"polar night", "outputs=1;place=69.6492,18.9553;on=sunset;off=sunrise;rows=1-01..1-07", "Europe/Oslo",

@@ -18,6 +18,7 @@ class SunDialogTest : public QObject {
 private slots:
     void showsTheWeekAndTheYearOfTheRule();
     void typedRowsTooFewForTheWeekTurnOkOff();
+    void labelsShowTheirKeysAndTheDurationFits();
 };
 
 namespace {
@@ -88,6 +89,23 @@ void SunDialogTest::typedRowsTooFewForTheWeekTurnOkOff()
     QTest::keyClicks(on, QStringLiteral("dusk"));
     QVERIFY(!OkButton(dialog)->isEnabled());
     QVERIFY(!dialog.rule());
+}
+
+// A label shows an ampersand as it stands unless a field is its buddy; the
+// preview's duration ("15:06 (54360 s)") is not cut or wrapped.
+void SunDialogTest::labelsShowTheirKeysAndTheDurationFits()
+{
+    SunTimesDialog dialog(YardLight(), QDate(2027, 12, 15), kBudapest);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().contains(QLatin1Char('&')))
+            QVERIFY2(label->buddy(), qPrintable(label->text()));
+    }
+    const auto *preview = dialog.findChild<QTableWidget *>(QStringLiteral("sunPreview"));
+    const QTableWidgetItem *duration = preview->item(0, 2);
+    QVERIFY(duration);
+    QVERIFY(preview->columnWidth(2) >= preview->fontMetrics().horizontalAdvance(duration->text()));
 }
 
 } // namespace vv
