@@ -1440,6 +1440,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <source>Sending the backup back ended after the device had taken the first half: bank 1 holds the backed-up programs again, and bank 2 still holds those it had before the upload.</source>
         <translation>A mentés visszaküldése azután szakadt meg, hogy a készülék átvette az első felét: az 1. bankban ismét a mentett programok vannak, a 2. bankban pedig azok, amelyek a feltöltés előtt is ott voltak.</translation>
     </message>
+    <message>
+        <source>The time switch on %1: %2.</source>
+        <translation>A(z) %1 porton lévő kapcsolóóra: %2.</translation>
+    </message>
+    <message>
+        <source>Set its clock now?</source>
+        <translation>Beállítja most az óráját?</translation>
+    </message>
 </context>
 <context>
     <name>vv::VerifyDialog</name>

@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "core/backups.h"
 #include "core/exchange.h"
+#include "core/journal.h"
 #include "core/languageload.h"
 #include "core/preferences.h"
 #include "core/programfilecommands.h"
@@ -128,10 +129,34 @@ void TMyForm::DtumldLetltse1Click()
         if (!values)
             return;
         const ClockValues clock = *values;
-        if (runDeviceCommand(QStringLiteral("clock"), [clock](DeviceContext &ctx, DeviceCommandResult &result) {
+        const DeviceCommandResult run =
+            runDeviceCommand(QStringLiteral("clock"), [clock](DeviceContext &ctx, DeviceCommandResult &result) {
                 result.done = SendClock(ctx, clock);
-            }).stopped)
+            });
+        // The journal tells the next start-up whether a change of daylight
+        // saving time came after this setting.
+        JournalEntry entry;
+        entry.time = QDateTime::currentDateTime();
+        entry.port = m_link.portName();
+        entry.command = QStringLiteral("set-clock");
+        entry.result = run.stopped ? QStringLiteral("cancelled")
+                       : run.done  ? QStringLiteral("set")
+                                   : QStringLiteral("failed");
+        AppendJournal(DefaultJournalPath(), entry);
+        if (run.stopped)
             showMessage(tr("The clock command was stopped: the device's clock may not have been set."));
+    });
+}
+
+void TMyForm::offerClockSetting(const QString &why)
+{
+    m_commands.run([this, why] {
+        const QString title = QString(m_state.Texts.text(txt::MenuDeviceClock)).remove(QLatin1Char('&'));
+        if (askYesNo(tr("The time switch on %1: %2.").arg(m_link.portName(), why) + QStringLiteral("\n\n")
+                         + tr("Set its clock now?"),
+                     title))
+            QMetaObject::invokeMethod(
+                this, [this] { DtumldLetltse1Click(); }, Qt::QueuedConnection);
     });
 }
 
