@@ -13,7 +13,7 @@
 namespace vv {
 
 void LookUpStaleClock(QObject *receiver, const QString &journalPath, const QString &port,
-                      const std::function<void(const QString &)> &found)
+                      const std::function<void(const QString &)> &done)
 {
     auto text = std::make_shared<QString>();
     QThread *thread = QThread::create([text, journalPath, port] {
@@ -25,10 +25,7 @@ void LookUpStaleClock(QObject *receiver, const QString &journalPath, const QStri
             *text = StaleClockText(*change);
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QObject::connect(thread, &QThread::finished, receiver, [text, found] {
-        if (!text->isEmpty())
-            found(*text);
-    });
+    QObject::connect(thread, &QThread::finished, receiver, [text, done] { done(*text); });
     thread->start();
 }
 

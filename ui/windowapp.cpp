@@ -73,8 +73,10 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
             QTimer::singleShot(0, &window, [&window, file = arguments[1]] { window.openProgramFile(file); });
         // Once the window stands: a clock that a change of daylight saving
         // time left an hour off is offered to be set.
-        LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(),
-                         [&window](const QString &why) { window.offerClockSetting(why); });
+        LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(), [&window](const QString &why) {
+            if (!why.isEmpty())
+                window.offerClockSetting(why);
+        });
         QApplication::exec();
         if (window.stopSignal() != 0)
             return 128 + window.stopSignal();

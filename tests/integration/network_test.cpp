@@ -14,6 +14,7 @@
 
 #include "support/bytes.h"
 #include "support/emulatorprocess.h"
+#include "support/localzone.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -572,18 +572,25 @@ TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
               0);
 }
 
-TEST_F(Fleet, SetClockSetsEveryReachableClock)
+// The CSV lines of a clock setting of the four devices: hall's state as given.
+void ExpectClockLines(const Outcome &o, const std::string &gym, const std::string &hall, const std::string &yard,
+                      const char *hallState)
 {
-    const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--csv")});
-    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(o.exitCode, 1) << "shed is unreachable\n" << o.err.toStdString();
     const QStringList lines = o.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5) << o.out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("device,port,state"));
-    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
-    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",set");
-    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
+    EXPECT_EQ(lines[1].toStdString(), "gym," + gym + ",set");
+    EXPECT_EQ(lines[2].toStdString(), "hall," + hall + "," + hallState);
+    EXPECT_EQ(lines[3].toStdString(), "yard," + yard + ",set");
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable")))
         << lines[4].toStdString();
+}
+
+TEST_F(Fleet, SetClockSetsEveryReachableClock)
+{
+    const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--csv")});
+    ExpectClockLines(o, port(0, true), port(1, false), port(2, true), "set");
     for (size_t n = 0; n < 3; ++n) {
         const std::optional<emu::DeviceMemory> m = memory(n);
         ASSERT_TRUE(m);
@@ -747,23 +754,17 @@ TEST_F(Fleet, EveryDeviceOfASyncIsJournalledAndPrintedBack)
 // offset from UTC only the clocks set before it are set again.
 TEST_F(Fleet, SetClockIfStaleSetsOnlyTheClocksAChangeOfSummerTimeLeftOff)
 {
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Budapest");
-    const QTimeZone budapest("Europe/Budapest");
-    const QDateTime now = QDateTime::currentDateTime().toTimeZone(budapest);
-    QDateTime otherOffset = now.addDays(-7);
-    while (budapest.offsetFromUtc(otherOffset) == budapest.offsetFromUtc(now))
-        otherOffset = otherOffset.addDays(-7);
+    const test::LocalZone zone("Europe/Budapest");
     const QString journal = work.path("user-data/vorevudoder/journal.csv");
     // gym before the change, hall since, yard and shed never.
-    ASSERT_TRUE(AppendJournal(journal, JournalEntry{otherOffset,
+    ASSERT_TRUE(AppendJournal(journal, JournalEntry{zone.weeksBack(true),
                                                     QStringLiteral("gym"),
                                                     devices[0].telnet(),
                                                     QStringLiteral("fleet set-clock"),
                                                     QStringLiteral("set"),
                                                     -1,
                                                     {}}));
-    ASSERT_TRUE(AppendJournal(journal, JournalEntry{now.addSecs(-60),
+    ASSERT_TRUE(AppendJournal(journal, JournalEntry{QDateTime::currentDateTime().addSecs(-60),
                                                     QStringLiteral("hall"),
                                                     devices[1].raw(),
                                                     QStringLiteral("fleet set-clock"),
@@ -772,20 +773,7 @@ TEST_F(Fleet, SetClockIfStaleSetsOnlyTheClocksAChangeOfSummerTimeLeftOff)
                                                     {}}));
     const Outcome o = run(
         {QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--if-stale"), QStringLiteral("--csv")});
-    if (zone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", zone);
-
-    EXPECT_EQ(o.exitCode, 1) << "shed is unreachable\n" << o.err.toStdString();
-    const QStringList lines = o.out.split(QStringLiteral("\r\n"));
-    ASSERT_GE(lines.size(), 5) << o.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("device,port,state"));
-    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
-    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",current");
-    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable")))
-        << lines[4].toStdString();
+    ExpectClockLines(o, port(0, true), port(1, false), port(2, true), "current");
     EXPECT_NE(memory(0)->clock, emu::DeviceMemory().clock);
     EXPECT_EQ(memory(1)->clock, emu::DeviceMemory().clock) << "hall's clock was left alone";
     EXPECT_NE(memory(2)->clock, emu::DeviceMemory().clock);

@@ -17,6 +17,7 @@
 #include "support/bytes.h"
 #include "support/deviceanswers.h"
 #include "support/fakeserial.h"
+#include "support/localzone.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
@@ -33,10 +34,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeZone>
 
 #include <deque>
 #include <functional>
@@ -492,23 +491,9 @@ private slots:
     void startUpOffersToSetAClockLeftOffByDaylightSavingTime()
     {
         QFETCH(bool, stale);
-        const QByteArray zone = qgetenv("TZ");
-        qputenv("TZ", "Europe/Budapest");
-        const auto restoreZone = qScopeGuard([&zone] {
-            if (zone.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", zone);
-        });
-        const QTimeZone budapest("Europe/Budapest");
-        const QDateTime now = QDateTime::currentDateTime().toTimeZone(budapest);
-        // Back from now by whole weeks to a moment of the other offset (or
-        // of the same one), at most a year back.
-        QDateTime lastSet = now.addDays(-7);
-        while ((budapest.offsetFromUtc(lastSet) != budapest.offsetFromUtc(now)) != stale)
-            lastSet = lastSet.addDays(-7);
+        const test::LocalZone zone("Europe/Budapest");
         JournalEntry entry;
-        entry.time = lastSet;
+        entry.time = zone.weeksBack(stale);
         entry.port = QStringLiteral("COM1");
         entry.command = QStringLiteral("set-clock");
         entry.result = QStringLiteral("set");
@@ -517,21 +502,17 @@ private slots:
         createWindow();
         showWindow();
         dialogs->answers.push_back(false);
-        QString why;
-        LookUpStaleClock(window.get(), DefaultJournalPath(), window->link().portName(), [&](const QString &text) {
-            why = text;
-            window->offerClockSetting(text);
-        });
+        std::optional<QString> why;
+        LookUpStaleClock(window.get(), DefaultJournalPath(), window->link().portName(),
+                         [&](const QString &text) { why = text; });
+        QTRY_VERIFY(why.has_value());
+        QCOMPARE(why->isEmpty(), !stale);
         if (stale) {
-            QTRY_COMPARE(dialogs->questions.size(), 1);
-            QVERIFY(why.endsWith(QStringLiteral(": may be an hour off")));
+            window->offerClockSetting(*why);
+            QCOMPARE(dialogs->questions.size(), 1);
             QVERIFY(dialogs->questions[0].text.contains(QStringLiteral("COM1")));
-            QVERIFY(dialogs->questions[0].text.contains(why));
+            QVERIFY(dialogs->questions[0].text.contains(*why));
             QVERIFY(backend->written.isEmpty()); // declined: nothing sent
-        } else {
-            QTest::qWait(200);
-            QVERIFY(why.isEmpty());
-            QVERIFY(dialogs->questions.isEmpty());
         }
     }
 

@@ -11,11 +11,11 @@ namespace vv {
 
 // Reads the journal on a thread of its own, so that the window's start-up
 // and first paint never wait for the file, and then, on receiver's thread,
-// calls found with the sentence that says when the clock of port was left
-// an hour off by a change of daylight saving time (the PC's zone, now).
-// Nothing is called when the clock was set since, was never set from this
-// PC, or receiver is gone by then.
+// calls done with the sentence that says when the clock of port was left
+// an hour off by a change of daylight saving time (the PC's zone, now); an
+// empty one when the clock was set since or was never set from this PC.
+// Nothing is called when receiver is gone by then.
 void LookUpStaleClock(QObject *receiver, const QString &journalPath, const QString &port,
-                      const std::function<void(const QString &)> &found);
+                      const std::function<void(const QString &)> &done);
 
 } // namespace vv
