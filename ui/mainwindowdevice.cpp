@@ -148,18 +148,6 @@ void TMyForm::DtumldLetltse1Click()
     });
 }
 
-void TMyForm::offerClockSetting(const QString &why)
-{
-    m_commands.run([this, why] {
-        const QString title = QString(m_state.Texts.text(txt::MenuDeviceClock)).remove(QLatin1Char('&'));
-        if (askYesNo(tr("The time switch on %1: %2.").arg(m_link.portName(), why) + QStringLiteral("\n\n")
-                         + tr("Set its clock now?"),
-                     title))
-            QMetaObject::invokeMethod(
-                this, [this] { DtumldLetltse1Click(); }, Qt::QueuedConnection);
-    });
-}
-
 void TMyForm::ProgramokLetltse1Click()
 {
     m_commands.run([this] {

@@ -75,7 +75,7 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         // time left an hour off is offered to be set.
         LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(), [&window](const QString &why) {
             if (!why.isEmpty())
-                window.offerClockSetting(why);
+                OfferClockSetting(window, why);
         });
         QApplication::exec();
         if (window.stopSignal() != 0)

@@ -508,7 +508,7 @@ private slots:
         QTRY_VERIFY(why.has_value());
         QCOMPARE(why->isEmpty(), !stale);
         if (stale) {
-            window->offerClockSetting(*why);
+            OfferClockSetting(*window, *why);
             QCOMPARE(dialogs->questions.size(), 1);
             QVERIFY(dialogs->questions[0].text.contains(QStringLiteral("COM1")));
             QVERIFY(dialogs->questions[0].text.contains(*why));

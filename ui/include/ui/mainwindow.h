@@ -65,10 +65,6 @@ public:
     // Places the window in the middle of the screen it will be shown on.
     void centreOnScreen();
 
-    // Tells the operator why the clock of the window's port may be an hour
-    // off (why: the sentence of the journal's look-up), and offers to set it.
-    void offerClockSetting(const QString &why);
-
     AppState &state() { return m_state; }
     SerialLink &link() { return m_link; }
     // The one announcement of a changed program table.
