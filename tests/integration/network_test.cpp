@@ -15,6 +15,7 @@
 #include "support/bytes.h"
 #include "support/emulatorprocess.h"
 #include "support/localzone.h"
+#include "support/ser2net.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -48,30 +49,6 @@ struct Outcome {
     QString err;
     qint64 ms = 0;
 };
-
-// A TCP port on 127.0.0.1 that nothing listens on at the moment.
-quint16 FreePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
-bool Listening(quint16 port)
-{
-    QTcpServer probe;
-    return !probe.listen(QHostAddress::LocalHost, port);
-}
-
-QString Ser2netProgram()
-{
-    QString found = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
-    if (found.isEmpty())
-        found = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
-                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    return found;
-}
 
 // The table of WideRangeTable with the text copies a program file carries.
 // Its records hold the byte 255 (outputs, days and every end mark), which
@@ -116,7 +93,7 @@ protected:
     {
         if (!test::ptyAvailable())
             GTEST_SKIP() << "no pseudo-terminal available";
-        if (Ser2netProgram().isEmpty())
+        if (test::Ser2netProgram().isEmpty())
             GTEST_SKIP() << "ser2net is not installed (scripts/setup.sh installs it)";
         std::optional<test::LanguageTexts> hungarian = test::ReadShippedLanguage("qrvllnghun.lng");
         ASSERT_TRUE(hungarian);
@@ -130,55 +107,27 @@ protected:
         ASSERT_TRUE(WriteTextFile(work.path("other.dat"), ComposeProgramFile(OtherTable())));
     }
 
-    void TearDown() override
-    {
-        if (ser2net) {
-            ser2net->terminate();
-            if (!ser2net->waitForFinished(5000))
-                ser2net->kill();
-            ser2net->waitForFinished();
-        }
-    }
-
     // Starts `count` emulators, the n-th holding memories[n] (none: never
     // written), and one ser2net in front of them all.
     void startDevices(const std::vector<std::optional<emu::DeviceMemory>> &memories,
                       const std::vector<std::vector<std::string>> &options = {})
     {
-        std::string yaml;
+        std::vector<std::string> links;
         for (size_t n = 0; n < memories.size(); ++n) {
             Device device;
             device.emulator = std::make_unique<test::EmulatorProcess>();
             device.stateFile = state.path(QStringLiteral("device%1.state").arg(n)).toStdString();
-            const std::string link = state.path(QStringLiteral("tty%1").arg(n)).toStdString();
-            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, link,
+            links.push_back(state.path(QStringLiteral("tty%1").arg(n)).toStdString());
+            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, links.back(),
                                             n < options.size() ? options[n] : std::vector<std::string>{}, memories[n]));
-            device.rawPort = FreePort();
-            device.telnetPort = FreePort();
-            ASSERT_NE(device.rawPort, 0);
-            ASSERT_NE(device.telnetPort, device.rawPort);
-            yaml += "connection: &raw" + std::to_string(n) + "\n    accepter: tcp,127.0.0.1,"
-                    + std::to_string(device.rawPort) + "\n    connector: serialdev," + link + ",9600n81,local\n";
-            yaml += "connection: &telnet" + std::to_string(n) + "\n    accepter: telnet(rfc2217),tcp,127.0.0.1,"
-                    + std::to_string(device.telnetPort) + "\n    connector: serialdev," + link + ",9600n81,local\n";
             devices.push_back(std::move(device));
         }
-        const QString config = state.write(QStringLiteral("ser2net.yaml"), yaml);
-        ser2net = std::make_unique<QProcess>();
-        ser2net->setStandardOutputFile(QProcess::nullDevice());
-        ser2net->setStandardErrorFile(QProcess::nullDevice());
-        ser2net->start(Ser2netProgram(), {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config,
-                                          QStringLiteral("-P"), state.path(QStringLiteral("ser2net.pid"))});
-        ASSERT_TRUE(ser2net->waitForStarted(5000));
-        // Ready once every accepter listens.
-        QElapsedTimer waited;
-        waited.start();
-        for (const Device &device : devices) {
-            while (!Listening(device.rawPort) || !Listening(device.telnetPort)) {
-                ASSERT_LT(waited.elapsed(), 5000) << "ser2net did not listen";
-                ASSERT_EQ(ser2net->state(), QProcess::Running) << "ser2net ended";
-                QThread::msleep(20);
-            }
+        ser2net = std::make_unique<test::Ser2netFront>();
+        const QString started = ser2net->start(links, state.path(QString()));
+        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+        for (size_t n = 0; n < devices.size(); ++n) {
+            devices[n].rawPort = ser2net->ports(n).raw;
+            devices[n].telnetPort = ser2net->ports(n).telnet;
         }
     }
 
@@ -219,7 +168,7 @@ protected:
     test::TempDir work;
     test::TempDir state;
     std::vector<Device> devices;
-    std::unique_ptr<QProcess> ser2net;
+    std::unique_ptr<test::Ser2netFront> ser2net;
     TextTable texts;
 };
 
@@ -278,7 +227,7 @@ TEST_F(NetworkPorts, PyserialRfc2217ServerCarriesTheSameBytesAsSer2net)
     if (python.isEmpty() || QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import serial.rfc2217")}) != 0)
         GTEST_SKIP() << "Debian's python3-serial is not installed (scripts/setup.sh installs it)";
     ASSERT_NO_FATAL_FAILURE(startDevices({std::nullopt}));
-    const quint16 pyPort = FreePort();
+    const quint16 pyPort = test::FreeTcpPort();
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(python, {QStringLiteral(VV_SOURCE_DIR "/tests/integration/rfc2217server.py"),
@@ -321,7 +270,7 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
     // backlog) but never speaks Telnet.
     QTcpServer mute;
     ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
-    const quint16 closed = FreePort();
+    const quint16 closed = test::FreeTcpPort();
     const struct {
         QString port;
         const char *reason;
@@ -449,7 +398,7 @@ protected:
                                               + "\nprograms=week.dat\n"
                                                 "from-2030-01-01=other.dat\nfrom-2030-02-01=week.dat\n\n"
                                                 "[shed]\nport=socket://127.0.0.1:"
-                                              + std::to_string(FreePort()) + "\nprograms=week.dat\n");
+                                              + std::to_string(test::FreeTcpPort()) + "\nprograms=week.dat\n");
     }
     std::string port(size_t n, bool telnet) const
     {
