@@ -485,6 +485,185 @@
     </message>
 </context>
 <context>
+    <name>vv::DevicesWindow</name>
+    <message>
+        <source>present</source>
+        <translation>megvan</translation>
+    </message>
+    <message>
+        <source>absent</source>
+        <translation>hiányzik</translation>
+    </message>
+    <message>
+        <source>The devices file %1 cannot be made.</source>
+        <translation>A(z) %1 készülékfájl nem hozható létre.</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Készülékek</translation>
+    </message>
+    <message>
+        <source>&amp;Open devices file…</source>
+        <translation>Készülékfájl &amp;megnyitása…</translation>
+    </message>
+    <message>
+        <source>&amp;Check</source>
+        <translation>&amp;Ellenőrzés</translation>
+    </message>
+    <message>
+        <source>&amp;Sync…</source>
+        <translation>&amp;Szinkronizálás…</translation>
+    </message>
+    <message>
+        <source>Set c&amp;locks</source>
+        <translation>Ó&amp;rák beállítása</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Mégse</translation>
+    </message>
+    <message>
+        <source>Open its &amp;file</source>
+        <translation>A &amp;fájl megnyitása</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Készülék</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>File due today</source>
+        <translation>Mai fájl</translation>
+    </message>
+    <message>
+        <source>Next change</source>
+        <translation>Következő váltás</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Állapot</translation>
+    </message>
+    <message>
+        <source>Last checked</source>
+        <translation>Utoljára ellenőrizve</translation>
+    </message>
+    <message>
+        <source>Last synced</source>
+        <translation>Utoljára szinkronizálva</translation>
+    </message>
+    <message>
+        <source>Clock last set</source>
+        <translation>Óra utoljára beállítva</translation>
+    </message>
+    <message>
+        <source>Daylight saving</source>
+        <translation>Nyári időszámítás</translation>
+    </message>
+    <message>
+        <source>Reading %1…</source>
+        <translation>%1 olvasása…</translation>
+    </message>
+    <message>
+        <source>checking…</source>
+        <translation>ellenőrzés…</translation>
+    </message>
+    <message>
+        <source>comparing…</source>
+        <translation>összehasonlítás…</translation>
+    </message>
+    <message>
+        <source>syncing…</source>
+        <translation>szinkronizálás…</translation>
+    </message>
+    <message>
+        <source>setting the clock…</source>
+        <translation>az óra beállítása…</translation>
+    </message>
+    <message>
+        <source>The journal %1 cannot be written: %2</source>
+        <translation>A(z) %1 napló nem írható: %2</translation>
+    </message>
+    <message>
+        <source>agree (uploaded)</source>
+        <translation>egyezik (feltöltve)</translation>
+    </message>
+    <message>
+        <source>, not brought into agreement</source>
+        <translation>, nem sikerült egyezésbe hozni</translation>
+    </message>
+    <message>
+        <source>its programs before the upload are in %1</source>
+        <translation>a feltöltés előtti programjai itt vannak: %1</translation>
+    </message>
+    <message>
+        <source>it held no programs before the upload</source>
+        <translation>a feltöltés előtt nem voltak programjai</translation>
+    </message>
+    <message>
+        <source>no backup was taken</source>
+        <translation>biztonsági mentés nem készült</translation>
+    </message>
+    <message>
+        <source>%1: the upload was cut off: the device may hold a mix of new and old programs; %2</source>
+        <translation>%1: a feltöltés megszakadt: a készüléken új és régi programok keveréke lehet; %2</translation>
+    </message>
+    <message>
+        <source>interrupted during its upload</source>
+        <translation>a feltöltése közben megszakítva</translation>
+    </message>
+    <message>
+        <source>clock set</source>
+        <translation>óra beállítva</translation>
+    </message>
+    <message>
+        <source>A new devices file was made: %1</source>
+        <translation>Új készülékfájl készült: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s)</source>
+        <translation>
+            <numerusform>%n készülék</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cancelled: every port was put back as it was found, and every device shows how it ended.</source>
+        <translation>Megszakítva: minden port visszaállt a talált állapotába, és minden készüléknél látszik, hogyan végződött.</translation>
+    </message>
+    <message>
+        <source>No device needs an upload.</source>
+        <translation>Egyik készüléket sem kell feltölteni.</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Szinkronizálás</translation>
+    </message>
+    <message>
+        <source>These devices would be uploaded, each after a backup of its programs:
+%1
+
+Upload them now?</source>
+        <translation>Ezek a készülékek kerülnének feltöltésre, mindegyik a programjai biztonsági mentése után:
+%1
+
+Feltölti most őket?</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded.</source>
+        <translation>Semmi sem lett feltöltve.</translation>
+    </message>
+    <message>
+        <source>Devices file</source>
+        <translation>Készülékfájl</translation>
+    </message>
+    <message>
+        <source>Devices files (*.devices);;All files (*)</source>
+        <translation>Készülékfájlok (*.devices);;Minden fájl (*)</translation>
+    </message>
+</context>
+<context>
     <name>vv::EditorPanel</name>
     <message>
         <source>Switch-on hour</source>
@@ -849,6 +1028,10 @@
     <message>
         <source>Sun rows of this w&amp;eek</source>
         <translation>E h&amp;ét napos sorai</translation>
+    </message>
+    <message>
+        <source>&amp;Devices…</source>
+        <translation>&amp;Készülékek…</translation>
     </message>
 </context>
 <context>

@@ -191,6 +191,7 @@ void TMyForm::connectMenus()
         {m_menu->redoKey, &TMyForm::redoClicked},
         {m_menu->verify, &TMyForm::verifyProgramsClicked},
         {m_menu->ports, &TMyForm::portsClicked},
+        {m_menu->devices, &TMyForm::devicesClicked},
     };
     for (const auto &[action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });

@@ -23,6 +23,7 @@
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
 #include "ui/backupsdialog.h"
+#include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"
@@ -288,6 +289,22 @@ void TMyForm::ProgramokBeolvassa1Click()
 void TMyForm::showStoppedTransfer()
 {
     showMessage(tr("The transfer was stopped: the table and the files are as they were."));
+}
+
+void TMyForm::devicesClicked()
+{
+    if (!m_devices) {
+        m_devices = new DevicesWindow(m_state, this);
+        connect(m_devices, &DevicesWindow::openFileRequested, this, [this](const QString &path) {
+            raise();
+            activateWindow();
+            openProgramFile(path);
+        });
+        m_devices->openDevicesFile(DevicesWindow::DefaultDevicesPath());
+    }
+    m_devices->show();
+    m_devices->raise();
+    m_devices->activateWindow();
 }
 
 } // namespace vv
