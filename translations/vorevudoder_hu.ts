@@ -587,14 +587,6 @@
         <translation>A(z) %1 napló nem írható: %2</translation>
     </message>
     <message>
-        <source>agree (uploaded)</source>
-        <translation>egyezik (feltöltve)</translation>
-    </message>
-    <message>
-        <source>, not brought into agreement</source>
-        <translation>, nem sikerült egyezésbe hozni</translation>
-    </message>
-    <message>
         <source>its programs before the upload are in %1</source>
         <translation>a feltöltés előtti programjai itt vannak: %1</translation>
     </message>
@@ -609,14 +601,6 @@
     <message>
         <source>%1: the upload was cut off: the device may hold a mix of new and old programs; %2</source>
         <translation>%1: a feltöltés megszakadt: a készüléken új és régi programok keveréke lehet; %2</translation>
-    </message>
-    <message>
-        <source>interrupted during its upload</source>
-        <translation>a feltöltése közben megszakítva</translation>
-    </message>
-    <message>
-        <source>clock set</source>
-        <translation>óra beállítva</translation>
     </message>
     <message>
         <source>A new devices file was made: %1</source>
@@ -661,6 +645,14 @@ Feltölti most őket?</translation>
     <message>
         <source>Devices files (*.devices);;All files (*)</source>
         <translation>Készülékfájlok (*.devices);;Minden fájl (*)</translation>
+    </message>
+    <message>
+        <source>uploaded and verified</source>
+        <translation>feltöltve és ellenőrizve</translation>
+    </message>
+    <message>
+        <source>not brought into agreement</source>
+        <translation>nem sikerült egyezésbe hozni</translation>
     </message>
 </context>
 <context>

@@ -399,26 +399,26 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
         m_facts[size_t(row)].lastChecked = now;
         setCell(row, LastChecked, TimeText(now));
     }
+    // The state is said in the words of the fleet's CSV; what became of it
+    // is in the cell's tip.
     switch (work.action) {
     case FleetSyncAction::Uploaded:
-        state = tr("agree (uploaded)");
+        state = FleetStateWord(FleetDeviceState::Agree);
+        tip = tr("uploaded and verified");
         break;
     case FleetSyncAction::WouldUpload:
         m_toUpload.push_back(row);
         break;
     case FleetSyncAction::Failed:
-        state += tr(", not brought into agreement");
+        tip += QLatin1Char('\n') + tr("not brought into agreement");
         break;
     case FleetSyncAction::Partial: {
         const QString before = !work.backup.isEmpty() ? tr("its programs before the upload are in %1").arg(work.backup)
                                : work.heldNothing     ? tr("it held no programs before the upload")
                                                       : tr("no backup was taken");
-        const QString end =
-            tr("%1: the upload was cut off: the device may hold a mix of new and old programs; %2")
-                .arg(work.device->name, before);
-        m_endNotes << end;
-        state = tr("interrupted during its upload");
-        tip = end;
+        tip = tr("%1: the upload was cut off: the device may hold a mix of new and old programs; %2")
+                  .arg(work.device->name, before);
+        m_endNotes << tip;
         break;
     }
     case FleetSyncAction::None:
@@ -434,8 +434,7 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
 
 void DevicesWindow::showClockWork(int row, const FleetClockWork &work)
 {
-    setCell(row, State, FleetClockWord(work.state) == QLatin1String("set") ? tr("clock set") : FleetClockWord(work.state),
-            work.notes.join(QLatin1Char('\n')));
+    setCell(row, State, FleetClockWord(work.state), work.notes.join(QLatin1Char('\n')));
     if (work.state == FleetClockState::Set) {
         const QDateTime now = QDateTime::currentDateTime();
         m_facts[size_t(row)].clockSet = now;

@@ -216,7 +216,7 @@ private slots:
         QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, yes->mapTo(box, yes->rect().center()));
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 30000);
         QCOMPARE(test::ReadDeviceMemory(m_states[Hall])->image, test::ImageOf(FileTable()));
-        QVERIFY(m_window->cellText(Hall, DevicesWindow::State).startsWith(QLatin1String("agree")));
+        QCOMPARE(m_window->cellText(Hall, DevicesWindow::State), QStringLiteral("agree"));
         QVERIFY(!m_window->cellText(Hall, DevicesWindow::LastSynced).isEmpty());
         const QStringList backups = QDir(m_dir->path("backups/hall")).entryList(QDir::Files);
         QCOMPARE(backups.size(), 1);
@@ -246,12 +246,15 @@ private slots:
         Press(m_window.get(), "CancelButton");
         QVERIFY(ended.wait(20000));
         const QString state = m_window->cellText(Hall, DevicesWindow::State);
-        QVERIFY2(state.contains(QLatin1String("interrupted")), qPrintable(state));
-        const QString said = test::FindControl<QLabel>(m_window.get(), "DevicesStatus")->text();
-        QVERIFY2(said.contains(QLatin1String("mix of new and old programs")), qPrintable(said));
+        QCOMPARE(state, QStringLiteral("interrupted"));
         const QStringList backups = QDir(m_dir->path("backups/hall")).entryList(QDir::Files);
         QCOMPARE(backups.size(), 1);
-        QVERIFY2(said.contains(backups.first()), qPrintable(said));
+        const QString said = test::FindControl<QLabel>(m_window.get(), "DevicesStatus")->text();
+        const QString mix =
+            DevicesWindow::tr("%1: the upload was cut off: the device may hold a mix of new and old programs; %2")
+                .arg(QStringLiteral("hall"), DevicesWindow::tr("its programs before the upload are in %1")
+                                                 .arg(m_dir->path("backups/hall/") + backups.first()));
+        QVERIFY2(said.contains(mix), qPrintable(said + QStringLiteral("\n") + mix));
         QCOMPARE(journal().back().result, QStringLiteral("partial"));
     }
 };
