@@ -13,6 +13,8 @@
 #include "device/portmap.h"
 #include "fleet/fleetjournal.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -114,6 +116,26 @@ LoadedDevices LoadDevices(const QString &path, const QString &journalPath, const
     if (!loaded.file) {
         loaded.problem = error.line > 0 ? QStringLiteral("%1:%2: %3").arg(path).arg(error.line).arg(error.message)
                                         : QStringLiteral("%1: %2").arg(path, error.message);
+        return loaded;
+    }
+    // Two devices on one port would have the second one's programs
+    // uploaded over the first's, whichever way the port is written: the
+    // file is refused as the command line refuses it.
+    QStringList ports;
+    for (const FleetDevice &device : loaded.file->devices)
+        ports << device.port;
+    if (const std::optional<SharedPort> shared =
+            FindSharedPort(ports, PortsFilePath(), QDeadlineTimer(kNetworkOpenTimeoutMs))) {
+        const FleetDevice &first = loaded.file->devices[size_t(shared->first)];
+        const FleetDevice &second = loaded.file->devices[size_t(shared->second)];
+        loaded.problem = QStringLiteral("%1:%2: ").arg(path).arg(second.portLine)
+                         + QCoreApplication::translate("vv::Fleet",
+                                                       "the device %1 is on the port of %2 (line %3): %4 and %5 lead "
+                                                       "to one port, and a port serves one device")
+                               .arg(second.name, first.name)
+                               .arg(first.portLine)
+                               .arg(second.port, first.port);
+        loaded.file.reset();
         return loaded;
     }
     const JournalRead journal = ReadJournal(journalPath);

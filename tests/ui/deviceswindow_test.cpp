@@ -18,6 +18,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -188,6 +189,47 @@ private slots:
         QCOMPARE(lines[1].differing, 3);
         // Nothing was written to a device.
         QCOMPARE(test::ReadDeviceMemory(m_states[Hall])->image, test::ImageOf(OtherTable()));
+
+        // The yard's file due today, asked for from its row.
+        auto *table = test::FindControl<QTableWidget>(m_window.get(), "DevicesTable");
+        const QRect cell = table->visualRect(table->model()->index(Yard, DevicesWindow::Name));
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                          table->viewport()->mapTo(m_window.get(), cell.center()));
+        QSignalSpy opened(m_window.get(), &DevicesWindow::openFileRequested);
+        Press(m_window.get(), "OpenFileButton");
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(QFileInfo(opened.first().first().toString()), QFileInfo(m_dir->path("other.dat")));
+    }
+
+    // A devices file with two devices on one port is refused with both
+    // lines, and nothing can be served.
+    void twoDevicesOnOnePortAreRefused()
+    {
+        test::TempDir dir;
+        dir.write("vorevudoder.devices", "[gym]\nport=socket://localhost:4001\nprograms=week.dat\n"
+                                         "[hall]\nport=socket://127.0.0.1:4001\nprograms=week.dat\n");
+        DevicesWindow window{AppState()};
+        window.setJournalPath(dir.path("journal.csv"));
+        QSignalSpy loaded(&window, &DevicesWindow::workEnded);
+        window.openDevicesFile(dir.path("vorevudoder.devices"));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(window.rowCount(), 0);
+        const QString said = test::FindControl<QLabel>(&window, "DevicesStatus")->text();
+        QVERIFY2(said.contains(QLatin1String("vorevudoder.devices:5:")), qPrintable(said));
+        QVERIFY(!test::FindControl<QPushButton>(&window, "CheckButton")->isEnabled());
+    }
+
+    // Where there is no devices file, a new one is made and says how one is written.
+    void aMissingDevicesFileIsMade()
+    {
+        test::TempDir dir;
+        DevicesWindow window{AppState()};
+        window.setJournalPath(dir.path("journal.csv"));
+        QSignalSpy loaded(&window, &DevicesWindow::workEnded);
+        window.openDevicesFile(dir.path("sub/vorevudoder.devices"));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(window.rowCount(), 0);
+        QVERIFY(dir.read("sub/vorevudoder.devices").startsWith("# "));
     }
 
     // Sync asks first, naming only the device that differs; No leaves it as
