@@ -410,6 +410,53 @@
     </message>
 </context>
 <context>
+    <name>vv::DeviceYearDialog</name>
+    <message>
+        <source>The year of %1</source>
+        <translation>%1 éve</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>Nap:</translation>
+    </message>
+    <message>
+        <source>Program &amp;file:</source>
+        <translation>Program&amp;fájl:</translation>
+    </message>
+    <message>
+        <source>Period &amp;until:</source>
+        <translation>Időszak &amp;vége:</translation>
+    </message>
+    <message>
+        <source>&amp;Change from this day</source>
+        <translation>&amp;Váltás ettől a naptól</translation>
+    </message>
+    <message>
+        <source>&amp;Period, then back</source>
+        <translation>&amp;Időszak, majd vissza</translation>
+    </message>
+    <message>
+        <source>&amp;Remove the change of this day</source>
+        <translation>E nap váltásának &amp;törlése</translation>
+    </message>
+    <message>
+        <source>%1 is not in the devices file.</source>
+        <translation>%1 nincs a készülékfájlban.</translation>
+    </message>
+    <message>
+        <source>The devices file %1 cannot be read: %2</source>
+        <translation>A(z) %1 készülékfájl nem olvasható: %2</translation>
+    </message>
+    <message>
+        <source>This change cannot be written: the file name cannot stand in the devices file.</source>
+        <translation>Ez a változás nem írható be: a fájlnév nem állhat a készülékfájlban.</translation>
+    </message>
+    <message>
+        <source>The devices file %1 cannot be written.</source>
+        <translation>A(z) %1 készülékfájl nem írható.</translation>
+    </message>
+</context>
+<context>
     <name>vv::DevicesFile</name>
     <message>
         <source>cannot be read</source>
@@ -653,6 +700,10 @@ Feltölti most őket?</translation>
     <message>
         <source>not brought into agreement</source>
         <translation>nem sikerült egyezésbe hozni</translation>
+    </message>
+    <message>
+        <source>Its &amp;year…</source>
+        <translation>Az é&amp;ve…</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "device/portidentity.h"
 #include "device/portmap.h"
 #include "fleet/fleetjournal.h"
+#include "ui/deviceyeardialog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -221,6 +222,7 @@ void DevicesWindow::buildWindow()
     m_setClocks = addButton("SetClocksButton");
     m_cancel = addButton("CancelButton");
     buttons->addStretch(1);
+    m_year = addButton("YearButton");
     m_openFile = addButton("OpenFileButton");
     layout->addLayout(buttons);
 
@@ -230,6 +232,7 @@ void DevicesWindow::buildWindow()
     connect(m_setClocks, &QPushButton::clicked, this, [this] { startRun(Run::SetClocks, chosenRows()); });
     connect(m_cancel, &QPushButton::clicked, this, &DevicesWindow::cancelClicked);
     connect(m_openFile, &QPushButton::clicked, this, &DevicesWindow::openSelectedFile);
+    connect(m_year, &QPushButton::clicked, this, &DevicesWindow::openYear);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &DevicesWindow::updateButtons);
     resize(1000, 360);
 }
@@ -243,6 +246,7 @@ void DevicesWindow::applyCaptions()
     m_setClocks->setText(tr("Set c&locks"));
     m_cancel->setText(tr("Cancel"));
     m_openFile->setText(tr("Open its &file"));
+    m_year->setText(tr("Its &year…"));
     m_table->setHorizontalHeaderLabels({tr("Device"), tr("Port"), tr("File due today"), tr("Next change"),
                                         tr("State"), tr("Last checked"), tr("Last synced"), tr("Clock last set"),
                                         tr("Daylight saving")});
@@ -257,7 +261,9 @@ void DevicesWindow::updateButtons()
     m_sync->setEnabled(idle && any);
     m_setClocks->setEnabled(idle && any);
     m_cancel->setEnabled(!idle && m_run != Run::Load);
-    m_openFile->setEnabled(any && m_table->selectionModel()->selectedRows().size() == 1);
+    const bool one = any && m_table->selectionModel()->selectedRows().size() == 1;
+    m_openFile->setEnabled(one);
+    m_year->setEnabled(one && idle);
 }
 
 int DevicesWindow::rowCount() const
@@ -558,6 +564,21 @@ void DevicesWindow::openSelectedFile()
         return;
     const int row = rows.first().row();
     emit openFileRequested(ProgramFilePath(*m_file, m_facts[size_t(row)].dueFile));
+}
+
+void DevicesWindow::openYear()
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.size() != 1 || !m_file || m_worker)
+        return;
+    auto *dialog = new DeviceYearDialog(m_path, m_file->devices[size_t(rows.first().row())].name, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The rows show the file as the dialog left it.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (dialog->changed())
+            openDevicesFile(m_path);
+    });
+    dialog->open();
 }
 
 } // namespace vv

@@ -98,6 +98,8 @@ private:
     void setCell(int row, int column, const QString &text, const QString &tip = {});
     void chooseDevicesFile();
     void openSelectedFile();
+    // The year of the selected device, in a dialog of its own.
+    void openYear();
     void cancelClicked();
 
     AppState m_state;
@@ -128,6 +130,7 @@ private:
     QPushButton *m_setClocks = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_openFile = nullptr;
+    QPushButton *m_year = nullptr;
     QMessageBox *m_question = nullptr;
 };
 
