@@ -213,4 +213,109 @@ std::optional<QByteArray> WithProgramPeriod(const QByteArray &text, const QStrin
     return Join(split);
 }
 
+namespace {
+
+// A device's name as a section header and a folder can hold it.
+bool UsableDeviceName(const QString &name)
+{
+    if (name.isEmpty() || name.trimmed() != name || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || QStringLiteral("[]/\\:#;").contains(c);
+    });
+}
+
+// A port or program file as a value: usable as a file name, and without a
+// comment mark the reader would refuse after a port.
+bool UsableValue(const QString &value)
+{
+    return UsableFileName(value) && !value.contains(QLatin1Char('#')) && !value.contains(QLatin1Char(';'));
+}
+
+bool NameTaken(const Lines &split, const QString &name, const QString &except)
+{
+    const std::optional<Section> found = FindSection(split, name);
+    return found && name.compare(except, Qt::CaseInsensitive) != 0;
+}
+
+// The section's line of a key, or -1.
+qsizetype KeyLine(const Lines &split, const Section &section, const QByteArray &key)
+{
+    for (qsizetype i = section.header + 1; i < section.end; ++i) {
+        if (Key(split.lines[i].trimmed()) == key)
+            return i;
+    }
+    return -1;
+}
+
+// The line with its value replaced: what stands before the value (the key
+// and its blanks) and the line's CR kept.
+QByteArray WithValue(const QByteArray &line, const QString &value)
+{
+    const qsizetype eq = line.indexOf('=');
+    QByteArray before = line.left(eq + 1);
+    const QByteArray rest = line.mid(eq + 1);
+    qsizetype blanks = 0;
+    while (blanks < rest.size() && (rest[blanks] == ' ' || rest[blanks] == '\t'))
+        ++blanks;
+    before += rest.left(blanks);
+    return before + value.toUtf8() + (line.endsWith('\r') ? "\r" : "");
+}
+
+} // namespace
+
+std::optional<QByteArray> WithDevice(const QByteArray &text, const DeviceSettings &device)
+{
+    Lines split = Split(text);
+    if (!UsableDeviceName(device.name) || !UsableValue(device.port) || !UsableValue(device.programs)
+        || NameTaken(split, device.name, QString()))
+        return std::nullopt;
+    if (!split.lines.isEmpty() && !split.lines.last().trimmed().isEmpty())
+        split.lines << split.addedEnd;
+    split.lines << '[' + device.name.toUtf8() + ']' + split.addedEnd;
+    split.lines << "port=" + device.port.toUtf8() + split.addedEnd;
+    split.lines << "programs=" + device.programs.toUtf8() + split.addedEnd;
+    split.endsWithBreak = true;
+    return Join(split);
+}
+
+std::optional<QByteArray> WithDeviceSettings(const QByteArray &text, const QString &device,
+                                             const DeviceSettings &settings)
+{
+    Lines split = Split(text);
+    const std::optional<Section> section = FindSection(split, device);
+    if (!section || !UsableDeviceName(settings.name) || !UsableValue(settings.port)
+        || !UsableValue(settings.programs) || NameTaken(split, settings.name, device))
+        return std::nullopt;
+    QByteArray &header = split.lines[section->header];
+    if (settings.name != device) {
+        const qsizetype open = header.indexOf('[');
+        const qsizetype close = header.lastIndexOf(']');
+        header = header.left(open + 1) + settings.name.toUtf8() + header.mid(close);
+    }
+    for (const auto &[key, value] : {std::pair<QByteArray, QString>{"port", settings.port},
+                                     std::pair<QByteArray, QString>{"programs", settings.programs}}) {
+        const qsizetype line = KeyLine(split, *section, key);
+        if (line >= 0)
+            split.lines[line] = WithValue(split.lines[line], value);
+    }
+    return Join(split);
+}
+
+std::optional<QByteArray> WithoutDevice(const QByteArray &text, const QString &device)
+{
+    Lines split = Split(text);
+    const std::optional<Section> section = FindSection(split, device);
+    if (!section)
+        return std::nullopt;
+    // The comments and blank lines after its last key belong to what follows.
+    qsizetype end = section->header + 1;
+    for (qsizetype i = section->header + 1; i < section->end; ++i) {
+        if (!IsComment(split.lines[i].trimmed()))
+            end = i + 1;
+    }
+    split.lines.remove(section->header, end - section->header);
+    return Join(split);
+}
+
 } // namespace vv

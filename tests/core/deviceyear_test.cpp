@@ -136,5 +136,49 @@ TEST(DeviceYear, TheSavedFileGivesTheFilesDueAsEdited)
     EXPECT_TRUE(dir.read(kDevicesFileName).contains("; holidays below\r\n"));
 }
 
+TEST(DevicesEdit, AddEditAndRemoveKeepEveryOtherLine)
+{
+    struct Case {
+        const char *what;
+        std::function<std::optional<QByteArray>()> edit;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a device at the end, after a blank line, with the file's line ends",
+         [] { return WithDevice(kFile, {QStringLiteral("yard"), QStringLiteral("socket://10.0.0.5:2001"),
+                                        QStringLiteral("yard.dat")}); },
+         kFile + "\r\n[yard]\r\nport=socket://10.0.0.5:2001\r\nprograms=yard.dat\r\n"},
+        {"a new name, port and file in their own lines, the spacing kept",
+         [] { return WithDeviceSettings(kFile, QStringLiteral("GYM"), {QStringLiteral("sports hall"),
+                                        QStringLiteral("COM3"), QStringLiteral("sport.dat")}); },
+         Replaced(Replaced(Replaced(kFile, "[gym]", "[sports hall]"), "port=COM1", "port=COM3"),
+                  "programs = term.dat", "programs = sport.dat")},
+        {"a device removed up to its last key; what follows keeps its comment",
+         [] { return WithoutDevice(kFile, QStringLiteral("gym")); },
+         "# school switches\r\n\r\n[Hall]\r\nport=COM2\r\nprograms=hall.dat\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QByteArray> edited = c.edit();
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(edited->toStdString(), c.expected.toStdString());
+    }
+}
+
+TEST(DevicesEdit, RefusesWhatTheReaderWouldRefuse)
+{
+    const QString port = QStringLiteral("COM1");
+    const QString file = QStringLiteral("a.dat");
+    EXPECT_FALSE(WithDevice(kFile, {QStringLiteral("hall"), port, file})) << "a name taken in another letter case";
+    EXPECT_FALSE(WithDevice(kFile, {QStringLiteral("a/b"), port, file}));
+    EXPECT_FALSE(WithDevice(kFile, {QStringLiteral(".."), port, file}));
+    EXPECT_FALSE(WithDevice(kFile, {QStringLiteral("x"), QStringLiteral("COM1 # old"), file}));
+    EXPECT_FALSE(WithDevice(kFile, {QStringLiteral("x"), port, QString()}));
+    EXPECT_FALSE(WithDeviceSettings(kFile, QStringLiteral("gym"), {QStringLiteral("hall"), port, file}));
+    EXPECT_TRUE(WithDeviceSettings(kFile, QStringLiteral("gym"), {QStringLiteral("Gym"), port, file}))
+        << "its own name in another letter case";
+    EXPECT_FALSE(WithoutDevice(kFile, QStringLiteral("shed")));
+}
+
 } // namespace
 } // namespace vv

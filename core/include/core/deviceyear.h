@@ -32,4 +32,26 @@ std::optional<QByteArray> WithoutProgramChange(const QByteArray &text, const QSt
 std::optional<QByteArray> WithProgramPeriod(const QByteArray &text, const QString &device, const QDate &first,
                                             const QDate &last, const QString &file);
 
+// Edits of the devices themselves, with the same care for every other line.
+struct DeviceSettings {
+    QString name;
+    QString port;
+    QString programs;
+};
+
+// A new section at the end of the text (after a blank line). Nothing when
+// the name cannot be a section's (empty, blanks around it, [ ] / \ : # ;
+// or a control character, "." or ".."), is another device's already (in any
+// letter case), or the port or the file name cannot stand in a key.
+std::optional<QByteArray> WithDevice(const QByteArray &text, const DeviceSettings &device);
+
+// The device's name, port and program file as given, each in its own line
+// with the key and blanks before the value kept.
+std::optional<QByteArray> WithDeviceSettings(const QByteArray &text, const QString &device,
+                                             const DeviceSettings &settings);
+
+// The device's section taken away, up to its last key: comments and blank
+// lines after that stay, as they belong to what follows.
+std::optional<QByteArray> WithoutDevice(const QByteArray &text, const QString &device);
+
 } // namespace vv
