@@ -410,6 +410,75 @@
     </message>
 </context>
 <context>
+    <name>vv::DeviceEditDialog</name>
+    <message>
+        <source>New device</source>
+        <translation>Új készülék</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>%1 készülék</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Név:</translation>
+    </message>
+    <message>
+        <source>COM1 to COM9, a serial device, socket://HOST:PORT or rfc2217://HOST:PORT</source>
+        <translation>COM1–COM9, egy soros eszköz, socket://GÉP:PORT vagy rfc2217://GÉP:PORT</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Próba</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse…</source>
+        <translation>&amp;Tallózás…</translation>
+    </message>
+    <message>
+        <source>Program &amp;file:</source>
+        <translation>Program&amp;fájl:</translation>
+    </message>
+    <message>
+        <source>Program file</source>
+        <translation>Programfájl</translation>
+    </message>
+    <message>
+        <source>Program files (*.dat);;All files (*)</source>
+        <translation>Programfájlok (*.dat);;Minden fájl (*)</translation>
+    </message>
+    <message>
+        <source>Give the port and the program file first.</source>
+        <translation>Előbb adja meg a portot és a programfájlt.</translation>
+    </message>
+    <message>
+        <source>Reading the device on %1…</source>
+        <translation>A(z) %1 porton lévő készülék olvasása…</translation>
+    </message>
+    <message>
+        <source>The device answered: its programs agree with %1.</source>
+        <translation>A készülék válaszolt: programjai egyeznek ezzel: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The device answered: %n program(s) differ from %1.</source>
+        <translation>
+            <numerusform>A készülék válaszolt: %n program eltér ettől: %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No device answered on %1.</source>
+        <translation>A(z) %1 porton nem válaszolt készülék.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read, so the device was not asked.</source>
+        <translation>%1 nem olvasható, ezért a készülék nem lett megkérdezve.</translation>
+    </message>
+</context>
+<context>
     <name>vv::DeviceYearDialog</name>
     <message>
         <source>The year of %1</source>
@@ -704,6 +773,30 @@ Feltölti most őket?</translation>
     <message>
         <source>Its &amp;year…</source>
         <translation>Az é&amp;ve…</translation>
+    </message>
+    <message>
+        <source>&amp;Add…</source>
+        <translation>Ú&amp;j…</translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>&amp;Módosítás…</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Törlés</translation>
+    </message>
+    <message>
+        <source>This device cannot be written: its name is another device&apos;s already, or a name, port or file name cannot stand in the devices file.</source>
+        <translation>Ez a készülék nem írható be: a neve már egy másik készüléké, vagy egy név, port vagy fájlnév nem állhat a készülékfájlban.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Törlés</translation>
+    </message>
+    <message>
+        <source>Remove %1 from the devices file?</source>
+        <translation>Törli %1 készüléket a készülékfájlból?</translation>
     </message>
 </context>
 <context>

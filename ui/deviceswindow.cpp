@@ -6,12 +6,14 @@
 #include "base/workerthread.h"
 #include "core/backups.h"
 #include "core/clockchange.h"
+#include "core/deviceyear.h"
 #include "core/journal.h"
 #include "core/networkport.h"
 #include "device/networkbackend.h"
 #include "device/portidentity.h"
 #include "device/portmap.h"
 #include "fleet/fleetjournal.h"
+#include "ui/deviceeditdialog.h"
 #include "ui/deviceyeardialog.h"
 
 #include <QCoreApplication>
@@ -222,6 +224,9 @@ void DevicesWindow::buildWindow()
     m_setClocks = addButton("SetClocksButton");
     m_cancel = addButton("CancelButton");
     buttons->addStretch(1);
+    m_add = addButton("AddDeviceButton");
+    m_edit = addButton("EditDeviceButton");
+    m_remove = addButton("RemoveDeviceButton");
     m_year = addButton("YearButton");
     m_openFile = addButton("OpenFileButton");
     layout->addLayout(buttons);
@@ -233,6 +238,13 @@ void DevicesWindow::buildWindow()
     connect(m_cancel, &QPushButton::clicked, this, &DevicesWindow::cancelClicked);
     connect(m_openFile, &QPushButton::clicked, this, &DevicesWindow::openSelectedFile);
     connect(m_year, &QPushButton::clicked, this, &DevicesWindow::openYear);
+    connect(m_add, &QPushButton::clicked, this, [this] { editDevice(-1); });
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+        if (rows.size() == 1)
+            editDevice(rows.first().row());
+    });
+    connect(m_remove, &QPushButton::clicked, this, &DevicesWindow::removeDevice);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &DevicesWindow::updateButtons);
     resize(1000, 360);
 }
@@ -247,6 +259,9 @@ void DevicesWindow::applyCaptions()
     m_cancel->setText(tr("Cancel"));
     m_openFile->setText(tr("Open its &file"));
     m_year->setText(tr("Its &year…"));
+    m_add->setText(tr("&Add…"));
+    m_edit->setText(tr("&Edit…"));
+    m_remove->setText(tr("&Remove"));
     m_table->setHorizontalHeaderLabels({tr("Device"), tr("Port"), tr("File due today"), tr("Next change"),
                                         tr("State"), tr("Last checked"), tr("Last synced"), tr("Clock last set"),
                                         tr("Daylight saving")});
@@ -264,6 +279,9 @@ void DevicesWindow::updateButtons()
     const bool one = any && m_table->selectionModel()->selectedRows().size() == 1;
     m_openFile->setEnabled(one);
     m_year->setEnabled(one && idle);
+    m_add->setEnabled(idle && m_file.has_value());
+    m_edit->setEnabled(one && idle);
+    m_remove->setEnabled(one && idle);
 }
 
 int DevicesWindow::rowCount() const
@@ -579,6 +597,70 @@ void DevicesWindow::openYear()
             openDevicesFile(m_path);
     });
     dialog->open();
+}
+
+void DevicesWindow::rewriteDevices(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit)
+{
+    // Called from a dialog's answer: the write, which waits with events
+    // going on, runs once the dialog has closed.
+    QMetaObject::invokeMethod(this, [this, edit] { rewriteDevicesNow(edit); }, Qt::QueuedConnection);
+}
+
+void DevicesWindow::rewriteDevicesNow(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit)
+{
+    if (m_worker)
+        return;
+    const QString problem = RewriteDevicesFile(
+        m_path, edit,
+        tr("This device cannot be written: its name is another device's already, or a name, port or file name "
+           "cannot stand in the devices file."));
+    if (!problem.isEmpty()) {
+        m_status->setText(problem);
+        return;
+    }
+    openDevicesFile(m_path);
+}
+
+void DevicesWindow::editDevice(int row)
+{
+    if (m_worker || !m_file)
+        return;
+    DeviceSettings current;
+    if (row >= 0) {
+        const FleetDevice &device = m_file->devices[size_t(row)];
+        current = {device.name, device.port, device.programs};
+    }
+    auto *dialog = new DeviceEditDialog(m_state, current, m_file->folder, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, current, row] {
+        const DeviceSettings edited = dialog->settings();
+        if (row < 0)
+            rewriteDevices([edited](const QByteArray &text) { return WithDevice(text, edited); });
+        else
+            rewriteDevices([edited, name = current.name](const QByteArray &text) {
+                return WithDeviceSettings(text, name, edited);
+            });
+    });
+    dialog->open();
+}
+
+void DevicesWindow::removeDevice()
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.size() != 1 || !m_file || m_worker)
+        return;
+    const QString name = m_file->devices[size_t(rows.first().row())].name;
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Remove"),
+                                tr("Remove %1 from the devices file?").arg(name), QMessageBox::Yes | QMessageBox::No,
+                                this);
+    box->setObjectName(QStringLiteral("RemoveQuestion"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, name] {
+        if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
+            rewriteDevices([name](const QByteArray &text) { return WithoutDevice(text, name); });
+    });
+    box->open();
 }
 
 } // namespace vv

@@ -34,6 +34,32 @@ constexpr int64_t kMaxDevicesFileBytes = 1024 * 1024;
 
 } // namespace
 
+QString RewriteDevicesFile(const QString &path,
+                           const std::function<std::optional<QByteArray>(const QByteArray &)> &edit,
+                           const QString &refused)
+{
+    // The read and the safe save (which waits for the disk) run on a worker.
+    QString problem;
+    WorkerThread worker([&] {
+        const FileBytes read = ReadSmallFile(path, kMaxDevicesFileBytes);
+        if (read.outcome != ReadOutcome::Read) {
+            problem = DeviceYearDialog::tr("The devices file %1 cannot be read: %2").arg(path, ReadOutcomeText(read));
+            return;
+        }
+        const std::optional<QByteArray> edited = edit(read.bytes);
+        if (!edited) {
+            problem = refused;
+            return;
+        }
+        const SaveResult saved = SaveFileBytes(path, *edited);
+        if (!saved.ok())
+            problem = WithSaveProblem(DeviceYearDialog::tr("The devices file %1 cannot be written.").arg(path), saved);
+    });
+    worker.start();
+    worker.joinWithEvents();
+    return problem;
+}
+
 YearStrip::YearStrip(QWidget *parent)
     : QWidget(parent)
 {
@@ -223,35 +249,16 @@ void DeviceYearDialog::reload()
         m_file->setCurrentText(typed);
 }
 
-bool DeviceYearDialog::rewrite(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit)
+void DeviceYearDialog::rewrite(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit)
 {
-    // The read and the safe save (which waits for the disk) run on a worker,
-    // the window's events going on meanwhile.
-    QString problem;
-    WorkerThread worker([&] {
-        const FileBytes read = ReadSmallFile(m_path, kMaxDevicesFileBytes);
-        if (read.outcome != ReadOutcome::Read) {
-            problem = tr("The devices file %1 cannot be read: %2").arg(m_path, ReadOutcomeText(read));
-            return;
-        }
-        const std::optional<QByteArray> edited = edit(read.bytes);
-        if (!edited) {
-            problem = tr("This change cannot be written: the file name cannot stand in the devices file.");
-            return;
-        }
-        const SaveResult saved = SaveFileBytes(m_path, *edited);
-        if (!saved.ok())
-            problem = WithSaveProblem(tr("The devices file %1 cannot be written.").arg(m_path), saved);
-    });
     setEnabled(false);
-    worker.start();
-    worker.joinWithEvents();
+    const QString problem = RewriteDevicesFile(
+        m_path, edit, tr("This change cannot be written: the file name cannot stand in the devices file."));
     setEnabled(true);
     m_problem->setText(problem);
     if (problem.isEmpty())
         m_changed = true;
     reload();
-    return problem.isEmpty();
 }
 
 void DeviceYearDialog::addChange()

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,6 +101,12 @@ private:
     void openSelectedFile();
     // The year of the selected device, in a dialog of its own.
     void openYear();
+    // A device added (row -1) or the row's device changed, in a dialog.
+    void editDevice(int row);
+    void removeDevice();
+    // The devices file as edit() makes it, then read again.
+    void rewriteDevices(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit);
+    void rewriteDevicesNow(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit);
     void cancelClicked();
 
     AppState m_state;
@@ -131,6 +138,9 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_openFile = nullptr;
     QPushButton *m_year = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_remove = nullptr;
     QMessageBox *m_question = nullptr;
 };
 

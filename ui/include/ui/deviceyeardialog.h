@@ -8,12 +8,23 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
 
 namespace vv {
+
+// Writes the devices file at path as edit() makes it from its bytes, through
+// the safe save, on a worker while the calling thread's events go on.
+// Empty when it was written, else why not in the operator's words
+// (refused: when edit() gives nothing).
+QString RewriteDevicesFile(const QString &path,
+                           const std::function<std::optional<QByteArray>(const QByteArray &)> &edit,
+                           const QString &refused);
 
 // Twelve months from the first day of `first`'s month, one row each, every
 // day coloured by the program file due on it; a click chooses a day.
@@ -65,9 +76,8 @@ private:
     void addChange();
     void addPeriod();
     void removeChange();
-    // Writes the devices file as edit() makes it from its bytes; false
-    // after telling the operator why not.
-    bool rewrite(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit);
+    // Writes the devices file as edit() makes it, and shows the outcome.
+    void rewrite(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit);
 
     QString m_path;
     QString m_device;
