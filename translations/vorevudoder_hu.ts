@@ -798,6 +798,10 @@ Feltölti most őket?</translation>
         <source>Remove %1 from the devices file?</source>
         <translation>Törli %1 készüléket a készülékfájlból?</translation>
     </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Nyomtatás…</translation>
+    </message>
 </context>
 <context>
     <name>vv::EditorPanel</name>

@@ -229,6 +229,7 @@ void DevicesWindow::buildWindow()
     m_remove = addButton("RemoveDeviceButton");
     m_year = addButton("YearButton");
     m_openFile = addButton("OpenFileButton");
+    m_print = addButton("PrintDevicesButton");
     layout->addLayout(buttons);
 
     connect(m_open, &QPushButton::clicked, this, &DevicesWindow::chooseDevicesFile);
@@ -245,6 +246,7 @@ void DevicesWindow::buildWindow()
             editDevice(rows.first().row());
     });
     connect(m_remove, &QPushButton::clicked, this, &DevicesWindow::removeDevice);
+    connect(m_print, &QPushButton::clicked, this, &DevicesWindow::printRequested);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &DevicesWindow::updateButtons);
     resize(1000, 360);
 }
@@ -262,6 +264,7 @@ void DevicesWindow::applyCaptions()
     m_add->setText(tr("&Add…"));
     m_edit->setText(tr("&Edit…"));
     m_remove->setText(tr("&Remove"));
+    m_print->setText(tr("&Print…"));
     m_table->setHorizontalHeaderLabels({tr("Device"), tr("Port"), tr("File due today"), tr("Next change"),
                                         tr("State"), tr("Last checked"), tr("Last synced"), tr("Clock last set"),
                                         tr("Daylight saving")});
@@ -282,6 +285,22 @@ void DevicesWindow::updateButtons()
     m_add->setEnabled(idle && m_file.has_value());
     m_edit->setEnabled(one && idle);
     m_remove->setEnabled(one && idle);
+}
+
+ReportTable DevicesWindow::printTable() const
+{
+    ReportTable table;
+    table.title = tr("Devices");
+    const int columns[] = {Name, Port, Due, State, LastSynced, ClockSet};
+    for (int column : columns)
+        table.headers << m_table->horizontalHeaderItem(column)->text();
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column : columns)
+            cells << cellText(row, column);
+        table.rows.push_back(cells);
+    }
+    return table;
 }
 
 int DevicesWindow::rowCount() const

@@ -300,6 +300,7 @@ void TMyForm::devicesClicked()
             activateWindow();
             openProgramFile(path);
         });
+        connect(m_devices, &DevicesWindow::printRequested, this, &TMyForm::printClicked);
         m_devices->openDevicesFile(DevicesWindow::DefaultDevicesPath());
     }
     m_devices->show();

@@ -2,6 +2,7 @@
 // The window's exchange with files and paper: print, export, import,
 // comparison with a file and restore from a backup.
 #include "ui/mainwindow.h"
+#include "ui/deviceswindow.h"
 
 #include "base/filesave.h"
 #include "base/version.h"
@@ -52,6 +53,9 @@ void TMyForm::printBanks(BankFilter banks)
         options.banks = banks;
         if (!m_state.FilePath.isEmpty())
             options.fileName = QFileInfo(m_state.FilePath).fileName();
+        // The devices of an open Devices window get a page of their own.
+        if (m_devices && m_devices->isVisible())
+            options.devices = m_devices->printTable();
         PrintReport(this, m_state, *this, options);
     });
 }

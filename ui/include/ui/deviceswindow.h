@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "chart/report.h"
 #include "core/appstate.h"
 #include "core/devicesfile.h"
 #include "fleet/fleet.h"
@@ -72,12 +73,17 @@ public:
     // The text of a row's cell (tests and the printout read the table).
     QString cellText(int row, int column) const;
     int rowCount() const;
+    // The table as the printout's devices page shows it: device, port, file
+    // due, state, last synced, clock last set.
+    ReportTable printTable() const;
 
     enum Column { Name, Port, Due, NextChange, State, LastChecked, LastSynced, ClockSet, ClockMark, ColumnCount };
 
 signals:
     // The operator wants the device's program file in the main window.
     void openFileRequested(const QString &path);
+    // The operator wants the printout, with the devices page.
+    void printRequested();
     // A load or a run ended, its rows updated (after Sync's question was answered).
     void workEnded();
 
@@ -138,6 +144,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_openFile = nullptr;
     QPushButton *m_year = nullptr;
+    QPushButton *m_print = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_edit = nullptr;
     QPushButton *m_remove = nullptr;
