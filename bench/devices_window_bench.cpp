@@ -11,6 +11,11 @@
 // journal are written as the command line's are.
 //
 //   vorevudoder-devices-window-bench [--runs N] [--devices N]
+//
+// With --pictures DIR it draws instead the README's pictures into DIR:
+// devices-window.png, four devices after a Check in four states (one
+// agrees, one differs, one unreachable, one whose file cannot be read),
+// and device-year.png, the year of a device with a holiday.
 
 #include "emulator/emulatorprocess.h"
 
@@ -18,12 +23,14 @@
 #include "core/appstate.h"
 #include "programs/programfile.h"
 #include "ui/deviceswindow.h"
+#include "ui/deviceyeardialog.h"
 
 #include "support/ser2net.h"
 #include "support/slothelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
@@ -175,6 +182,59 @@ WindowFigures WindowSync(int count)
     return figures;
 }
 
+// The README's pictures, drawn offscreen; false after a message.
+bool DrawPictures(const QString &folder)
+{
+    const std::unique_ptr<Fleet> fleet = StartFleet(2);
+    if (!fleet)
+        return false;
+    // An empty table is what a device never written holds: "library"
+    // agrees with it, "gym" holds nothing of its week, nothing listens on
+    // the yard's port, and the hall's file is missing.
+    vv::ProgramTable empty{};
+    vv::test::ResetAll(empty);
+    if (!vv::WriteTextFile(fleet->dir.filePath(QStringLiteral("empty.dat")), vv::ComposeProgramFile(empty)))
+        return false;
+    const QDate today = QDate::currentDate();
+    const QByteArray devices =
+        QStringLiteral("# the school's time switches\n"
+                       "[gym]\nport=%1\nprograms=week.dat\nfrom-%3=holidays.dat\nfrom-%4=week.dat\n\n"
+                       "[library]\nport=%2\nprograms=empty.dat\n\n"
+                       "[yard]\nport=socket://127.0.0.1:%5\nprograms=week.dat\n\n"
+                       "[hall]\nport=COM9\nprograms=hall.dat\n")
+            .arg(fleet->front.ports(0).telnetUrl(), fleet->front.ports(1).rawUrl(),
+                 today.addDays(20).toString(Qt::ISODate), today.addDays(34).toString(Qt::ISODate))
+            .arg(vv::test::FreeTcpPort())
+            .toUtf8();
+    QFile file(fleet->devicesFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(devices) != devices.size())
+        return false;
+    file.close();
+
+    vv::DevicesWindow window{vv::AppState()};
+    window.setJournalPath(fleet->dir.filePath(QStringLiteral("journal.csv")));
+    QEventLoop loop;
+    QObject::connect(&window, &vv::DevicesWindow::workEnded, &loop, &QEventLoop::quit);
+    window.openDevicesFile(fleet->devicesFile);
+    window.resize(1180, 300);
+    window.show();
+    loop.exec();
+    window.findChild<QPushButton *>(QStringLiteral("CheckButton"))->click();
+    loop.exec();
+    if (!window.grab().save(QDir(folder).filePath(QStringLiteral("devices-window.png")))) {
+        std::fprintf(stderr, "cannot write the picture of the Devices window\n");
+        return false;
+    }
+    vv::DeviceYearDialog year(fleet->devicesFile, QStringLiteral("gym"));
+    year.show();
+    QCoreApplication::processEvents();
+    if (!year.grab().save(QDir(folder).filePath(QStringLiteral("device-year.png")))) {
+        std::fprintf(stderr, "cannot write the picture of a device's year\n");
+        return false;
+    }
+    return true;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -192,10 +252,12 @@ int main(int argc, char **argv)
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--pictures" && i + 1 < argc) {
+            return DrawPictures(QString::fromLocal8Bit(argv[i + 1])) ? 0 : 1;
         } else if (a == "--devices" && i + 1 < argc) {
             count = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--devices N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--devices N] | --pictures DIR\n", argv[0]);
             return 2;
         }
     }

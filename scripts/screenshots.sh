@@ -6,7 +6,9 @@
 # list of bank 1 after a download of the sample programs in
 # examples/school-bells.dat, the clock prompt, an upload in progress (the
 # emulator paced like the real 9600-baud line) and the week view; a drag in
-# the week view and the comparison table, drawn offscreen; and a
+# the week view and the comparison table, drawn offscreen; the Devices
+# window and a device's year, drawn offscreen against emulators behind
+# ser2net; and a
 # printed page of the sample programs, taken from the PDF
 # that export --pdf writes. Needs xdotool and ImageMagick (installed here if
 # missing) and pdftoppm (poppler-utils, from scripts/setup.sh).
@@ -112,6 +114,13 @@ QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --pict
 QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --comparison docs/comparison.png examples/school-bells.dat \
   || echo "The picture of the comparison table was not drawn." >&2
 
+# The Devices window with four devices in four states after a Check (two
+# emulators behind ser2net, a port nobody listens on, a missing file), and
+# the year of a device with a holiday, drawn offscreen by the Devices
+# window's benchmark.
+QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-devices-window-bench" --pictures docs \
+  || echo "The pictures of the Devices window were not drawn." >&2
+
 # End the configurator; run.sh stops the emulator. Without a window manager
 # nothing can ask the window to close (destroying it leaves the program
 # running), so the program is ended by its process id; it holds no unsaved
@@ -128,4 +137,4 @@ wait "$runner" 2>/dev/null || true
 # times, of the PDF that the export writes.
 (cd "$work" && "$root/$build/app/vorevudoder" export "$root/examples/school-bells.dat" --pdf printout.pdf)
 pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/printout.pdf" docs/printout
-echo "docs/printout.png docs/comparison.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png"
+echo "docs/printout.png docs/comparison.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png docs/devices-window.png docs/device-year.png"

@@ -531,6 +531,7 @@ void DevicesWindow::workerEnded()
                           : loaded->created          ? tr("A new devices file was made: %1").arg(m_path)
                                                      : tr("%n device(s)", nullptr, int(m_facts.size())));
     } else {
+        m_table->resizeColumnsToContents();
         QStringList lines = m_endNotes;
         if (!failure.isEmpty())
             lines << failure;
