@@ -33,30 +33,8 @@ namespace vv {
 
 namespace {
 
-ProgramTable FileTable()
-{
-    ProgramTable table = test::WideRangeTable();
-    for (int s = 0; s < kSlotCount; ++s)
-        table[size_t(s)] = test::AsDownloaded(table[size_t(s)]);
-    return table;
-}
-
-// The same with three programs changed.
-ProgramTable OtherTable()
-{
-    ProgramTable table = FileTable();
-    for (int s : {3, 40, 77}) {
-        ProgramSlot &slot = table[size_t(s)];
-        slot.OnMinute = (slot.OnMinute + 1) % 60;
-        slot.OnMinuteText = test::Printed(slot.OnMinute, 2);
-        slot.OffMinute = slot.OnMinute;
-        slot.OffMinuteText = slot.OnMinuteText;
-        slot.Outputs = slot.Outputs == 0 ? 1 : slot.Outputs;
-        slot.OutputsText = test::Printed(slot.Outputs, 3);
-        slot.Mode = 'i';
-    }
-    return table;
-}
+using test::FileTable;
+using test::OtherTable;
 
 // A click of the button as the window system delivers it to its window.
 void Press(QWidget *window, const char *buttonName)
