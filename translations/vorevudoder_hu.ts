@@ -802,6 +802,10 @@ Feltölti most őket?</translation>
         <source>&amp;Print…</source>
         <translation>&amp;Nyomtatás…</translation>
     </message>
+    <message>
+        <source>Its program file was saved since it was last checked: Sync brings the device in line.</source>
+        <translation>A programfájlját a legutóbbi ellenőrzés óta elmentették: a Szinkronizálás hozza összhangba a készüléket.</translation>
+    </message>
 </context>
 <context>
     <name>vv::EditorPanel</name>

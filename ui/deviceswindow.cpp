@@ -287,6 +287,18 @@ void DevicesWindow::updateButtons()
     m_remove->setEnabled(one && idle);
 }
 
+void DevicesWindow::programFileSaved(const QString &path)
+{
+    if (!m_file)
+        return;
+    const QFileInfo saved(path);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (QFileInfo(ProgramFilePath(*m_file, m_facts[size_t(row)].dueFile)) == saved)
+            setCell(row, State, FleetStateWord(FleetDeviceState::Differ),
+                    tr("Its program file was saved since it was last checked: Sync brings the device in line."));
+    }
+}
+
 ReportTable DevicesWindow::printTable() const
 {
     ReportTable table;

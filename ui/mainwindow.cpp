@@ -21,6 +21,7 @@
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
 #include "ui/backupsdialog.h"
+#include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"
@@ -365,8 +366,11 @@ void TMyForm::ApplyTexts()
 void TMyForm::Filements1Click()
 {
     m_commands.run([this] {
-        if (SaveProgramFile(m_state, *this))
+        if (SaveProgramFile(m_state, *this)) {
             m_history->markSaved();
+            if (m_devices)
+                m_devices->programFileSaved(m_state.FilePath);
+        }
     });
 }
 

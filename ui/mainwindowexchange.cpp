@@ -2,7 +2,6 @@
 // The window's exchange with files and paper: print, export, import,
 // comparison with a file and restore from a backup.
 #include "ui/mainwindow.h"
-#include "ui/deviceswindow.h"
 
 #include "base/filesave.h"
 #include "base/version.h"
@@ -23,6 +22,7 @@
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
 #include "ui/backupsdialog.h"
+#include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"

@@ -113,6 +113,10 @@ private slots:
         QCOMPARE(dir.read("vorevudoder.devices").toStdString(),
                  "# school switches\n\n[hall]\nport=socket://10.0.0.5:2001\nprograms=hall.dat\n");
         QCOMPARE(window.rowCount(), 1);
+
+        // Once its file is saved, the device no longer holds what the file does.
+        window.programFileSaved(dir.path("hall.dat"));
+        QCOMPARE(window.cellText(0, DevicesWindow::State), QStringLiteral("differ"));
     }
 
     void editsAreWrittenIntoTheDevicesFile()

@@ -68,6 +68,10 @@ public:
     void setJournalPath(const QString &path) { m_journalPath = path; }
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
 
+    // A program file was saved (from the main window): each device whose
+    // file due today it is shows `differ` until it is checked or synced.
+    void programFileSaved(const QString &path);
+
     // Whether a load or a run is under way.
     bool busy() const { return m_worker != nullptr; }
     // The text of a row's cell (tests and the printout read the table).
