@@ -9,6 +9,7 @@
 #include "core/journal.h"
 #include "base/textwriter.h"
 #include "programs/programfile.h"
+#include "ui/deviceeditdialog.h"
 #include "ui/deviceswindow.h"
 
 #include "integration/fixtures.h"
@@ -16,6 +17,7 @@
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -177,6 +179,35 @@ private slots:
         Press(m_window.get(), "OpenFileButton");
         QCOMPARE(opened.count(), 1);
         QCOMPARE(QFileInfo(opened.first().first().toString()), QFileInfo(m_dir->path("other.dat")));
+    }
+
+    // Test in a device's dialog reads the device on the port given and
+    // compares it with the program file.
+    void testReadsTheDeviceOnThePortGiven()
+    {
+        startFleet();
+        auto *table = test::FindControl<QTableWidget>(m_window.get(), "DevicesTable");
+        const QRect cell = table->visualRect(table->model()->index(Hall, DevicesWindow::Name));
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                          table->viewport()->mapTo(m_window.get(), cell.center()));
+        Press(m_window.get(), "EditDeviceButton");
+        DeviceEditDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_window->findChild<DeviceEditDialog *>()) && dialog->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QSignalSpy tested(dialog, &DeviceEditDialog::testEnded);
+        Press(dialog, "TestPortButton");
+        QVERIFY(tested.wait(20000));
+        const QString hall = test::FindControl<QLabel>(dialog, "TestResult")->text();
+        QCOMPARE(hall, DeviceEditDialog::tr("The device answered: %n program(s) differ from %1.", nullptr, 3)
+                           .arg(QStringLiteral("week.dat")));
+
+        test::FindControl<QComboBox>(dialog, "DevicePort")->setCurrentText(m_front->ports(Gym).rawUrl());
+        Press(dialog, "TestPortButton");
+        QVERIFY(tested.wait(20000));
+        QCOMPARE(test::FindControl<QLabel>(dialog, "TestResult")->text(),
+                 DeviceEditDialog::tr("The device answered: its programs agree with %1.").arg(QStringLiteral("week.dat")));
+        // Nothing was written: the dialog was not accepted.
+        QVERIFY(QString::fromUtf8(m_dir->read("vorevudoder.devices")).contains(m_front->ports(Hall).rawUrl()));
     }
 
     // A devices file with two devices on one port is refused with both
