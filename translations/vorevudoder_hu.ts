@@ -703,20 +703,8 @@
         <translation>A(z) %1 napló nem írható: %2</translation>
     </message>
     <message>
-        <source>its programs before the upload are in %1</source>
-        <translation>a feltöltés előtti programjai itt vannak: %1</translation>
-    </message>
-    <message>
-        <source>it held no programs before the upload</source>
-        <translation>a feltöltés előtt nem voltak programjai</translation>
-    </message>
-    <message>
         <source>no backup was taken</source>
         <translation>biztonsági mentés nem készült</translation>
-    </message>
-    <message>
-        <source>%1: the upload was cut off: the device may hold a mix of new and old programs; %2</source>
-        <translation>%1: a feltöltés megszakadt: a készüléken új és régi programok keveréke lehet; %2</translation>
     </message>
     <message>
         <source>A new devices file was made: %1</source>

@@ -490,11 +490,14 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
         tip += QLatin1Char('\n') + tr("not brought into agreement");
         break;
     case FleetSyncAction::Partial: {
-        const QString before = !work.backup.isEmpty() ? tr("its programs before the upload are in %1").arg(work.backup)
-                               : work.heldNothing     ? tr("it held no programs before the upload")
-                                                      : tr("no backup was taken");
-        tip = tr("%1: the upload was cut off: the device may hold a mix of new and old programs; %2")
-                  .arg(work.device->name, before);
+        // Said as the command line says it.
+        auto fleetText = [](const char *text) { return QCoreApplication::translate("vv::Fleet", text); };
+        const QString before =
+            !work.backup.isEmpty() ? fleetText("its programs before the upload are in %1").arg(work.backup)
+            : work.heldNothing     ? fleetText("it held no programs before the upload")
+                                   : tr("no backup was taken");
+        tip = work.device->name + QStringLiteral(": ")
+              + fleetText("the upload was cut off: the device may hold a mix of new and old programs; %1").arg(before);
         m_endNotes << tip;
         break;
     }

@@ -302,9 +302,11 @@ private slots:
         QCOMPARE(backups.size(), 1);
         const QString said = test::FindControl<QLabel>(m_window.get(), "DevicesStatus")->text();
         const QString mix =
-            DevicesWindow::tr("%1: the upload was cut off: the device may hold a mix of new and old programs; %2")
-                .arg(QStringLiteral("hall"), DevicesWindow::tr("its programs before the upload are in %1")
-                                                 .arg(m_dir->path("backups/hall/") + backups.first()));
+            QStringLiteral("hall: ")
+            + QCoreApplication::translate("vv::Fleet",
+                                          "the upload was cut off: the device may hold a mix of new and old programs; %1")
+                  .arg(QCoreApplication::translate("vv::Fleet", "its programs before the upload are in %1")
+                           .arg(m_dir->path("backups/hall/") + backups.first()));
         QVERIFY2(said.contains(mix), qPrintable(said + QStringLiteral("\n") + mix));
         QCOMPARE(journal().back().result, QStringLiteral("partial"));
     }
