@@ -119,8 +119,8 @@ double CommandLineSync(int count)
 }
 
 struct WindowFigures {
-    double preview = -1; // the Sync button to the question
-    double sync = -1;    // Yes to the last row's result
+    double preview = -1;      // the Sync button to the question
+    double sync = -1;         // Yes to the last row's result
     double longestGapMs = -1; // from Yes to the end
     double previewGapMs = -1; // during the dry run and the question's showing
 };

@@ -284,8 +284,8 @@ std::optional<QByteArray> WithDeviceSettings(const QByteArray &text, const QStri
 {
     Lines split = Split(text);
     const std::optional<Section> section = FindSection(split, device);
-    if (!section || !UsableDeviceName(settings.name) || !UsableValue(settings.port)
-        || !UsableValue(settings.programs) || NameTaken(split, settings.name, device))
+    if (!section || !UsableDeviceName(settings.name) || !UsableValue(settings.port) || !UsableValue(settings.programs)
+        || NameTaken(split, settings.name, device))
         return std::nullopt;
     QByteArray &header = split.lines[section->header];
     if (settings.name != device) {

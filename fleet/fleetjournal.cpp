@@ -83,8 +83,8 @@ bool FleetJournal::add(const FleetDevice &device, const QString &result, int dif
     if (m_path.isEmpty())
         return true;
     int error = 0;
-    const JournalEntry entry{QDateTime::currentDateTime(), device.name, device.port, m_command, result, differing,
-                             backup};
+    const JournalEntry entry{
+        QDateTime::currentDateTime(), device.name, device.port, m_command, result, differing, backup};
     if (AppendJournal(m_path, entry, &error))
         return true;
     if (!m_failed && failed)

@@ -116,8 +116,8 @@ DeviceSettings DeviceEditDialog::settings() const
 
 void DeviceEditDialog::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Program file"), m_folder,
-                                                      tr("Program files (*.dat);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Program file"), m_folder, tr("Program files (*.dat);;All files (*)"));
     if (path.isEmpty())
         return;
     // A file beside the devices file is named as the devices file's own.
@@ -171,17 +171,20 @@ void DeviceEditDialog::testClicked()
                 *sentence += QLatin1Char('\n') + w.notes.join(QLatin1Char('\n'));
         });
     });
-    connect(m_worker->thread(), &QThread::finished, this, [this, sentence] {
-        try {
-            m_worker->join();
-        } catch (const std::exception &error) {
-            *sentence = QString::fromLocal8Bit(error.what());
-        }
-        m_worker.reset();
-        m_test->setEnabled(true);
-        m_testResult->setText(*sentence);
-        emit testEnded();
-    }, Qt::QueuedConnection);
+    connect(
+        m_worker->thread(), &QThread::finished, this,
+        [this, sentence] {
+            try {
+                m_worker->join();
+            } catch (const std::exception &error) {
+                *sentence = QString::fromLocal8Bit(error.what());
+            }
+            m_worker.reset();
+            m_test->setEnabled(true);
+            m_testResult->setText(*sentence);
+            emit testEnded();
+        },
+        Qt::QueuedConnection);
     m_worker->start();
 }
 

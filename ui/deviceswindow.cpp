@@ -66,7 +66,8 @@ QString PortText(const QString &port, const std::vector<DetectedPort> &detected)
         text += QStringLiteral(" = ") + system;
     const QString real = RealDevicePath(system);
     for (const DetectedPort &p : detected) {
-        if (!p.byId.isEmpty() && RealDevicePath(p.path) == real && QFileInfo(p.byId).fileName() != QFileInfo(system).fileName())
+        if (!p.byId.isEmpty() && RealDevicePath(p.path) == real
+            && QFileInfo(p.byId).fileName() != QFileInfo(system).fileName())
             text += QStringLiteral(" = ") + QFileInfo(p.byId).fileName();
     }
     return text + QStringLiteral(" (%1)").arg(present ? DevicesWindow::tr("present") : DevicesWindow::tr("absent"));
@@ -131,13 +132,13 @@ LoadedDevices LoadDevices(const QString &path, const QString &journalPath, const
             FindSharedPort(ports, PortsFilePath(), QDeadlineTimer(kNetworkOpenTimeoutMs))) {
         const FleetDevice &first = loaded.file->devices[size_t(shared->first)];
         const FleetDevice &second = loaded.file->devices[size_t(shared->second)];
-        loaded.problem = QStringLiteral("%1:%2: ").arg(path).arg(second.portLine)
-                         + QCoreApplication::translate("vv::Fleet",
-                                                       "the device %1 is on the port of %2 (line %3): %4 and %5 lead "
+        loaded.problem =
+            QStringLiteral("%1:%2: ").arg(path).arg(second.portLine)
+            + QCoreApplication::translate("vv::Fleet", "the device %1 is on the port of %2 (line %3): %4 and %5 lead "
                                                        "to one port, and a port serves one device")
-                               .arg(second.name, first.name)
-                               .arg(first.portLine)
-                               .arg(second.port, first.port);
+                  .arg(second.name, first.name)
+                  .arg(first.portLine)
+                  .arg(second.port, first.port);
         loaded.file.reset();
         return loaded;
     }
@@ -265,8 +266,8 @@ void DevicesWindow::applyCaptions()
     m_edit->setText(tr("&Edit…"));
     m_remove->setText(tr("&Remove"));
     m_print->setText(tr("&Print…"));
-    m_table->setHorizontalHeaderLabels({tr("Device"), tr("Port"), tr("File due today"), tr("Next change"),
-                                        tr("State"), tr("Last checked"), tr("Last synced"), tr("Clock last set"),
+    m_table->setHorizontalHeaderLabels({tr("Device"), tr("Port"), tr("File due today"), tr("Next change"), tr("State"),
+                                        tr("Last checked"), tr("Last synced"), tr("Clock last set"),
                                         tr("Daylight saving")});
 }
 
@@ -363,9 +364,8 @@ void DevicesWindow::openDevicesFile(const QString &path)
     showRows();
     m_run = Run::Load;
     auto loaded = std::make_shared<LoadedDevices>();
-    startWorker([loaded, path, journal = m_journalPath, today = m_today] {
-        *loaded = LoadDevices(path, journal, today);
-    });
+    startWorker(
+        [loaded, path, journal = m_journalPath, today = m_today] { *loaded = LoadDevices(path, journal, today); });
     // workerEnded applies what it read.
     m_pendingLoad = loaded;
 }
@@ -434,7 +434,8 @@ void DevicesWindow::startRun(Run run, const std::vector<int> &rows)
     auto journal = std::make_shared<FleetJournal>(m_journalPath, command);
     journal->failed = [this](const QString &path, int error) {
         const QString text = tr("The journal %1 cannot be written: %2").arg(path, SystemErrorText(error));
-        QMetaObject::invokeMethod(this, [this, text] { m_endNotes << text; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { m_endNotes << text; }, Qt::QueuedConnection);
     };
     const AppState state = m_state;
     const DevicesFile *file = &m_runFile;
@@ -444,7 +445,8 @@ void DevicesWindow::startRun(Run run, const std::vector<int> &rows)
             ServeFleetSetClock(state, *file, fleetRun, [&](const FleetClockWork &work) {
                 journal->add(*work.device, FleetClockWord(work.state));
                 const int row = rows[next++];
-                QMetaObject::invokeMethod(this, [this, row, work] { showClockWork(row, work); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, row, work] { showClockWork(row, work); }, Qt::QueuedConnection);
             });
             return;
         }
@@ -455,8 +457,8 @@ void DevicesWindow::startRun(Run run, const std::vector<int> &rows)
             else
                 journal->add(*work.device, FleetSyncResultWord(work), FleetCountedDiffering(work), work.backup);
             const int row = rows[size_t(work.device - file->devices.data())];
-            QMetaObject::invokeMethod(this, [this, row, work, run] { showDeviceWork(row, work, run); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, row, work, run] { showDeviceWork(row, work, run); }, Qt::QueuedConnection);
         };
         if (run == Run::Check)
             ServeFleetStatus(state, fleetRun, works, report);
@@ -492,10 +494,10 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
     case FleetSyncAction::Partial: {
         // Said as the command line says it.
         auto fleetText = [](const char *text) { return QCoreApplication::translate("vv::Fleet", text); };
-        const QString before =
-            !work.backup.isEmpty() ? fleetText("its programs before the upload are in %1").arg(work.backup)
-            : work.heldNothing     ? fleetText("it held no programs before the upload")
-                                   : tr("no backup was taken");
+        const QString before = !work.backup.isEmpty()
+                                   ? fleetText("its programs before the upload are in %1").arg(work.backup)
+                               : work.heldNothing ? fleetText("it held no programs before the upload")
+                                                  : tr("no backup was taken");
         tip = work.device->name + QStringLiteral(": ")
               + fleetText("the upload was cut off: the device may hold a mix of new and old programs; %1").arg(before);
         m_endNotes << tip;
@@ -638,7 +640,8 @@ void DevicesWindow::rewriteDevices(const std::function<std::optional<QByteArray>
 {
     // Called from a dialog's answer: the write, which waits with events
     // going on, runs once the dialog has closed.
-    QMetaObject::invokeMethod(this, [this, edit] { rewriteDevicesNow(edit); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, edit] { rewriteDevicesNow(edit); }, Qt::QueuedConnection);
 }
 
 void DevicesWindow::rewriteDevicesNow(const std::function<std::optional<QByteArray>(const QByteArray &)> &edit)
@@ -685,9 +688,8 @@ void DevicesWindow::removeDevice()
     if (rows.size() != 1 || !m_file || m_worker)
         return;
     const QString name = m_file->devices[size_t(rows.first().row())].name;
-    auto *box = new QMessageBox(QMessageBox::Question, tr("Remove"),
-                                tr("Remove %1 from the devices file?").arg(name), QMessageBox::Yes | QMessageBox::No,
-                                this);
+    auto *box = new QMessageBox(QMessageBox::Question, tr("Remove"), tr("Remove %1 from the devices file?").arg(name),
+                                QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("RemoveQuestion"));
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -234,8 +234,8 @@ void DeviceYearDialog::reload()
     for (const FleetDevice::Switch &change : device->switches)
         dated |= change.from == day;
     m_remove->setEnabled(dated);
-    m_dayText->setText(QStringLiteral("%1: %2").arg(QLocale().toString(day, QLocale::LongFormat),
-                                                    DueProgramFile(*device, day)));
+    m_dayText->setText(
+        QStringLiteral("%1: %2").arg(QLocale().toString(day, QLocale::LongFormat), DueProgramFile(*device, day)));
     QStringList legend;
     const QStringList &files = m_strip->files();
     for (int i = 0; i < files.size(); ++i)

@@ -145,14 +145,19 @@ TEST(DevicesEdit, AddEditAndRemoveKeepEveryOtherLine)
     };
     const Case cases[] = {
         {"a device at the end, after a blank line, with the file's line ends",
-         [] { return WithDevice(kFile, {QStringLiteral("yard"), QStringLiteral("socket://10.0.0.5:2001"),
-                                        QStringLiteral("yard.dat")}); },
+         [] {
+             return WithDevice(
+                 kFile, {QStringLiteral("yard"), QStringLiteral("socket://10.0.0.5:2001"), QStringLiteral("yard.dat")});
+         },
          kFile + "\r\n[yard]\r\nport=socket://10.0.0.5:2001\r\nprograms=yard.dat\r\n"},
         {"a new name, port and file in their own lines, the spacing kept",
-         [] { return WithDeviceSettings(kFile, QStringLiteral("GYM"), {QStringLiteral("sports hall"),
-                                        QStringLiteral("COM3"), QStringLiteral("sport.dat")}); },
-         Replaced(Replaced(Replaced(kFile, "[gym]", "[sports hall]"), "port=COM1", "port=COM3"),
-                  "programs = term.dat", "programs = sport.dat")},
+         [] {
+             return WithDeviceSettings(
+                 kFile, QStringLiteral("GYM"),
+                 {QStringLiteral("sports hall"), QStringLiteral("COM3"), QStringLiteral("sport.dat")});
+         },
+         Replaced(Replaced(Replaced(kFile, "[gym]", "[sports hall]"), "port=COM1", "port=COM3"), "programs = term.dat",
+                  "programs = sport.dat")},
         {"a device removed up to its last key; what follows keeps its comment",
          [] { return WithoutDevice(kFile, QStringLiteral("gym")); },
          "# school switches\r\n\r\n[Hall]\r\nport=COM2\r\nprograms=hall.dat\r\n"},

@@ -79,8 +79,8 @@ public:
             ports.telnet = FreeTcpPort();
             if (ports.raw == 0 || ports.telnet == ports.raw)
                 return QStringLiteral("no free TCP port");
-            yaml += "connection: &raw" + std::to_string(n) + "\n    accepter: tcp,127.0.0.1," + std::to_string(ports.raw)
-                    + "\n    connector: serialdev," + devices[n] + ",9600n81,local\n";
+            yaml += "connection: &raw" + std::to_string(n) + "\n    accepter: tcp,127.0.0.1,"
+                    + std::to_string(ports.raw) + "\n    connector: serialdev," + devices[n] + ",9600n81,local\n";
             yaml += "connection: &telnet" + std::to_string(n) + "\n    accepter: telnet(rfc2217),tcp,127.0.0.1,"
                     + std::to_string(ports.telnet) + "\n    connector: serialdev," + devices[n] + ",9600n81,local\n";
             m_ports.push_back(ports);

@@ -26,7 +26,10 @@ namespace vv {
 class DevicesEditTest : public QObject {
     Q_OBJECT
 
-    static std::string Day(int fromToday) { return QDate::currentDate().addDays(fromToday).toString(Qt::ISODate).toStdString(); }
+    static std::string Day(int fromToday)
+    {
+        return QDate::currentDate().addDays(fromToday).toString(Qt::ISODate).toStdString();
+    }
 
     // A click where the window system puts it: on the dialog's window.
     static void Click(QWidget &window, QWidget *widget, const QPoint &at)
@@ -149,9 +152,9 @@ private slots:
 
         ChooseDay(dialog, 10);
         Press(dialog, "RemoveChangeButton");
-        QCOMPARE(dir.read("vorevudoder.devices").toStdString(),
-                 head + "from-" + Day(20) + "=camp.dat\r\nfrom-" + Day(26) + "=holiday.dat\r\nfrom-" + Day(40)
-                     + "=summer.dat\r\n" + hall);
+        QCOMPARE(dir.read("vorevudoder.devices").toStdString(), head + "from-" + Day(20) + "=camp.dat\r\nfrom-"
+                                                                    + Day(26) + "=holiday.dat\r\nfrom-" + Day(40)
+                                                                    + "=summer.dat\r\n" + hall);
         // A day without a change has nothing to remove.
         ChooseDay(dialog, 11);
         QVERIFY(!test::FindControl<QPushButton>(&dialog, "RemoveChangeButton")->isEnabled());

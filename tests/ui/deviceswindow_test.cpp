@@ -44,8 +44,7 @@ void Press(QWidget *window, const char *buttonName)
     auto *button = test::FindControl<QPushButton>(window, buttonName);
     QVERIFY(button);
     QVERIFY(button->isEnabled());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      button->mapTo(window, button->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
 }
 
 } // namespace
@@ -95,12 +94,12 @@ class DevicesWindowTest : public QObject {
         auto day = [](const QDate &d) { return d.toString(Qt::ISODate).toStdString(); };
         m_dir->write("vorevudoder.devices",
                      "# three time switches behind ser2net and one that is off\n[gym]\nport="
-                         + m_front->ports(Gym).telnetUrl().toStdString() + "\nprograms=week.dat\n\n[hall]\nport="
-                         + m_front->ports(Hall).rawUrl().toStdString() + "\nprograms=week.dat\n\n[yard]\nport="
-                         + m_front->ports(Yard).telnetUrl().toStdString() + "\nprograms=week.dat\nfrom-"
-                         + day(today.addDays(-30)) + "=other.dat\nfrom-" + day(today.addDays(30))
-                         + "=week.dat\n\n[shed]\nport=socket://127.0.0.1:" + std::to_string(test::FreeTcpPort())
-                         + "\nprograms=week.dat\n");
+                         + m_front->ports(Gym).telnetUrl().toStdString()
+                         + "\nprograms=week.dat\n\n[hall]\nport=" + m_front->ports(Hall).rawUrl().toStdString()
+                         + "\nprograms=week.dat\n\n[yard]\nport=" + m_front->ports(Yard).telnetUrl().toStdString()
+                         + "\nprograms=week.dat\nfrom-" + day(today.addDays(-30)) + "=other.dat\nfrom-"
+                         + day(today.addDays(30)) + "=week.dat\n\n[shed]\nport=socket://127.0.0.1:"
+                         + std::to_string(test::FreeTcpPort()) + "\nprograms=week.dat\n");
         m_today = QString::fromStdString(day(today.addDays(30)));
 
         AppState state;
@@ -204,8 +203,9 @@ private slots:
         test::FindControl<QComboBox>(dialog, "DevicePort")->setCurrentText(m_front->ports(Gym).rawUrl());
         Press(dialog, "TestPortButton");
         QVERIFY(tested.wait(20000));
-        QCOMPARE(test::FindControl<QLabel>(dialog, "TestResult")->text(),
-                 DeviceEditDialog::tr("The device answered: its programs agree with %1.").arg(QStringLiteral("week.dat")));
+        QCOMPARE(
+            test::FindControl<QLabel>(dialog, "TestResult")->text(),
+            DeviceEditDialog::tr("The device answered: its programs agree with %1.").arg(QStringLiteral("week.dat")));
         // Nothing was written: the dialog was not accepted.
         QVERIFY(QString::fromUtf8(m_dir->read("vorevudoder.devices")).contains(m_front->ports(Hall).rawUrl()));
     }
@@ -303,8 +303,8 @@ private slots:
         const QString said = test::FindControl<QLabel>(m_window.get(), "DevicesStatus")->text();
         const QString mix =
             QStringLiteral("hall: ")
-            + QCoreApplication::translate("vv::Fleet",
-                                          "the upload was cut off: the device may hold a mix of new and old programs; %1")
+            + QCoreApplication::translate(
+                  "vv::Fleet", "the upload was cut off: the device may hold a mix of new and old programs; %1")
                   .arg(QCoreApplication::translate("vv::Fleet", "its programs before the upload are in %1")
                            .arg(m_dir->path("backups/hall/") + backups.first()));
         QVERIFY2(said.contains(mix), qPrintable(said + QStringLiteral("\n") + mix));

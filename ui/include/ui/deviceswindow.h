@@ -30,13 +30,13 @@ struct LoadedDevices;
 
 // What the Devices window shows of one device besides its name.
 struct DeviceRowFacts {
-    QString portText;    // "COM1 (present)", "socket://... (network)"
-    QString dueFile;     // the program file due today
-    QString nextChange;  // "2027-01-04 → holiday.dat"; empty when none is dated
+    QString portText;   // "COM1 (present)", "socket://... (network)"
+    QString dueFile;    // the program file due today
+    QString nextChange; // "2027-01-04 → holiday.dat"; empty when none is dated
     QDateTime lastChecked;
     QDateTime lastSynced;
     QDateTime clockSet;
-    QString clockMark;   // why the clock may be an hour off; empty when it is not
+    QString clockMark; // why the clock may be an hour off; empty when it is not
 };
 
 // The devices of a devices file at a glance: one row per device with its
@@ -135,7 +135,7 @@ private:
     std::vector<int> m_toUpload; // the rows the dry run found differing
     std::unique_ptr<WorkerThread> m_worker;
     std::shared_ptr<std::atomic<int>> m_stop;
-    QStringList m_endNotes; // what a stop left on devices, named after the run
+    QStringList m_endNotes;                       // what a stop left on devices, named after the run
     std::shared_ptr<LoadedDevices> m_pendingLoad; // what the load read
 
     QLabel *m_fileLabel = nullptr;
