@@ -16,6 +16,7 @@
 #include "device/portidentity.h"
 #include "device/portmap.h"
 #include "fleet/fleet.h"
+#include "fleet/fleetjournal.h"
 #include "programs/listrow.h"
 #include "programs/schedulereport.h"
 
@@ -61,42 +62,6 @@ void PrintCsvLine(const QStringList &fields)
         line.field(field);
     printCsv(line.endLine().text());
     std::fflush(stdout);
-}
-
-const char *StateWord(FleetDeviceState state)
-{
-    switch (state) {
-    case FleetDeviceState::Agree:
-        return "agree";
-    case FleetDeviceState::Differ:
-        return "differ";
-    case FleetDeviceState::Unreachable:
-        return "unreachable";
-    case FleetDeviceState::Error:
-        return "error";
-    case FleetDeviceState::Interrupted:
-        return "interrupted";
-    }
-    return "";
-}
-
-const char *ActionWord(FleetSyncAction action)
-{
-    switch (action) {
-    case FleetSyncAction::None:
-        return "none";
-    case FleetSyncAction::Uploaded:
-        return "uploaded";
-    case FleetSyncAction::WouldUpload:
-        return "would-upload";
-    case FleetSyncAction::Failed:
-        return "failed";
-    case FleetSyncAction::Skipped:
-        return "skipped";
-    case FleetSyncAction::Partial:
-        return "partial";
-    }
-    return "";
 }
 
 std::optional<DevicesFile> LoadDevices(const FleetOptions &options)
@@ -166,50 +131,15 @@ QStringList SunRowLines(const AppState &state, const FleetDeviceWork &w)
     return lines;
 }
 
-// Appends each device's result to the journal of the options; a journal
-// that cannot be written is said once, and does not change the result.
-class FleetJournal {
-public:
-    FleetJournal(const FleetOptions &options, const char *command)
-        : m_path(options.journal)
-        , m_command(QString::fromLatin1(command))
-    {
-    }
-
-    void add(const FleetDevice &device, const QString &result, int differing = -1, const QString &backup = {})
-    {
-        if (m_path.isEmpty())
-            return;
-        int error = 0;
-        const JournalEntry entry{
-            QDateTime::currentDateTime(), device.name, device.port, m_command, result, differing, backup};
-        if (!AppendJournal(m_path, entry, &error) && !m_failed) {
-            m_failed = true;
-            printError(
-                Texts::tr("cannot write the journal %1: %2").arg(m_path, SystemErrorText(error)));
-        }
-    }
-
-private:
-    QString m_path;
-    QString m_command;
-    bool m_failed = false;
-};
-
-// The result of a sync as the journal keeps it: the action, or the state
-// when the device was not served; a device that needed nothing agrees.
-QString SyncResultWord(const FleetDeviceWork &w)
+// The journal of the options for one fleet command; a journal that cannot
+// be written is said once, and does not change the result.
+FleetJournal OptionsJournal(const FleetOptions &options, const char *command)
 {
-    if (w.action == FleetSyncAction::Skipped)
-        return QLatin1String(StateWord(w.state));
-    if (w.action == FleetSyncAction::None)
-        return QLatin1String(StateWord(FleetDeviceState::Agree));
-    return QLatin1String(ActionWord(w.action));
-}
-
-int CountedDiffering(const FleetDeviceWork &w)
-{
-    return w.state == FleetDeviceState::Agree || w.state == FleetDeviceState::Differ ? w.differing : -1;
+    FleetJournal journal(options.journal, QString::fromLatin1(command));
+    journal.failed = [](const QString &path, int error) {
+        printError(Texts::tr("cannot write the journal %1: %2").arg(path, SystemErrorText(error)));
+    };
+    return journal;
 }
 
 // The run of the options, with every port followed by the stop signal's
@@ -293,18 +223,18 @@ int printFleetStatus(const AppState &state, const FleetOptions &options)
         PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
                       QStringLiteral("differing")});
     bool unreachable = false, fileError = false, differs = false;
-    FleetJournal journal(options, "fleet status");
+    FleetJournal journal = OptionsJournal(options, "fleet status");
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
     const int signal = ServeFleetStatus(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
         PrintNotes(*w.device, w.notes);
-        journal.add(*w.device, QLatin1String(StateWord(w.state)), CountedDiffering(w));
+        journal.add(*w.device, FleetStateWord(w.state), FleetCountedDiffering(w));
         unreachable |= w.state == FleetDeviceState::Unreachable;
         fileError |= w.state == FleetDeviceState::Error;
         differs |= w.state == FleetDeviceState::Differ;
         if (options.csv) {
             const bool counted = w.state == FleetDeviceState::Agree || w.state == FleetDeviceState::Differ;
-            PrintCsvLine({w.device->name, w.device->port, w.file, QLatin1String(StateWord(w.state)),
+            PrintCsvLine({w.device->name, w.device->port, w.file, FleetStateWord(w.state),
                           counted ? QString::number(w.differing) : QString()});
         } else {
             PrintLine(StatusSentence(w));
@@ -329,18 +259,18 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
         PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
                       QStringLiteral("action")});
     bool failed = false, fileError = false, wouldUpload = false;
-    FleetJournal journal(options, "fleet sync");
+    FleetJournal journal = OptionsJournal(options, "fleet sync");
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
     const int signal = ServeFleetSync(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
         PrintNotes(*w.device, options.run.dryRun ? w.notes + SunRowLines(state, w) : w.notes);
-        journal.add(*w.device, SyncResultWord(w), CountedDiffering(w), w.backup);
+        journal.add(*w.device, FleetSyncResultWord(w), FleetCountedDiffering(w), w.backup);
         failed |= w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed;
         fileError |= w.state == FleetDeviceState::Error;
         wouldUpload |= w.action == FleetSyncAction::WouldUpload;
         if (options.csv) {
-            PrintCsvLine({w.device->name, w.device->port, w.file, QLatin1String(StateWord(w.state)),
-                          QLatin1String(ActionWord(w.action))});
+            PrintCsvLine({w.device->name, w.device->port, w.file, FleetStateWord(w.state),
+                          FleetActionWord(w.action)});
             return;
         }
         QString line = StatusSentence(w);
@@ -410,7 +340,7 @@ int printFleetSetClock(const AppState &state, const FleetOptions &options)
                           .arg(device.name));
     };
     bool allSet = true;
-    FleetJournal journal(options, "fleet set-clock");
+    FleetJournal journal = OptionsJournal(options, "fleet set-clock");
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
     const int signal = ServeFleetSetClock(state, served, GuardedRun(options), [&](const FleetClockWork &w) {
@@ -420,13 +350,10 @@ int printFleetSetClock(const AppState &state, const FleetOptions &options)
         ++next;
         PrintNotes(device, w.notes);
         allSet &= w.state == FleetClockState::Set;
-        const char *word = w.state == FleetClockState::Set           ? "set"
-                           : w.state == FleetClockState::Unreachable ? "unreachable"
-                           : w.state == FleetClockState::Interrupted ? "interrupted"
-                                                                     : "failed";
-        journal.add(device, QLatin1String(word));
+        const QString word = FleetClockWord(w.state);
+        journal.add(device, word);
         if (options.csv) {
-            PrintCsvLine({device.name, device.port, QLatin1String(word)});
+            PrintCsvLine({device.name, device.port, word});
             return;
         }
         const QString line = w.state == FleetClockState::Set ? Texts::tr("%1: clock set").arg(device.name)

@@ -483,6 +483,58 @@ void SetUpReportPages(QPagedPaintDevice &device, const QPageSize &size)
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
 }
 
+namespace {
+
+// The devices table, as many rows a page as the body holds, each column as
+// wide as its widest text (shared out when the page is too narrow).
+void AddTablePages(std::vector<Page> &pages, const QRectF &body, const ReportTable &table)
+{
+    constexpr double kRowHeight = 20;
+    constexpr double kGap = 12;
+    const QFontMetricsF metrics(PixelFont(13));
+    const QFontMetricsF headerMetrics(PixelFont(13, true));
+    std::vector<double> widths(size_t(table.headers.size()), 0.0);
+    for (qsizetype c = 0; c < table.headers.size(); ++c) {
+        widths[size_t(c)] = headerMetrics.horizontalAdvance(table.headers[c]);
+        for (const QStringList &row : table.rows) {
+            if (c < row.size())
+                widths[size_t(c)] = std::max(widths[size_t(c)], metrics.horizontalAdvance(row[c]));
+        }
+    }
+    double total = 0;
+    for (double &w : widths)
+        total += (w += kGap);
+    if (total > body.width()) {
+        for (double &w : widths)
+            w *= body.width() / total;
+    }
+    const auto perPage = std::max<size_t>(1, size_t(body.height() / kRowHeight) - 1);
+    for (size_t first = 0; first < table.rows.size(); first += perPage) {
+        const size_t last = std::min(table.rows.size(), first + perPage);
+        pages.push_back({table.title, [&table, widths, first, last](QPainter &p, const QRectF &area) {
+                             auto paintRow = [&](const QStringList &cells, double top) {
+                                 double left = area.left();
+                                 for (size_t c = 0; c < widths.size(); ++c) {
+                                     const QRectF cell(left, top, widths[c] - kGap / 2, kRowHeight);
+                                     if (qsizetype(c) < cells.size())
+                                         p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                                                    QFontMetricsF(p.font()).elidedText(cells[qsizetype(c)],
+                                                                                       Qt::ElideRight, cell.width()));
+                                     left += widths[c];
+                                 }
+                             };
+                             p.setPen(Qt::black);
+                             p.setFont(PixelFont(13, true));
+                             paintRow(table.headers, area.top());
+                             p.setFont(PixelFont(13));
+                             for (size_t r = first; r < last; ++r)
+                                 paintRow(table.rows[r], area.top() + double(r - first + 1) * kRowHeight);
+                         }});
+    }
+}
+
+} // namespace
+
 int PaintReport(QPagedPaintDevice &device, const ReportInput &input)
 {
     QPainter painter;
@@ -503,6 +555,7 @@ int PaintReport(QPagedPaintDevice &device, const ReportInput &input)
         if (ShowsSlot(input.options.banks, (bank - 1) * kBankSize))
             AddBankPages(pages, body, input, bank);
     }
+    AddTablePages(pages, body, input.options.devices);
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0)
             device.newPage();

@@ -9,8 +9,10 @@
 # the week view and the comparison table, drawn offscreen; the yard light of
 # examples/yard-light.rule, a December week computed with the sun command and
 # opened in the window, its Sun times dialog with the year and the week view
-# with the sun rows; and a printed page of the sample programs, taken from
-# the PDF that export --pdf writes. Needs xdotool and ImageMagick (installed here if
+# with the sun rows; the Devices window and a device's year, drawn offscreen
+# against emulators behind ser2net; and a printed page of the sample
+# programs, taken from the PDF that export --pdf writes. Needs xdotool and
+# ImageMagick (installed here if
 # missing) and pdftoppm (poppler-utils, from scripts/setup.sh).
 #
 # The run happens in a folder of its own, <build>/screenshots-run, made
@@ -123,6 +125,13 @@ QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --pict
 QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-weekedit-bench" --comparison docs/comparison.png examples/school-bells.dat \
   || echo "The picture of the comparison table was not drawn." >&2
 
+# The Devices window with four devices in four states after a Check (two
+# emulators behind ser2net, a port nobody listens on, a missing file), and
+# the year of a device with a holiday, drawn offscreen by the Devices
+# window's benchmark.
+QT_QPA_PLATFORM=offscreen "$root/$build/bench/vorevudoder-devices-window-bench" --pictures docs \
+  || echo "The pictures of the Devices window were not drawn." >&2
+
 # End the configurator; run.sh stops the emulator. Without a window manager
 # nothing can ask the window to close (destroying it leaves the program
 # running), so the program is ended by its process id; it holds no unsaved
@@ -186,4 +195,4 @@ wait "$runner" 2>/dev/null || true
 # times, of the PDF that the export writes.
 (cd "$work" && "$root/$build/app/vorevudoder" export "$root/examples/school-bells.dat" --pdf printout.pdf)
 pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/printout.pdf" docs/printout
-echo "docs/printout.png docs/comparison.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png docs/sun-times.png docs/week-view-sun.png"
+echo "docs/printout.png docs/comparison.png docs/main-window.png docs/program-list.png docs/clock-prompt.png docs/transfer.png docs/week-view.png docs/week-view-drag.png docs/sun-times.png docs/week-view-sun.png docs/devices-window.png docs/device-year.png"

@@ -410,6 +410,122 @@
     </message>
 </context>
 <context>
+    <name>vv::DeviceEditDialog</name>
+    <message>
+        <source>New device</source>
+        <translation>Új készülék</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>%1 készülék</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Név:</translation>
+    </message>
+    <message>
+        <source>COM1 to COM9, a serial device, socket://HOST:PORT or rfc2217://HOST:PORT</source>
+        <translation>COM1–COM9, egy soros eszköz, socket://GÉP:PORT vagy rfc2217://GÉP:PORT</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Próba</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse…</source>
+        <translation>&amp;Tallózás…</translation>
+    </message>
+    <message>
+        <source>Program &amp;file:</source>
+        <translation>Program&amp;fájl:</translation>
+    </message>
+    <message>
+        <source>Program file</source>
+        <translation>Programfájl</translation>
+    </message>
+    <message>
+        <source>Program files (*.dat);;All files (*)</source>
+        <translation>Programfájlok (*.dat);;Minden fájl (*)</translation>
+    </message>
+    <message>
+        <source>Give the port and the program file first.</source>
+        <translation>Előbb adja meg a portot és a programfájlt.</translation>
+    </message>
+    <message>
+        <source>Reading the device on %1…</source>
+        <translation>A(z) %1 porton lévő készülék olvasása…</translation>
+    </message>
+    <message>
+        <source>The device answered: its programs agree with %1.</source>
+        <translation>A készülék válaszolt: programjai egyeznek ezzel: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The device answered: %n program(s) differ from %1.</source>
+        <translation>
+            <numerusform>A készülék válaszolt: %n program eltér ettől: %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No device answered on %1.</source>
+        <translation>A(z) %1 porton nem válaszolt készülék.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read, so the device was not asked.</source>
+        <translation>%1 nem olvasható, ezért a készülék nem lett megkérdezve.</translation>
+    </message>
+</context>
+<context>
+    <name>vv::DeviceYearDialog</name>
+    <message>
+        <source>The year of %1</source>
+        <translation>%1 éve</translation>
+    </message>
+    <message>
+        <source>Day:</source>
+        <translation>Nap:</translation>
+    </message>
+    <message>
+        <source>Program &amp;file:</source>
+        <translation>Program&amp;fájl:</translation>
+    </message>
+    <message>
+        <source>Period &amp;until:</source>
+        <translation>Időszak &amp;vége:</translation>
+    </message>
+    <message>
+        <source>&amp;Change from this day</source>
+        <translation>&amp;Váltás ettől a naptól</translation>
+    </message>
+    <message>
+        <source>&amp;Period, then back</source>
+        <translation>&amp;Időszak, majd vissza</translation>
+    </message>
+    <message>
+        <source>&amp;Remove the change of this day</source>
+        <translation>E nap váltásának &amp;törlése</translation>
+    </message>
+    <message>
+        <source>%1 is not in the devices file.</source>
+        <translation>%1 nincs a készülékfájlban.</translation>
+    </message>
+    <message>
+        <source>The devices file %1 cannot be read: %2</source>
+        <translation>A(z) %1 készülékfájl nem olvasható: %2</translation>
+    </message>
+    <message>
+        <source>This change cannot be written: the file name cannot stand in the devices file.</source>
+        <translation>Ez a változás nem írható be: a fájlnév nem állhat a készülékfájlban.</translation>
+    </message>
+    <message>
+        <source>The devices file %1 cannot be written.</source>
+        <translation>A(z) %1 készülékfájl nem írható.</translation>
+    </message>
+</context>
+<context>
     <name>vv::DevicesFile</name>
     <message>
         <source>cannot be read</source>
@@ -482,6 +598,201 @@
     <message>
         <source>unknown key %1 (port, programs, from-YYYY-MM-DD and sun are known)</source>
         <translation>ismeretlen kulcs: %1 (ismert: port, programs, from-ÉÉÉÉ-HH-NN, sun)</translation>
+    </message>
+</context>
+<context>
+    <name>vv::DevicesWindow</name>
+    <message>
+        <source>present</source>
+        <translation>megvan</translation>
+    </message>
+    <message>
+        <source>absent</source>
+        <translation>hiányzik</translation>
+    </message>
+    <message>
+        <source>The devices file %1 cannot be made.</source>
+        <translation>A(z) %1 készülékfájl nem hozható létre.</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Készülékek</translation>
+    </message>
+    <message>
+        <source>&amp;Open devices file…</source>
+        <translation>Készülékfájl &amp;megnyitása…</translation>
+    </message>
+    <message>
+        <source>&amp;Check</source>
+        <translation>&amp;Ellenőrzés</translation>
+    </message>
+    <message>
+        <source>&amp;Sync…</source>
+        <translation>&amp;Szinkronizálás…</translation>
+    </message>
+    <message>
+        <source>Set c&amp;locks</source>
+        <translation>Ó&amp;rák beállítása</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Mégse</translation>
+    </message>
+    <message>
+        <source>Open its &amp;file</source>
+        <translation>A &amp;fájl megnyitása</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Készülék</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>File due today</source>
+        <translation>Mai fájl</translation>
+    </message>
+    <message>
+        <source>Next change</source>
+        <translation>Következő váltás</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Állapot</translation>
+    </message>
+    <message>
+        <source>Last checked</source>
+        <translation>Utoljára ellenőrizve</translation>
+    </message>
+    <message>
+        <source>Last synced</source>
+        <translation>Utoljára szinkronizálva</translation>
+    </message>
+    <message>
+        <source>Clock last set</source>
+        <translation>Óra utoljára beállítva</translation>
+    </message>
+    <message>
+        <source>Daylight saving</source>
+        <translation>Nyári időszámítás</translation>
+    </message>
+    <message>
+        <source>Reading %1…</source>
+        <translation>%1 olvasása…</translation>
+    </message>
+    <message>
+        <source>checking…</source>
+        <translation>ellenőrzés…</translation>
+    </message>
+    <message>
+        <source>comparing…</source>
+        <translation>összehasonlítás…</translation>
+    </message>
+    <message>
+        <source>syncing…</source>
+        <translation>szinkronizálás…</translation>
+    </message>
+    <message>
+        <source>setting the clock…</source>
+        <translation>az óra beállítása…</translation>
+    </message>
+    <message>
+        <source>The journal %1 cannot be written: %2</source>
+        <translation>A(z) %1 napló nem írható: %2</translation>
+    </message>
+    <message>
+        <source>no backup was taken</source>
+        <translation>biztonsági mentés nem készült</translation>
+    </message>
+    <message>
+        <source>A new devices file was made: %1</source>
+        <translation>Új készülékfájl készült: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s)</source>
+        <translation>
+            <numerusform>%n készülék</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cancelled: every port was put back as it was found, and every device shows how it ended.</source>
+        <translation>Megszakítva: minden port visszaállt a talált állapotába, és minden készüléknél látszik, hogyan végződött.</translation>
+    </message>
+    <message>
+        <source>No device needs an upload.</source>
+        <translation>Egyik készüléket sem kell feltölteni.</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Szinkronizálás</translation>
+    </message>
+    <message>
+        <source>These devices would be uploaded, each after a backup of its programs:
+%1
+
+Upload them now?</source>
+        <translation>Ezek a készülékek kerülnének feltöltésre, mindegyik a programjai biztonsági mentése után:
+%1
+
+Feltölti most őket?</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded.</source>
+        <translation>Semmi sem lett feltöltve.</translation>
+    </message>
+    <message>
+        <source>Devices file</source>
+        <translation>Készülékfájl</translation>
+    </message>
+    <message>
+        <source>Devices files (*.devices);;All files (*)</source>
+        <translation>Készülékfájlok (*.devices);;Minden fájl (*)</translation>
+    </message>
+    <message>
+        <source>uploaded and verified</source>
+        <translation>feltöltve és ellenőrizve</translation>
+    </message>
+    <message>
+        <source>not brought into agreement</source>
+        <translation>nem sikerült egyezésbe hozni</translation>
+    </message>
+    <message>
+        <source>Its &amp;year…</source>
+        <translation>Az é&amp;ve…</translation>
+    </message>
+    <message>
+        <source>&amp;Add…</source>
+        <translation>Ú&amp;j…</translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>&amp;Módosítás…</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Törlés</translation>
+    </message>
+    <message>
+        <source>This device cannot be written: its name is another device&apos;s already, or a name, port or file name cannot stand in the devices file.</source>
+        <translation>Ez a készülék nem írható be: a neve már egy másik készüléké, vagy egy név, port vagy fájlnév nem állhat a készülékfájlban.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Törlés</translation>
+    </message>
+    <message>
+        <source>Remove %1 from the devices file?</source>
+        <translation>Törli %1 készüléket a készülékfájlból?</translation>
+    </message>
+    <message>
+        <source>&amp;Print…</source>
+        <translation>&amp;Nyomtatás…</translation>
+    </message>
+    <message>
+        <source>Its program file was saved since it was last checked: Sync brings the device in line.</source>
+        <translation>A programfájlját a legutóbbi ellenőrzés óta elmentették: a Szinkronizálás hozza összhangba a készüléket.</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1160,10 @@
     <message>
         <source>Sun rows of this w&amp;eek</source>
         <translation>E h&amp;ét napos sorai</translation>
+    </message>
+    <message>
+        <source>&amp;Devices…</source>
+        <translation>&amp;Készülékek…</translation>
     </message>
 </context>
 <context>
@@ -1453,6 +1768,14 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Sun times</source>
         <translation>Napidők</translation>
+    </message>
+    <message>
+        <source>The time switch on %1: %2.</source>
+        <translation>A(z) %1 porton lévő kapcsolóóra: %2.</translation>
+    </message>
+    <message>
+        <source>Set its clock now?</source>
+        <translation>Beállítja most az óráját?</translation>
     </message>
 </context>
 <context>

@@ -146,6 +146,9 @@ MainMenu::MainMenu(QMainWindow &window, const QFont &font)
     };
     verify = addWindowItem(deviceMenu, "VerifyPrograms1");
     restoreBackup = addWindowItem(deviceMenu, "RestoreBackup1");
+    deviceMenu->addSeparator();
+    devices = addWindowItem(deviceMenu, "Devices1");
+    devices->setShortcut(QKeySequence(Qt::Key_F7));
     settingsMenu->addSeparator();
     auto addPreference = [this](const char *name, SaveResult (Preferences::*set)(bool)) {
         QAction *action = settingsMenu->addAction(QString());
@@ -206,6 +209,7 @@ void MainMenu::applyAddedCaptions()
     undo->setText(tr("&Undo"));
     redo->setText(tr("&Redo"));
     verify->setText(tr("&Verify programs"));
+    devices->setText(tr("&Devices…"));
     verifyAfterUpload->setText(tr("Verify &after upload"));
     backupBeforeUpload->setText(tr("&Back up before upload"));
     traceCommands->setText(tr("Record a byte &trace of each command"));

@@ -21,6 +21,7 @@
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
 #include "ui/backupsdialog.h"
+#include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
 #include "ui/focusscrollarea.h"
 #include "ui/infopanel.h"
@@ -191,6 +192,7 @@ void TMyForm::connectMenus()
         {m_menu->redoKey, &TMyForm::redoClicked},
         {m_menu->verify, &TMyForm::verifyProgramsClicked},
         {m_menu->ports, &TMyForm::portsClicked},
+        {m_menu->devices, &TMyForm::devicesClicked},
     };
     for (const auto &[action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
@@ -360,8 +362,11 @@ void TMyForm::ApplyTexts()
 void TMyForm::Filements1Click()
 {
     m_commands.run([this] {
-        if (SaveProgramFile(m_state, *this))
+        if (SaveProgramFile(m_state, *this)) {
             m_history->markSaved();
+            if (m_devices)
+                m_devices->programFileSaved(m_state.FilePath);
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "core/backups.h"
 #include "core/exchange.h"
+#include "core/journal.h"
 #include "core/languageload.h"
 #include "core/preferences.h"
 #include "core/programfilecommands.h"
@@ -22,6 +23,7 @@
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
 #include "ui/backupsdialog.h"
+#include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"
@@ -128,9 +130,21 @@ void TMyForm::DtumldLetltse1Click()
         if (!values)
             return;
         const ClockValues clock = *values;
-        if (runDeviceCommand(QStringLiteral("clock"), [clock](DeviceContext &ctx, DeviceCommandResult &result) {
+        const DeviceCommandResult run =
+            runDeviceCommand(QStringLiteral("clock"), [clock](DeviceContext &ctx, DeviceCommandResult &result) {
                 result.done = SendClock(ctx, clock);
-            }).stopped)
+            });
+        // The journal tells the next start-up whether a change of daylight
+        // saving time came after this setting.
+        JournalEntry entry;
+        entry.time = QDateTime::currentDateTime();
+        entry.port = m_link.portName();
+        entry.command = QStringLiteral("set-clock");
+        entry.result = run.stopped ? QStringLiteral("cancelled")
+                       : run.done  ? QStringLiteral("set")
+                                   : QStringLiteral("failed");
+        AppendJournal(DefaultJournalPath(), entry);
+        if (run.stopped)
             showMessage(tr("The clock command was stopped: the device's clock may not have been set."));
     });
 }
@@ -275,6 +289,23 @@ void TMyForm::ProgramokBeolvassa1Click()
 void TMyForm::showStoppedTransfer()
 {
     showMessage(tr("The transfer was stopped: the table and the files are as they were."));
+}
+
+void TMyForm::devicesClicked()
+{
+    if (!m_devices) {
+        m_devices = new DevicesWindow(m_state, this);
+        connect(m_devices, &DevicesWindow::openFileRequested, this, [this](const QString &path) {
+            raise();
+            activateWindow();
+            openProgramFile(path);
+        });
+        connect(m_devices, &DevicesWindow::printRequested, this, &TMyForm::printClicked);
+        m_devices->openDevicesFile(DevicesWindow::DefaultDevicesPath());
+    }
+    m_devices->show();
+    m_devices->raise();
+    m_devices->activateWindow();
 }
 
 } // namespace vv

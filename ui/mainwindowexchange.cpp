@@ -22,6 +22,7 @@
 #include "programs/programtable.h"
 #include "programs/schedulereport.h"
 #include "ui/backupsdialog.h"
+#include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"
@@ -52,6 +53,9 @@ void TMyForm::printBanks(BankFilter banks)
         options.banks = banks;
         if (!m_state.FilePath.isEmpty())
             options.fileName = QFileInfo(m_state.FilePath).fileName();
+        // The devices of an open Devices window get a page of their own.
+        if (m_devices && m_devices->isVisible())
+            options.devices = m_devices->printTable();
         PrintReport(this, m_state, *this, options);
     });
 }

@@ -2,10 +2,12 @@
 #include "ui/windowapp.h"
 
 #include "base/systemclock.h"
+#include "core/journal.h"
 #include "device/anyportbackend.h"
 #include "device/bytetrace.h"
 #include "ui/dialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/staleclocklookup.h"
 #include "ui/windowsignals.h"
 #include "ui/windowicon.h"
 
@@ -69,6 +71,12 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         // return to.
         if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
             QTimer::singleShot(0, &window, [&window, file = arguments[1]] { window.openProgramFile(file); });
+        // Once the window stands: a clock that a change of daylight saving
+        // time left an hour off is offered to be set.
+        LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(), [&window](const QString &why) {
+            if (!why.isEmpty())
+                OfferClockSetting(window, why);
+        });
         QApplication::exec();
         if (window.stopSignal() != 0)
             return 128 + window.stopSignal();

@@ -2,6 +2,7 @@
 #include "core/clockchange.h"
 #include "core/journal.h"
 
+#include "support/localzone.h"
 #include "support/tempdir.h"
 
 #include <QTimeZone>
@@ -114,8 +115,7 @@ TEST_F(Journal, FiltersByDeviceAndLocalDayAndSkipsLinesThatAreNoEntry)
         {QStringLiteral("pool"), QDate(), {}},
     };
     // The days are the PC's: the filter is tested in the zone the entries were written in.
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Budapest");
+    const test::LocalZone zone("Europe/Budapest");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.device.toStdString() + " " + c.since.toString(Qt::ISODate).toStdString());
         const JournalRead read = ReadJournal(path(), JournalFilter{c.device, c.since});
@@ -125,10 +125,6 @@ TEST_F(Journal, FiltersByDeviceAndLocalDayAndSkipsLinesThatAreNoEntry)
             commands.push_back(entry.command.toStdString());
         EXPECT_EQ(commands, c.commands);
     }
-    if (zone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", zone);
 }
 
 TEST_F(Journal, AMissingJournalIsToldApartFromOneThatCannotBeRead)

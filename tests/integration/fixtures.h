@@ -150,4 +150,31 @@ inline ::testing::AssertionResult StartEmulator(EmulatorProcess &emulator, const
     return ::testing::AssertionSuccess();
 }
 
+// The table of WideRangeTable with the text copies a program file carries.
+// Its records hold the byte 255 (outputs, days and every end mark), which
+// Telnet must escape.
+inline ProgramTable FileTable()
+{
+    ProgramTable table = WideRangeTable();
+    for (int s = 0; s < kSlotCount; ++s)
+        table[size_t(s)] = AsDownloaded(table[size_t(s)]);
+    return table;
+}
+
+// The same with three programs changed.
+inline ProgramTable OtherTable()
+{
+    ProgramTable table = FileTable();
+    for (int s : {3, 40, 77}) {
+        table[size_t(s)].OnMinute = (table[size_t(s)].OnMinute + 1) % 60;
+        table[size_t(s)].OnMinuteText = Printed(table[size_t(s)].OnMinute, 2);
+        table[size_t(s)].OffMinute = table[size_t(s)].OnMinute;
+        table[size_t(s)].OffMinuteText = table[size_t(s)].OnMinuteText;
+        table[size_t(s)].Outputs = table[size_t(s)].Outputs == 0 ? 1 : table[size_t(s)].Outputs;
+        table[size_t(s)].OutputsText = Printed(table[size_t(s)].Outputs, 3);
+        table[size_t(s)].Mode = 'i';
+    }
+    return table;
+}
+
 } // namespace vv::test

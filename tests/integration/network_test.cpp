@@ -15,6 +15,8 @@
 
 #include "support/bytes.h"
 #include "support/emulatorprocess.h"
+#include "support/localzone.h"
+#include "support/ser2net.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -54,56 +56,8 @@ struct Outcome {
     qint64 ms = 0;
 };
 
-// A TCP port on 127.0.0.1 that nothing listens on at the moment.
-quint16 FreePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
-bool Listening(quint16 port)
-{
-    QTcpServer probe;
-    return !probe.listen(QHostAddress::LocalHost, port);
-}
-
-QString Ser2netProgram()
-{
-    QString found = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
-    if (found.isEmpty())
-        found = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
-                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    return found;
-}
-
-// The table of WideRangeTable with the text copies a program file carries.
-// Its records hold the byte 255 (outputs, days and every end mark), which
-// Telnet must escape.
-ProgramTable FileTable()
-{
-    ProgramTable table = test::WideRangeTable();
-    for (int s = 0; s < kSlotCount; ++s)
-        table[size_t(s)] = test::AsDownloaded(table[size_t(s)]);
-    return table;
-}
-
-// The same with three programs changed.
-ProgramTable OtherTable()
-{
-    ProgramTable table = FileTable();
-    for (int s : {3, 40, 77}) {
-        table[size_t(s)].OnMinute = (table[size_t(s)].OnMinute + 1) % 60;
-        table[size_t(s)].OnMinuteText = test::Printed(table[size_t(s)].OnMinute, 2);
-        table[size_t(s)].OffMinute = table[size_t(s)].OnMinute;
-        table[size_t(s)].OffMinuteText = table[size_t(s)].OnMinuteText;
-        table[size_t(s)].Outputs = table[size_t(s)].Outputs == 0 ? 1 : table[size_t(s)].Outputs;
-        table[size_t(s)].OutputsText = test::Printed(table[size_t(s)].Outputs, 3);
-        table[size_t(s)].Mode = 'i';
-    }
-    return table;
-}
+using test::FileTable;
+using test::OtherTable;
 
 class NetworkPorts : public ::testing::Test {
 protected:
@@ -121,7 +75,7 @@ protected:
     {
         if (!test::ptyAvailable())
             GTEST_SKIP() << "no pseudo-terminal available";
-        if (Ser2netProgram().isEmpty())
+        if (test::Ser2netProgram().isEmpty())
             GTEST_SKIP() << "ser2net is not installed (scripts/setup.sh installs it)";
         std::optional<test::LanguageTexts> hungarian = test::ReadShippedLanguage("qrvllnghun.lng");
         ASSERT_TRUE(hungarian);
@@ -135,55 +89,27 @@ protected:
         ASSERT_TRUE(WriteTextFile(work.path("other.dat"), ComposeProgramFile(OtherTable())));
     }
 
-    void TearDown() override
-    {
-        if (ser2net) {
-            ser2net->terminate();
-            if (!ser2net->waitForFinished(5000))
-                ser2net->kill();
-            ser2net->waitForFinished();
-        }
-    }
-
     // Starts `count` emulators, the n-th holding memories[n] (none: never
     // written), and one ser2net in front of them all.
     void startDevices(const std::vector<std::optional<emu::DeviceMemory>> &memories,
                       const std::vector<std::vector<std::string>> &options = {})
     {
-        std::string yaml;
+        std::vector<std::string> links;
         for (size_t n = 0; n < memories.size(); ++n) {
             Device device;
             device.emulator = std::make_unique<test::EmulatorProcess>();
             device.stateFile = state.path(QStringLiteral("device%1.state").arg(n)).toStdString();
-            const std::string link = state.path(QStringLiteral("tty%1").arg(n)).toStdString();
-            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, link,
+            links.push_back(state.path(QStringLiteral("tty%1").arg(n)).toStdString());
+            ASSERT_TRUE(test::StartEmulator(*device.emulator, device.stateFile, links.back(),
                                             n < options.size() ? options[n] : std::vector<std::string>{}, memories[n]));
-            device.rawPort = FreePort();
-            device.telnetPort = FreePort();
-            ASSERT_NE(device.rawPort, 0);
-            ASSERT_NE(device.telnetPort, device.rawPort);
-            yaml += "connection: &raw" + std::to_string(n) + "\n    accepter: tcp,127.0.0.1,"
-                    + std::to_string(device.rawPort) + "\n    connector: serialdev," + link + ",9600n81,local\n";
-            yaml += "connection: &telnet" + std::to_string(n) + "\n    accepter: telnet(rfc2217),tcp,127.0.0.1,"
-                    + std::to_string(device.telnetPort) + "\n    connector: serialdev," + link + ",9600n81,local\n";
             devices.push_back(std::move(device));
         }
-        const QString config = state.write(QStringLiteral("ser2net.yaml"), yaml);
-        ser2net = std::make_unique<QProcess>();
-        ser2net->setStandardOutputFile(QProcess::nullDevice());
-        ser2net->setStandardErrorFile(QProcess::nullDevice());
-        ser2net->start(Ser2netProgram(), {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config,
-                                          QStringLiteral("-P"), state.path(QStringLiteral("ser2net.pid"))});
-        ASSERT_TRUE(ser2net->waitForStarted(5000));
-        // Ready once every accepter listens.
-        QElapsedTimer waited;
-        waited.start();
-        for (const Device &device : devices) {
-            while (!Listening(device.rawPort) || !Listening(device.telnetPort)) {
-                ASSERT_LT(waited.elapsed(), 5000) << "ser2net did not listen";
-                ASSERT_EQ(ser2net->state(), QProcess::Running) << "ser2net ended";
-                QThread::msleep(20);
-            }
+        ser2net = std::make_unique<test::Ser2netFront>();
+        const QString started = ser2net->start(links, state.path(QString()));
+        ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+        for (size_t n = 0; n < devices.size(); ++n) {
+            devices[n].rawPort = ser2net->ports(n).raw;
+            devices[n].telnetPort = ser2net->ports(n).telnet;
         }
     }
 
@@ -231,7 +157,7 @@ protected:
     test::TempDir work;
     test::TempDir state;
     std::vector<Device> devices;
-    std::unique_ptr<QProcess> ser2net;
+    std::unique_ptr<test::Ser2netFront> ser2net;
     TextTable texts;
 };
 
@@ -292,7 +218,7 @@ TEST_F(NetworkPorts, PyserialRfc2217ServerCarriesTheSameBytesAsSer2net)
         || QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import serial.rfc2217")}) != 0)
         GTEST_SKIP() << "Debian's python3-serial is not installed (scripts/setup.sh installs it)";
     ASSERT_NO_FATAL_FAILURE(startDevices({std::nullopt}));
-    const quint16 pyPort = FreePort();
+    const quint16 pyPort = test::FreeTcpPort();
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(python, {QStringLiteral(VV_SOURCE_DIR "/tests/integration/rfc2217server.py"),
@@ -335,7 +261,7 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
     // backlog) but never speaks Telnet.
     QTcpServer mute;
     ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
-    const quint16 closed = FreePort();
+    const quint16 closed = test::FreeTcpPort();
     const struct {
         QString port;
         const char *reason;
@@ -633,7 +559,7 @@ protected:
                                               + "\nprograms=week.dat\n"
                                                 "from-2030-01-01=other.dat\nfrom-2030-02-01=week.dat\n\n"
                                                 "[shed]\nport=socket://127.0.0.1:"
-                                              + std::to_string(FreePort()) + "\nprograms=week.dat\n");
+                                              + std::to_string(test::FreeTcpPort()) + "\nprograms=week.dat\n");
     }
     std::string port(size_t n, bool telnet) const
     {
@@ -772,18 +698,25 @@ TEST_F(Fleet, SyncBacksUpUploadsAndVerifiesWhatDiffers)
               0);
 }
 
-TEST_F(Fleet, SetClockSetsEveryReachableClock)
+// The CSV lines of a clock setting of the four devices: hall's state as given.
+void ExpectClockLines(const Outcome &o, const std::string &gym, const std::string &hall, const std::string &yard,
+                      const char *hallState)
 {
-    const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--csv")});
-    EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
+    EXPECT_EQ(o.exitCode, 1) << "shed is unreachable\n" << o.err.toStdString();
     const QStringList lines = o.out.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5) << o.out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("device,port,state"));
-    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
-    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",set");
-    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
+    EXPECT_EQ(lines[1].toStdString(), "gym," + gym + ",set");
+    EXPECT_EQ(lines[2].toStdString(), "hall," + hall + "," + hallState);
+    EXPECT_EQ(lines[3].toStdString(), "yard," + yard + ",set");
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable")))
         << lines[4].toStdString();
+}
+
+TEST_F(Fleet, SetClockSetsEveryReachableClock)
+{
+    const Outcome o = run({QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--csv")});
+    ExpectClockLines(o, port(0, true), port(1, false), port(2, true), "set");
     for (size_t n = 0; n < 3; ++n) {
         const std::optional<emu::DeviceMemory> m = memory(n);
         ASSERT_TRUE(m);
@@ -947,23 +880,17 @@ TEST_F(Fleet, EveryDeviceOfASyncIsJournalledAndPrintedBack)
 // offset from UTC only the clocks set before it are set again.
 TEST_F(Fleet, SetClockIfStaleSetsOnlyTheClocksAChangeOfSummerTimeLeftOff)
 {
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Budapest");
-    const QTimeZone budapest("Europe/Budapest");
-    const QDateTime now = QDateTime::currentDateTime().toTimeZone(budapest);
-    QDateTime otherOffset = now.addDays(-7);
-    while (budapest.offsetFromUtc(otherOffset) == budapest.offsetFromUtc(now))
-        otherOffset = otherOffset.addDays(-7);
+    const test::LocalZone zone("Europe/Budapest");
     const QString journal = work.path("user-data/vorevudoder/journal.csv");
     // gym before the change, hall since, yard and shed never.
-    ASSERT_TRUE(AppendJournal(journal, JournalEntry{otherOffset,
+    ASSERT_TRUE(AppendJournal(journal, JournalEntry{zone.weeksBack(true),
                                                     QStringLiteral("gym"),
                                                     devices[0].telnet(),
                                                     QStringLiteral("fleet set-clock"),
                                                     QStringLiteral("set"),
                                                     -1,
                                                     {}}));
-    ASSERT_TRUE(AppendJournal(journal, JournalEntry{now.addSecs(-60),
+    ASSERT_TRUE(AppendJournal(journal, JournalEntry{QDateTime::currentDateTime().addSecs(-60),
                                                     QStringLiteral("hall"),
                                                     devices[1].raw(),
                                                     QStringLiteral("fleet set-clock"),
@@ -972,20 +899,7 @@ TEST_F(Fleet, SetClockIfStaleSetsOnlyTheClocksAChangeOfSummerTimeLeftOff)
                                                     {}}));
     const Outcome o = run(
         {QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("--if-stale"), QStringLiteral("--csv")});
-    if (zone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", zone);
-
-    EXPECT_EQ(o.exitCode, 1) << "shed is unreachable\n" << o.err.toStdString();
-    const QStringList lines = o.out.split(QStringLiteral("\r\n"));
-    ASSERT_GE(lines.size(), 5) << o.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("device,port,state"));
-    EXPECT_EQ(lines[1].toStdString(), "gym," + port(0, true) + ",set");
-    EXPECT_EQ(lines[2].toStdString(), "hall," + port(1, false) + ",current");
-    EXPECT_EQ(lines[3].toStdString(), "yard," + port(2, true) + ",set");
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("shed,")) && lines[4].endsWith(QStringLiteral(",unreachable")))
-        << lines[4].toStdString();
+    ExpectClockLines(o, port(0, true), port(1, false), port(2, true), "current");
     EXPECT_NE(memory(0)->clock, emu::DeviceMemory().clock);
     EXPECT_EQ(memory(1)->clock, emu::DeviceMemory().clock) << "hall's clock was left alone";
     EXPECT_NE(memory(2)->clock, emu::DeviceMemory().clock);

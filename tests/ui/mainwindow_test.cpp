@@ -4,6 +4,7 @@
 // scripted device behind the serial port and scripted dialogs.
 
 #include "base/codepage.h"
+#include "core/journal.h"
 #include "device/devicecommands.h"
 #include "programs/programtable.h"
 #include "ui/dialogs.h"
@@ -11,10 +12,12 @@
 #include "ui/infopanel.h"
 #include "ui/mainwindow.h"
 #include "ui/programlistscreen.h"
+#include "ui/staleclocklookup.h"
 
 #include "support/bytes.h"
 #include "support/deviceanswers.h"
 #include "support/fakeserial.h"
+#include "support/localzone.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
@@ -460,13 +463,56 @@ private slots:
         QCOMPARE(line, QStringLiteral(" hu100ő 03/14    hu101ő 09:05    hu32ő"));
         QVERIFY(focusOnOk);
         QVERIFY(!infoPanel()->isVisible());
+        const JournalRead journal = ReadJournal(DefaultJournalPath());
         if (sends) {
             QCOMPARE(backend->written, Bytes({0xAA, 0xED, 3, 14, 2, 9, 5, 30, 0x00, 0x3F}));
             QCOMPARE(dialogs->messageTexts(), QStringList{LangText(QStringLiteral("hu"), 54)});
+            // The setting is journalled for the next start-up's look at daylight saving time.
+            QCOMPARE(journal.entries.size(), size_t(1));
+            QCOMPARE(journal.entries[0].port, QStringLiteral("COM1"));
+            QVERIFY(IsClockSetting(journal.entries[0]));
         } else {
             QVERIFY(backend->written.isEmpty());
             QCOMPARE(backend->calls.size(), callsBefore); // the port was not reopened
             QVERIFY(dialogs->messages.isEmpty());
+            QVERIFY(journal.entries.empty());
+        }
+    }
+
+    // A clock the journal shows set under another offset from UTC than the
+    // PC's now is named after start-up, and the operator is offered to set it.
+    void startUpOffersToSetAClockLeftOffByDaylightSavingTime_data()
+    {
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("set under another offset") << true;
+        QTest::newRow("set under today's offset") << false;
+    }
+
+    void startUpOffersToSetAClockLeftOffByDaylightSavingTime()
+    {
+        QFETCH(bool, stale);
+        const test::LocalZone zone("Europe/Budapest");
+        JournalEntry entry;
+        entry.time = zone.weeksBack(stale);
+        entry.port = QStringLiteral("COM1");
+        entry.command = QStringLiteral("set-clock");
+        entry.result = QStringLiteral("set");
+        QVERIFY(AppendJournal(DefaultJournalPath(), entry));
+
+        createWindow();
+        showWindow();
+        dialogs->answers.push_back(false);
+        std::optional<QString> why;
+        LookUpStaleClock(window.get(), DefaultJournalPath(), window->link().portName(),
+                         [&](const QString &text) { why = text; });
+        QTRY_VERIFY(why.has_value());
+        QCOMPARE(why->isEmpty(), !stale);
+        if (stale) {
+            OfferClockSetting(*window, *why);
+            QCOMPARE(dialogs->questions.size(), 1);
+            QVERIFY(dialogs->questions[0].text.contains(QStringLiteral("COM1")));
+            QVERIFY(dialogs->questions[0].text.contains(*why));
+            QVERIFY(backend->written.isEmpty()); // declined: nothing sent
         }
     }
 

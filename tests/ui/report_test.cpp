@@ -70,11 +70,12 @@ private:
         QString text;
         double height;
     };
-    static std::vector<Word> PrintedWords(const ProgramTable &table, QTemporaryDir &dir)
+    static std::vector<Word> PrintedWords(const ProgramTable &table, QTemporaryDir &dir,
+                                          const ReportOptions &options = {})
     {
         AppState state;
         const QString pdf = dir.filePath(QStringLiteral("week.pdf"));
-        if (!SaveReportPdf(pdf, ReportInput{table, state.Texts, state.Display, ReportOptions{}}).ok())
+        if (!SaveReportPdf(pdf, ReportInput{table, state.Texts, state.Display, options}).ok())
             return {};
         QProcess tool;
         tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -97,6 +98,36 @@ private:
     }
 
 private slots:
+    // The devices table follows the banks on pages of its own, as many as
+    // its rows take, each row's cells on the page.
+    void devicesTableIsPrintedAfterTheBanks()
+    {
+        const ProgramTable table = Bells();
+        const int without = Pages(table, {});
+        ReportOptions options;
+        options.devices.title = QStringLiteral("Devices");
+        options.devices.headers = {QStringLiteral("Device"), QStringLiteral("Port"), QStringLiteral("State")};
+        options.devices.rows = {{QStringLiteral("gym"), QStringLiteral("COM1"), QStringLiteral("agree")},
+                                {QStringLiteral("hall"), QStringLiteral("COM2"), QStringLiteral("unreachable")}};
+        QCOMPARE(Pages(table, options), without + 1);
+        for (int n = 0; n < 100; ++n)
+            options.devices.rows.push_back({QStringLiteral("d%1").arg(n), QStringLiteral("COM3"), QString()});
+        QVERIFY(Pages(table, options) >= without + 3);
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils, scripts/setup.sh) is not installed");
+        options.devices.rows.resize(2);
+        QTemporaryDir dir;
+        const std::vector<Word> words = PrintedWords(table, dir, options);
+        QStringList last;
+        for (const Word &word : words) {
+            if (word.page == without + 1)
+                last << word.text;
+        }
+        for (const char *text : {"Devices", "Device", "Port", "gym", "COM1", "agree", "hall", "unreachable"})
+            QVERIFY2(last.contains(QLatin1String(text)), text);
+    }
+
     // Each label stands at its own bar, on its lane, and no two overlap;
     // where some find no room, the week's page lists every firing of the
     // days shown, so that each time is on page 1 either way.

@@ -20,12 +20,21 @@ namespace vv {
 class TextTable;
 struct DisplayTables;
 
+// A table printed on pages of its own after the others (the devices of a
+// fleet): a heading, the column headings and the rows, as they are shown.
+struct ReportTable {
+    QString title;
+    QStringList headers;
+    std::vector<QStringList> rows;
+};
+
 // How the printed pages are made.
 struct ReportOptions {
     BankFilter banks = BankFilter::Both; // the banks whose programs are printed
     bool keepEmptyRows = false;          // the bank lists with their empty rows too
     QString fileName;                    // the program file's name in each page's heading
     QDateTime printedAt;                 // the date in each page's footer; invalid: now
+    ReportTable devices;                 // printed after the banks when it has rows
 };
 
 // What the printed and exported pictures are drawn from.
@@ -72,7 +81,8 @@ void SetUpReportPages(QPagedPaintDevice &device, const QPageSize &size = QPageSi
 // Draws the report on a paged device (a printer, a PDF writer): the week
 // with the time of each firing where there is room and the findings; the
 // timetable of each group of days; the used rows of the banks (every row
-// with keepEmptyRows), as many pages as they take. Each page has a heading
+// with keepEmptyRows), as many pages as they take; the devices table, when
+// it has rows, on as many pages as it takes. Each page has a heading
 // with the file name and a footer with the date printed and "page n of m".
 // Returns the number of pages, 0 when the device cannot be painted on.
 int PaintReport(QPagedPaintDevice &device, const ReportInput &input);

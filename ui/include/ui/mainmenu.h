@@ -68,6 +68,7 @@ public:
     QAction *upload = nullptr;             // ProgramokLetltse1
     QAction *download = nullptr;           // ProgramokBeolvassa1
     QAction *verify = nullptr;             // VerifyPrograms1
+    QAction *devices = nullptr;            // Devices1, F7
     QAction *restoreBackup = nullptr;      // RestoreBackup1
     QAction *language = nullptr;           // Nyelv1
     QAction *verifyAfterUpload = nullptr;  // VerifyAfterUpload1, checkable

@@ -29,6 +29,7 @@ class QSessionManager;
 
 namespace vv {
 
+class DevicesWindow;
 class Dialogs;
 class InfoPanel;
 class PortChoiceBox;
@@ -122,6 +123,7 @@ public:
     // Handlers of the added items.
     void verifyProgramsClicked(); // Device > verify: compare the device's programs with the table
     void portsClicked();          // Settings > ports: the ports dialog
+    void devicesClicked();        // Device > devices: the Devices window of the devices file (F7)
     // Without a ports file and with one USB serial adapter plugged in,
     // asks whether COM1 should be that adapter, and maps it when so.
     void offerUsbAdapter(const std::vector<DetectedPort> &detected);
@@ -175,6 +177,7 @@ public:
 
     // The week view, once it has been opened; nullptr before.
     WeekView *weekView() const { return m_weekView; }
+    DevicesWindow *devicesWindow() const { return m_devices; }
     QUndoStack *undoStack() const;
 
 protected:
@@ -261,6 +264,7 @@ private:
     std::unique_ptr<MainMenu> m_menu;      // MainMenu1
     ProgramHistory *m_history = nullptr;
     WeekView *m_weekView = nullptr;
+    DevicesWindow *m_devices = nullptr; // made on first use
 
     bool m_textsApplied = false; // ApplyTexts has run: a list built later takes the texts
     QSize m_sizeTakenBack;       // the last size keepBuiltInSize gave back
