@@ -525,7 +525,6 @@ TEST_F(NetworkPorts, UploadCutOffByALeavingServerNamesTheMixAndTheBackup)
     // with it.
     QThread::msleep(1500);
     ser2net->kill();
-    ser2net->waitForFinished();
     ASSERT_TRUE(upload.waitForFinished(60000));
     EXPECT_EQ(upload.exitCode(), 1);
     const QString err = QString::fromUtf8(upload.readAllStandardError());

@@ -113,6 +113,16 @@ public:
 
     const Ports &ports(size_t n) const { return m_ports[n]; }
 
+    // The server gone at once, as a crash or a pulled cable ends it: its
+    // connections close without a word.
+    void kill()
+    {
+        if (m_process) {
+            m_process->kill();
+            m_process->waitForFinished();
+        }
+    }
+
 private:
     std::vector<Ports> m_ports;
     std::unique_ptr<QProcess> m_process;
