@@ -199,11 +199,18 @@ QByteArray Repeated(const QByteArray &piece, int times)
 void Flood(Peer &peer, const QByteArray &piece)
 {
     const QByteArray burst = Repeated(piece, 1000);
-    // Every answer the client has sent so far is read before the next
-    // burst, so that the client's queue of answers never grows on a fast
-    // machine: only the flood itself stands in the read's way.
+    // The client's answers to a burst (one as long as each request) are
+    // read before the next burst, so that its queue of answers never grows
+    // however slowly it runs (a loaded or instrumented build): only the
+    // flood itself stands in the read's way. A pause of 500 ms without an
+    // answer ends the wait, for a client that answers a request once.
     while (peer.send(burst)) {
-        while (!peer.receive(0).isEmpty()) {
+        qsizetype owed = burst.size();
+        while (owed > 0 && !peer.gone() && !peer.stopped()) {
+            const QByteArray answers = peer.receive(500);
+            if (answers.isEmpty())
+                break;
+            owed -= answers.size();
         }
     }
 }
