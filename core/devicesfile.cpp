@@ -17,8 +17,6 @@ namespace vv {
 
 namespace {
 
-// A devices file lists a few dozen devices; anything past this is not one.
-constexpr int64_t kMaxDevicesFileBytes = 1024 * 1024;
 constexpr size_t kMaxLineBytes = 4096;
 
 // The texts of this file, under one translation context.

@@ -3,6 +3,7 @@
 
 #include "base/filesave.h"
 #include "base/workerthread.h"
+#include "core/devicesfile.h"
 #include "core/deviceyear.h"
 
 #include <QComboBox>
@@ -28,9 +29,6 @@ constexpr int kDays = 31;
 constexpr int kCellWidth = 20;
 constexpr int kCellHeight = 18;
 constexpr int kLabelWidth = 80;
-
-// A devices file is a short text; anything larger is not one.
-constexpr int64_t kMaxDevicesFileBytes = 1024 * 1024;
 
 } // namespace
 

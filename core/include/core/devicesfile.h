@@ -6,12 +6,16 @@
 #include <QDate>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace vv {
 
 inline const QString kDevicesFileName = QStringLiteral("vorevudoder.devices");
+
+// A devices file lists a few dozen devices; anything past this is not one.
+inline constexpr int64_t kMaxDevicesFileBytes = 1024 * 1024;
 
 // One time switch of a fleet: its port and the program files it should run.
 struct FleetDevice {
