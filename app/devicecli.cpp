@@ -14,6 +14,7 @@
 #include "core/appstate.h"
 #include "core/journal.h"
 #include "core/languageload.h"
+#include "core/networkport.h"
 #include "core/programfilecommands.h"
 #include "core/translations.h"
 #include "device/anyportbackend.h"

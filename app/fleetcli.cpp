@@ -12,7 +12,7 @@
 #include "core/clockchange.h"
 #include "core/devicesfile.h"
 #include "core/journal.h"
-#include "device/networkbackend.h"
+#include "device/networkports.h"
 #include "device/portidentity.h"
 #include "device/portmap.h"
 #include "fleet/fleet.h"

@@ -2,7 +2,7 @@
 #include "device/portidentity.h"
 
 #include "core/networkport.h"
-#include "device/hostlookup.h"
+#include "device/networkports.h"
 #include "device/portmap.h"
 
 #include <QDir>
@@ -19,12 +19,12 @@ std::optional<SharedPort> FindSharedPort(const QStringList &ports, const QString
     // share one.
     std::vector<QStringList> places(size_t(ports.size()));
     QStringList hosts;
-    std::vector<std::pair<qsizetype, NetworkPortAddress>> network;
+    std::vector<std::pair<qsizetype, NetworkPortAddress>> networkPorts;
     for (qsizetype i = 0; i < ports.size(); ++i) {
         const QString system = SystemPortName(ports[i], portsFile);
         if (IsNetworkPortName(system)) {
             if (const std::optional<NetworkPortAddress> address = ParseNetworkPort(system)) {
-                network.emplace_back(i, *address);
+                networkPorts.emplace_back(i, *address);
                 hosts << address->host;
             } else {
                 places[size_t(i)] << system.trimmed();
@@ -36,13 +36,19 @@ std::optional<SharedPort> FindSharedPort(const QStringList &ports, const QString
         places[size_t(i)] << QStringLiteral("file:")
                                  + (target.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : target);
     }
-    const std::vector<HostLookup> found = LookUpHosts(hosts, deadline);
-    for (size_t n = 0; n < network.size(); ++n) {
-        const auto &[i, address] = network[n];
+    // Without the network ports' module no name is looked up: each host is
+    // then compared as written.
+    std::vector<std::optional<QStringList>> found(networkPorts.size());
+    if (!hosts.isEmpty()) {
+        if (NetworkPorts *network = LoadNetworkPorts())
+            found = network->lookUpHosts(hosts, deadline);
+    }
+    for (size_t n = 0; n < networkPorts.size(); ++n) {
+        const auto &[i, address] = networkPorts[n];
         const QString port = QString::number(address.port);
-        if (found[n].end == HostLookup::End::Found) {
-            for (const QHostAddress &host : found[n].addresses)
-                places[size_t(i)] << QStringLiteral("tcp:[%1]:%2").arg(host.toString(), port);
+        if (found[n]) {
+            for (const QString &host : *found[n])
+                places[size_t(i)] << QStringLiteral("tcp:[%1]:%2").arg(host, port);
         } else {
             places[size_t(i)] << QStringLiteral("tcp:%1:%2").arg(address.host.toLower(), port);
         }

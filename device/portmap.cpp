@@ -3,7 +3,7 @@
 
 #include "base/filesave.h"
 #include "base/textreader.h"
-#include "device/networkbackend.h"
+#include "core/networkport.h"
 
 #include <QDir>
 #include <QFile>

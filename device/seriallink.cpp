@@ -2,8 +2,8 @@
 #include "device/seriallink.h"
 
 #include "base/operatorprompts.h"
+#include "core/networkport.h"
 #include "device/cancel.h"
-#include "device/networkbackend.h"
 #include "device/portmap.h"
 #include "device/serialbackend.h"
 

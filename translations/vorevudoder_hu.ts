@@ -1232,6 +1232,13 @@ Feltölti most őket?</translation>
     </message>
 </context>
 <context>
+    <name>vv::NetworkPorts</name>
+    <message>
+        <source>Network ports cannot be used: the program&apos;s network module (%1) is missing or cannot be loaded. Install the program again.</source>
+        <translation>A hálózati portok nem használhatók: a program hálózati modulja (%1) hiányzik vagy nem tölthető be. Telepítse újra a programot.</translation>
+    </message>
+</context>
+<context>
     <name>vv::PortChoiceBox</name>
     <message>
         <source>Serial port</source>

@@ -9,7 +9,7 @@
 #include "core/deviceyear.h"
 #include "core/journal.h"
 #include "core/networkport.h"
-#include "device/networkbackend.h"
+#include "device/networkports.h"
 #include "device/portidentity.h"
 #include "device/portmap.h"
 #include "fleet/fleetjournal.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/networkport.h"
+#include "device/networkports.h"
 #include "device/rfc2217.h"
 #include "device/serialbackend.h"
 
@@ -16,11 +17,6 @@
 class QTcpSocket;
 
 namespace vv {
-
-// How long connecting, and for RFC 2217 setting the line, may take at
-// most, so that a refused, unreachable or mute server fails a command
-// within five seconds together with the read that follows.
-inline constexpr int kNetworkOpenTimeoutMs = 3500;
 
 // The serial backend for network ports. Each open is a new connection,
 // closed again at close; the server then puts its serial line back as it
