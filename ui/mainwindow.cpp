@@ -23,6 +23,7 @@
 #include "ui/backupsdialog.h"
 #include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
+#include "ui/firstpaint.h"
 #include "ui/focusscrollarea.h"
 #include "ui/infopanel.h"
 #include "ui/portchoicebox.h"
@@ -330,8 +331,10 @@ void TMyForm::startUp()
     if (LoadStartupLanguage(m_state, *this))
         ApplyTexts();
     // The port list's tooltips and the offer of a USB adapter wait for the
-    // system's ports, which are enumerated while the window is drawn.
-    lookAtPortsOffThread();
+    // system's ports, which are enumerated once the window is on the screen:
+    // the enumeration takes longer than drawing the window and would only
+    // hold up its first picture.
+    AfterFirstPaint(*this, [this] { lookAtPortsOffThread(); });
 
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPortAtStartUp();

@@ -6,6 +6,7 @@
 #include "device/anyportbackend.h"
 #include "device/bytetrace.h"
 #include "ui/dialogs.h"
+#include "ui/firstpaint.h"
 #include "ui/mainwindow.h"
 #include "ui/staleclocklookup.h"
 #include "ui/windowsignals.h"
@@ -71,11 +72,14 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         // return to.
         if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
             QTimer::singleShot(0, &window, [&window, file = arguments[1]] { window.openProgramFile(file); });
-        // Once the window stands: a clock that a change of daylight saving
-        // time left an hour off is offered to be set.
-        LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(), [&window](const QString &why) {
-            if (!why.isEmpty())
-                OfferClockSetting(window, why);
+        // Once the window is on the screen: a clock that a change of
+        // daylight saving time left an hour off is offered to be set. The
+        // journal is read after the first paint, which it would only delay.
+        AfterFirstPaint(window, [&window] {
+            LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(), [&window](const QString &why) {
+                if (!why.isEmpty())
+                    OfferClockSetting(window, why);
+            });
         });
         QApplication::exec();
         if (window.stopSignal() != 0)

@@ -291,7 +291,9 @@ private slots:
         // opened once and the settings file stays as it was.
         auto *ports = child<QComboBox>("CB_COM");
         QCOMPARE(ports->currentIndex(), 2);
-        // The ports are looked at off the window's thread, while it is drawn.
+        // The ports are looked at off the window's thread, once the window
+        // has been painted.
+        window->show();
         QTRY_VERIFY(ports->toolTip().contains(QStringLiteral("/dev/pts/77")));
         QCOMPARE(backend->calls.filter(QStringLiteral("open:")), QStringList{QStringLiteral("open:/dev/pts/77")});
         QCOMPARE(dir->read(QStringLiteral("vorevudoder.cfg")), QByteArray("SP:COM3\r\nmagyar.lng"));

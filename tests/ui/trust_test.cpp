@@ -310,7 +310,9 @@ private slots:
         ports.close();
         createWindow();
         auto *cbCom = window->findChild<QComboBox *>(QStringLiteral("CB_COM"));
-        // The ports are looked at off the window's thread, while it is drawn.
+        // The ports are looked at off the window's thread, once the window
+        // has been painted.
+        window->show();
         QTRY_COMPARE(cbCom->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("COM3: %1 (nincs jelen)").arg(later));
 
         QFile device(later); // plugged in
