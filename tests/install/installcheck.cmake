@@ -46,6 +46,15 @@ if(EXISTS ${work}/vorevudoder.cfg)
   message(FATAL_ERROR "the command line left a settings file behind")
 endif()
 
+# The installed program finds its network ports' module: a network port
+# that refuses the connection says so, not that the module is missing.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${SCRATCH}/config XDG_DATA_HOME=${SCRATCH}/data
+    ${installed} set-clock --port socket://127.0.0.1:9
+  WORKING_DIRECTORY ${work} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE messages)
+if(NOT result EQUAL 1 OR NOT messages MATCHES "socket://127\\.0\\.0\\.1:9" OR messages MATCHES "vorevudoder-net")
+  message(FATAL_ERROR "the installed program on a network port: exit ${result}\n${messages}")
+endif()
+
 # Runs a program that must succeed without a word on standard error.
 function(run_clean what)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${work}
