@@ -25,10 +25,7 @@ LineClock::time_point OnTheLine(LineClock::time_point first, std::size_t i)
 
 class Pipe {
 public:
-    Pipe()
-    {
-        EXPECT_EQ(::pipe2(m_fds, O_NONBLOCK | O_CLOEXEC), 0);
-    }
+    Pipe() { EXPECT_EQ(::pipe2(m_fds, O_NONBLOCK | O_CLOEXEC), 0); }
     ~Pipe()
     {
         ::close(m_fds[0]);

@@ -456,8 +456,8 @@ TEST_F(CommandLineWithDevice, UnconfirmedFirstHalfSaysTheDeviceMayHoldTheMix)
     QProcess upload;
     upload.setWorkingDirectory(work.path(QString()));
     upload.setProcessEnvironment(userFolders());
-    upload.start(QStringLiteral(VV_APP_PATH),
-                 {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--backup"), QStringLiteral("kept")});
+    upload.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("upload"), QStringLiteral("week.dat"),
+                                               QStringLiteral("--backup"), QStringLiteral("kept")});
     ASSERT_TRUE(upload.waitForStarted());
     const auto sent = test::ImageOf(test::WideRangeTable());
     const auto half = long(sent.size() / 2);
