@@ -115,20 +115,44 @@ protected:
 
     std::optional<emu::DeviceMemory> memory(size_t n) const { return test::ReadDeviceMemory(devices[n].stateFile); }
 
-    // Until device 0 holds the first half of week.dat while `command` runs.
-    void waitForFirstHalf(const QProcess &command)
+    // Runs the program with `arguments` until device 0 holds the first half
+    // of week.dat, and ends ser2net in the middle of the device's silence
+    // that follows (a whole read time-out, 4.5 s), so that the server
+    // cannot take an answer with it.
+    Outcome runCutOffAfterFirstHalf(const QStringList &arguments)
     {
+        QProcess process;
+        process.setWorkingDirectory(work.path(QString()));
+        process.setProcessEnvironment(userFolders());
+        process.start(QStringLiteral(VV_APP_PATH), arguments);
+        Outcome outcome;
+        if (!process.waitForStarted()) {
+            ADD_FAILURE() << "did not start";
+            return outcome;
+        }
         const auto wanted = test::ImageOf(test::WideRangeTable());
         QElapsedTimer waited;
         waited.start();
         for (;;) {
             const std::optional<emu::DeviceMemory> m = memory(0);
             if (m && std::equal(wanted.begin(), wanted.begin() + wanted.size() / 2, m->image.begin()))
-                return;
-            ASSERT_LT(waited.elapsed(), 30000) << "the first half was not stored";
-            ASSERT_EQ(command.state(), QProcess::Running);
+                break;
+            if (waited.elapsed() > 30000 || process.state() != QProcess::Running) {
+                ADD_FAILURE() << "the first half was not stored: " << process.readAllStandardError().toStdString();
+                return outcome;
+            }
             QThread::msleep(20);
         }
+        QThread::msleep(1500);
+        ser2net->kill();
+        if (!process.waitForFinished(60000)) {
+            ADD_FAILURE() << "did not end";
+            return outcome;
+        }
+        outcome.exitCode = process.exitCode();
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        return outcome;
     }
 
     // The test's environment with the user's folders (the journal's among
@@ -536,21 +560,11 @@ TEST_F(NetworkPorts, UploadCutOffByALeavingServerNamesTheMixAndTheBackup)
         QDir(work.path(QStringLiteral("kept"))).removeRecursively();
         QFile::remove(work.path("user-data/vorevudoder/journal.csv"));
         ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}, {{c.misbehaviour}}));
-        QProcess upload;
-        upload.setWorkingDirectory(work.path(QString()));
-        upload.setProcessEnvironment(userFolders());
-        upload.start(QStringLiteral(VV_APP_PATH),
-                     {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), devices[0].raw(),
-                      QStringLiteral("--backup"), QStringLiteral("kept")});
-        ASSERT_TRUE(upload.waitForStarted());
-        ASSERT_NO_FATAL_FAILURE(waitForFirstHalf(upload));
-        // Leaving in the middle of the device's silence (a whole read
-        // time-out, 4.5 s), the server cannot take an answer with it.
-        QThread::msleep(1500);
-        ser2net->kill();
-        ASSERT_TRUE(upload.waitForFinished(60000));
-        EXPECT_EQ(upload.exitCode(), 1);
-        const QString err = QString::fromUtf8(upload.readAllStandardError());
+        const Outcome o = runCutOffAfterFirstHalf({QStringLiteral("upload"), QStringLiteral("week.dat"),
+                                                   QStringLiteral("--port"), devices[0].raw(),
+                                                   QStringLiteral("--backup"), QStringLiteral("kept")});
+        EXPECT_EQ(o.exitCode, 1);
+        const QString &err = o.err;
         const QStringList backups = QDir(work.path(QStringLiteral("kept"))).entryList(QDir::Files);
         ASSERT_EQ(backups.size(), 1) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.said))) << err.toStdString();
@@ -569,19 +583,11 @@ TEST_F(NetworkPorts, FleetSyncCutOffAfterAnUnconfirmedFirstHalfNamesTheMix)
     ASSERT_NO_FATAL_FAILURE(
         startDevices({test::MemoryWith(OtherTable())}, {{"--block-answer=upload1:none:kept"}}));
     work.write("vorevudoder.devices", "[cut]\nport=" + devices[0].telnet().toStdString() + "\nprograms=week.dat\n");
-    QProcess sync;
-    sync.setWorkingDirectory(work.path(QString()));
-    sync.setProcessEnvironment(userFolders());
-    sync.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--csv"),
-                                             QStringLiteral("--backup"), QStringLiteral("kept")});
-    ASSERT_TRUE(sync.waitForStarted());
-    ASSERT_NO_FATAL_FAILURE(waitForFirstHalf(sync));
-    QThread::msleep(1500);
-    ser2net->kill();
-    ASSERT_TRUE(sync.waitForFinished(60000));
-    EXPECT_EQ(sync.exitCode(), 1);
-    const QString out = QString::fromUtf8(sync.readAllStandardOutput());
-    const QString err = QString::fromUtf8(sync.readAllStandardError());
+    const Outcome o = runCutOffAfterFirstHalf({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--csv"),
+                                               QStringLiteral("--backup"), QStringLiteral("kept")});
+    EXPECT_EQ(o.exitCode, 1);
+    const QString &out = o.out;
+    const QString &err = o.err;
     const QStringList lines = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << out.toStdString() << err.toStdString();
     EXPECT_EQ(lines[1].toStdString(), "cut," + devices[0].telnet().toStdString() + ",week.dat,differ,partial");
