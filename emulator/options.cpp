@@ -182,7 +182,9 @@ Options:
                        from FILE if it exists, and save it there after every
                        change
   --pace               send and receive at 960 bytes per second, like the real
-                       9600-baud line (default: as fast as the terminal
+                       9600-baud line, in steps of up to 8 bytes: none before
+                       its time on the line, the last of each burst exactly
+                       at its time (default: as fast as the terminal
                        carries them)
   --verbose, -v        log every command, block and dropped frame on
                        standard error
