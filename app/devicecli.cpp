@@ -149,8 +149,11 @@ int runUpload(Invocation &in)
     });
     {
         const bool different = result.verify && result.verify->outcome == VerifyOutcome::Different;
+        // "partial", as the fleet's journal says it: the device may hold a
+        // mix of new and old programs.
         journalCommand(in, QStringLiteral("upload"),
-                       !result.uploaded ? QStringLiteral("failed")
+                       result.mixed || result.mayBeMixed ? QStringLiteral("partial")
+                       : !result.uploaded ? QStringLiteral("failed")
                        : code != ExitOk ? QStringLiteral("unverified")
                        : different      ? QStringLiteral("differ")
                        : result.verify  ? QStringLiteral("verified")
@@ -189,9 +192,9 @@ int runUpload(Invocation &in)
     }
     if (!result.uploaded) {
         printError(QStringLiteral("upload failed"));
-        if (result.mixed) {
+        if (result.mixed || result.mayBeMixed) {
             const bool saved = result.backup && result.backup->outcome == BackupOutcome::Saved;
-            printError(MixedDeviceText(saved ? result.backup->path : QString()));
+            printError(MixedDeviceText(saved ? result.backup->path : QString(), result.mixed));
         }
         return code;
     }

@@ -152,10 +152,9 @@ FleetRun GuardedRun(const FleetOptions &options)
     return run;
 }
 
-// After a stop signal, once every device is reported: each device whose
-// upload it cut off, with the backup of what the device held before, then
-// the signal itself. The exit code, 128 plus the signal.
-int ReportStop(int signal, const std::vector<FleetDeviceWork> &work)
+// Once every device is reported: each device whose upload was cut off, with
+// the backup of what the device held before.
+void NameMixes(const std::vector<FleetDeviceWork> &work)
 {
     for (const FleetDeviceWork &w : work) {
         if (w.action != FleetSyncAction::Partial)
@@ -167,6 +166,14 @@ int ReportStop(int signal, const std::vector<FleetDeviceWork> &work)
                    + Texts::tr("the upload was cut off: the device may hold a mix of new and old programs; %1")
                          .arg(before));
     }
+}
+
+// After a stop signal, once every device is reported: the devices whose
+// upload was cut off, then the signal itself. The exit code, 128 plus the
+// signal.
+int ReportStop(int signal, const std::vector<FleetDeviceWork> &work)
+{
+    NameMixes(work);
     printError(InterruptGuard::stopText(signal)
                + Texts::tr("; every open port was put back as it was found, and every device is reported above"));
     return 128 + signal;
@@ -265,7 +272,8 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
     const int signal = ServeFleetSync(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
         PrintNotes(*w.device, options.run.dryRun ? w.notes + SunRowLines(state, w) : w.notes);
         journal.add(*w.device, FleetSyncResultWord(w), FleetCountedDiffering(w), w.backup);
-        failed |= w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed;
+        failed |= w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed
+                  || w.action == FleetSyncAction::Partial;
         fileError |= w.state == FleetDeviceState::Error;
         wouldUpload |= w.action == FleetSyncAction::WouldUpload;
         if (options.csv) {
@@ -295,6 +303,7 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
     });
     if (signal)
         return ReportStop(signal, work);
+    NameMixes(work);
     return failed ? ExitDevice : fileError ? ExitUsage : wouldUpload ? ExitFound : ExitOk;
 }
 

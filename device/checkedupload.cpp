@@ -54,6 +54,7 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
     const UploadEnd end = UploadProgramsEnd(ctx, !oneResult);
     result.uploaded = end == UploadEnd::Sent;
     result.mixed = end == UploadEnd::FirstHalfOnly;
+    result.mayBeMixed = end == UploadEnd::FirstHalfUnconfirmed;
     if (result.uploaded && options.verify) {
         nextPhase(QCoreApplication::translate("CheckedUpload", "read-back"));
         result.verify = VerifyPrograms(ctx, ctx.state.Programs);
@@ -70,11 +71,16 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
     return result;
 }
 
-QString MixedDeviceText(const QString &backupPath)
+QString MixedDeviceText(const QString &backupPath, bool confirmed)
 {
-    QString text = QCoreApplication::translate("CheckedUpload",
-                                               "The upload ended after the device had taken the first half: bank 1 "
-                                               "now holds the new programs and bank 2 the old ones.");
+    QString text = confirmed
+                       ? QCoreApplication::translate("CheckedUpload",
+                                                     "The upload ended after the device had taken the first half: "
+                                                     "bank 1 now holds the new programs and bank 2 the old ones.")
+                       : QCoreApplication::translate(
+                             "CheckedUpload",
+                             "The upload ended after the first half had gone out whole, but the device never "
+                             "confirmed it: bank 1 may now hold the new programs and bank 2 the old ones.");
     text += QLatin1Char(' ');
     if (backupPath.isEmpty())
         text += QCoreApplication::translate("CheckedUpload", "No backup was taken before the upload.");

@@ -27,11 +27,11 @@ bool StartCommand(SerialLink &link, uint8_t command)
     return link.ReceiveByte() == AckByte;
 }
 
-void SendChecksum(SerialLink &link)
+bool SendChecksum(SerialLink &link)
 {
     const uint16_t sum = uint16_t(uint32_t(link.RunningSum) & 0xFFFFu);
-    link.SendByte(uint8_t(sum >> 8));
-    link.SendByte(uint8_t(sum & 0xFF));
+    const bool high = link.SendByte(uint8_t(sum >> 8));
+    return link.SendByte(uint8_t(sum & 0xFF)) && high;
 }
 
 bool AttemptCounter::retry()

@@ -29,17 +29,18 @@ constexpr int kImageLineMs = (kImageWithChecksum * 10 * 1000 + 9599) / 9600;
 constexpr int kImageReadLimitMs = 2 * kImageLineMs + kReadTimeoutMs;
 
 // Sends the records of slots first .. first+49 and their checksum, counting
-// the records in the transfer progress.
-void SendProgramBlock(DeviceContext &ctx, int first)
+// the records in the transfer progress. True when every byte went out.
+bool SendProgramBlock(DeviceContext &ctx, int first)
 {
     ctx.clock.pauseMs(kProgramBlockPauseMs);
     ctx.link.RunningSum = 0;
+    bool whole = true;
     for (int slot = first; slot < first + kBlockSlots; ++slot) {
         for (uint8_t byte : EncodeSlotRecord(ctx.state.Programs[size_t(slot)]))
-            ctx.link.SendByte(byte);
+            whole = ctx.link.SendByte(byte) && whole;
         ctx.display.transferProgress((slot + 1) * kSlotRecordSize, kProgramImageSize);
     }
-    SendChecksum(ctx.link);
+    return SendChecksum(ctx.link) && whole;
 }
 
 void ShowTransferStart(DeviceContext &ctx, bool hideList)
@@ -95,8 +96,12 @@ UploadEnd UploadProgramsEnd(DeviceContext &ctx, bool tellSuccess)
         }
         ShowTransferStart(ctx, true);
 
-        SendProgramBlock(ctx, 0);
-        if (ctx.link.ReceiveByte() != AckByte) {
+        const bool firstHalfWhole = SendProgramBlock(ctx, 0);
+        if (const int answer = ctx.link.ReceiveByte(); answer != AckByte) {
+            // Silence after a whole first half is no refusal: the device may
+            // have stored it and its answer been lost on the way.
+            if (answer == NoByte && firstHalfWhole && end == UploadEnd::NothingTaken)
+                end = UploadEnd::FirstHalfUnconfirmed;
             if (attempts.retry())
                 continue;
             Finish(ctx, txt::UploadFirstHalfFailedLine, txt::ExchangeFailed);

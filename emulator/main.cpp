@@ -3,6 +3,7 @@
 // a pseudo-terminal, for tests of the serial link and for demonstrations.
 
 #include "emulator/options.h"
+#include "emulator/pacing.h"
 #include "emulator/statefile.h"
 #include "emulator/timeswitch.h"
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <dirent.h>
 #include <optional>
 #include <span>
@@ -38,9 +38,6 @@ namespace {
 constexpr int ExitUsage = 2;
 constexpr int ExitFailure = 1;
 constexpr int ExitNoTerminal = 3;
-
-// One byte every 1/960 s: 9600 baud with a start and a stop bit per byte.
-constexpr std::chrono::nanoseconds BytePeriod{1'000'000'000 / 960};
 
 const Clock::time_point StartTime = Clock::now();
 
@@ -96,6 +93,14 @@ struct Terminal {
         }
         ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         return true;
+    }
+
+    // Whether a client claimed the terminal for itself (TIOCEXCL); true
+    // when the system cannot tell.
+    bool claimed() const
+    {
+        int exclusive = 0;
+        return ::ioctl(slave, TIOCGEXCL, &exclusive) != 0 || exclusive != 0;
     }
 
     // Drops what the device sent but no client read.
@@ -237,140 +242,6 @@ private:
     std::string m_target;
 };
 
-// Bytes on their way to the PC, either at once or one per BytePeriod.
-class Output {
-public:
-    explicit Output(bool paced)
-        : m_paced(paced)
-    {
-    }
-
-    bool empty() const { return m_bytes.empty(); }
-    bool waitingForRoom() const { return m_blocked; }
-
-    void add(const std::vector<uint8_t> &bytes, Clock::time_point now)
-    {
-        if (bytes.empty())
-            return;
-        if (m_bytes.empty())
-            m_next = now;
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-    }
-
-    std::size_t drop()
-    {
-        const std::size_t n = m_bytes.size();
-        m_bytes.clear();
-        return n;
-    }
-
-    void roomAvailable() { m_blocked = false; }
-
-    // When the next paced byte is due; empty when nothing waits for a time.
-    std::optional<Clock::time_point> due() const
-    {
-        if (!m_paced || m_bytes.empty() || m_blocked)
-            return std::nullopt;
-        return m_next;
-    }
-
-    // Writes every byte that is due; false on a write error.
-    bool write(int fd, Clock::time_point now)
-    {
-        while (!m_bytes.empty() && !m_blocked) {
-            std::size_t n = m_bytes.size();
-            if (m_paced) {
-                if (now < m_next)
-                    return true;
-                // A late wake-up sends the bytes it owes at once; a long
-                // stall (the terminal was full) restarts the schedule.
-                if (now - m_next > 4 * BytePeriod)
-                    m_next = now;
-                n = std::size_t((now - m_next) / BytePeriod) + 1;
-                n = std::min(n, m_bytes.size());
-            }
-            uint8_t buf[1024];
-            n = std::min(n, sizeof buf);
-            std::copy_n(m_bytes.begin(), n, buf);
-            const ssize_t w = ::write(fd, buf, n);
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                    m_blocked = true;
-                    return true;
-                }
-                return false;
-            }
-            m_bytes.erase(m_bytes.begin(), m_bytes.begin() + w);
-            m_next += w * BytePeriod;
-        }
-        return true;
-    }
-
-private:
-    bool m_paced;
-    bool m_blocked = false;
-    std::deque<uint8_t> m_bytes;
-    Clock::time_point m_next;
-};
-
-// Bytes from the PC. Paced, they reach the device one per BytePeriod, as
-// over a 9600 baud line: a pseudo-terminal would otherwise hand a whole
-// block over at once and the device would answer long before a real one
-// could have received it.
-class Input {
-public:
-    explicit Input(bool paced)
-        : m_paced(paced)
-    {
-    }
-
-    void add(const uint8_t *bytes, std::size_t n, Clock::time_point now)
-    {
-        if (n == 0)
-            return;
-        if (m_bytes.empty())
-            m_next = now + BytePeriod;
-        m_bytes.insert(m_bytes.end(), bytes, bytes + n);
-    }
-
-    std::size_t drop()
-    {
-        const std::size_t n = m_bytes.size();
-        m_bytes.clear();
-        return n;
-    }
-
-    // When the next byte arrives; empty when none is on its way.
-    std::optional<Clock::time_point> due() const
-    {
-        if (m_bytes.empty())
-            return std::nullopt;
-        return m_next;
-    }
-
-    // The bytes that have arrived by now: all of them when not paced.
-    std::vector<uint8_t> take(Clock::time_point now)
-    {
-        std::size_t n = m_bytes.size();
-        if (m_paced) {
-            if (now < m_next)
-                return {};
-            n = std::min(n, std::size_t((now - m_next) / BytePeriod) + 1);
-            m_next += std::int64_t(n) * BytePeriod;
-        }
-        std::vector<uint8_t> out(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(n));
-        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(n));
-        return out;
-    }
-
-private:
-    bool m_paced;
-    std::deque<uint8_t> m_bytes;
-    Clock::time_point m_next;
-};
-
 timespec toTimespec(Clock::duration d)
 {
     if (d < Clock::duration::zero())
@@ -381,8 +252,8 @@ timespec toTimespec(Clock::duration d)
 
 int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, int signalFd)
 {
-    Output output(options.pace);
-    Input input(options.pace);
+    LineOutput output(options.pace);
+    LineInput input(options.pace);
     ClientWatch clients;
     if (!clients.start(term.slavePath))
         logLine(std::string("cannot watch the terminal for clients (") + std::generic_category().message(errno)
@@ -390,8 +261,9 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
 
     for (;;) {
         Clock::time_point now = Clock::now();
-        if (const std::vector<uint8_t> arrived = input.take(now); !arrived.empty())
-            output.add(device.receive(std::span<const uint8_t>(arrived), now), now);
+        input.take(now, [&](std::span<const uint8_t> arrived, Clock::time_point at) {
+            output.add(device.receive(arrived, at), at);
+        });
         device.expire(now);
         if (!output.write(term.master, now)) {
             logLine(std::string("cannot write to the terminal: ") + std::generic_category().message(errno));
@@ -404,8 +276,13 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
         if (const auto d = device.deadline(); d && (!wake || *d < *wake))
             wake = *d + std::chrono::milliseconds(1);
 
+        // While bytes from the PC are still on their way to the device, the
+        // next ones wait in the terminal until the next step of the line:
+        // they cannot reach the device sooner, and reading them as they come
+        // would wake this program for every byte the client writes.
+        const bool readWhenReady = !options.pace || input.due() == std::nullopt;
         pollfd fds[3] = {
-            {term.master, short(POLLIN | (output.waitingForRoom() ? POLLOUT : 0)), 0},
+            {term.master, short((readWhenReady ? POLLIN : 0) | (output.waitingForRoom() ? POLLOUT : 0)), 0},
             {signalFd, POLLIN, 0},
             {clients.fd(), POLLIN, 0}, // ignored by poll while negative
         };
@@ -441,17 +318,19 @@ int serve(Terminal &term, TimeSwitch &device, const EmulatorOptions &options, in
             // other process has the terminal open. A close while a client
             // still holds it (a second descriptor of the same client)
             // keeps the claim, so no second program gets in mid-transfer.
-            if (events.closed && !OtherProcessHolds(term.slavePath))
+            // Only a claim costs the look through every process.
+            if (events.closed && term.claimed() && !OtherProcessHolds(term.slavePath))
                 ::ioctl(term.slave, TIOCNXCL);
         }
         if (fds[0].revents & POLLOUT)
             output.roomAvailable();
-        if (fds[0].revents & POLLIN) {
+        if ((fds[0].revents & POLLIN) || !readWhenReady) {
             uint8_t buf[4096];
             const ssize_t n = ::read(term.master, buf, sizeof buf);
             if (n > 0)
                 input.add(buf, std::size_t(n), Clock::now());
-        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+        }
+        if (!(fds[0].revents & POLLIN) && (fds[0].revents & (POLLHUP | POLLERR))) {
             // Not expected while the slave side is held open; wait instead
             // of spinning on a hang-up that poll would report at once.
             ::poll(nullptr, 0, 100);

@@ -113,13 +113,17 @@ std::optional<std::string> ParseOptions(const std::vector<std::string> &args, Em
             options.misbehaviour.refuseCommand = byte;
         } else if (name == "--block-answer") {
             const auto v = needValue();
-            const auto parts = v ? splitColons(*v) : std::vector<std::string>();
+            auto parts = v ? splitColons(*v) : std::vector<std::string>();
+            BlockAnswer answer;
+            if (parts.size() > 2 && parts.back() == "kept") {
+                answer.kept = true;
+                parts.pop_back();
+            }
             if (parts.size() < 2 || parts.size() > 3)
-                return name + " needs BLOCK:BYTE|none[:ATTEMPTS]";
+                return name + " needs BLOCK:BYTE|none[:ATTEMPTS][:kept]";
             const auto block = parseBlock(parts[0]);
             if (!block)
                 return name + ": unknown block '" + parts[0] + "' (clock, upload1, upload2, texts)";
-            BlockAnswer answer;
             if (parts[1] != "none") {
                 answer.byte = ParseByteValue(parts[1]);
                 if (!answer.byte)
@@ -178,7 +182,9 @@ Options:
                        from FILE if it exists, and save it there after every
                        change
   --pace               send and receive at 960 bytes per second, like the real
-                       9600-baud line (default: as fast as the terminal
+                       9600-baud line, in steps of up to 8 bytes: none before
+                       its time on the line, the last of each burst exactly
+                       at its time (default: as fast as the terminal
                        carries them)
   --verbose, -v        log every command, block and dropped frame on
                        standard error
@@ -188,11 +194,13 @@ Misbehaviour:
   --silent             answer nothing at all and store nothing
   --refuse-command=BYTE
                        answer BYTE instead of 0x37 to every command
-  --block-answer=BLOCK:BYTE|none[:ATTEMPTS]
+  --block-answer=BLOCK:BYTE|none[:ATTEMPTS][:kept]
                        answer data block BLOCK (clock, upload1, upload2 or
                        texts) with BYTE, or not at all, and drop the block;
                        only for its first ATTEMPTS arrivals if given, else
-                       always. May be repeated for different blocks.
+                       always. With kept, an intact block is stored all the
+                       same (an acknowledgement lost on its way). May be
+                       repeated for different blocks.
   --cut-image=N[:ATTEMPTS]
                        on a program read send 0x37 and only the first N of
                        the 802 image and checksum bytes; only for the first

@@ -179,12 +179,16 @@ void TimeSwitch::finishBlock(std::vector<uint8_t> &out)
 
     int &arrivals = m_blockArrivals[std::size_t(block)];
     ++arrivals;
-    if (const auto &forced = m_misbehaviour.blockAnswer(block);
-        forced && (forced->attempts == 0 || arrivals <= forced->attempts)) {
+    const auto &forced = m_misbehaviour.blockAnswer(block);
+    const bool forceAnswer = forced && (forced->attempts == 0 || arrivals <= forced->attempts);
+    const auto forcedAnswer = [&](const char *what) {
         if (forced->byte)
             out.push_back(*forced->byte);
-        log(std::string(DataBlockName(block)) + " block dropped, answered "
+        log(std::string(DataBlockName(block)) + " block " + what + ", answered "
             + (forced->byte ? hexByte(*forced->byte) : std::string("nothing")));
+    };
+    if (forceAnswer && !forced->kept) {
+        forcedAnswer("dropped");
         return;
     }
 
@@ -234,6 +238,12 @@ void TimeSwitch::finishBlock(std::vector<uint8_t> &out)
     }
     m_memory = next;
     ++m_changes;
+    // Kept, yet the answer is the forced one, and the device waits for a
+    // new frame as after any forced answer.
+    if (forceAnswer) {
+        forcedAnswer("stored");
+        return;
+    }
     out.push_back(AckByte);
 
     if (block == DataBlock::Clock) {

@@ -194,8 +194,10 @@ void Sync(DeviceSession &session, FleetDeviceWork &w, const FleetRun &run)
         }
     }
     w.uploadBegun = true;
-    if (!UploadPrograms(session.ctx)) {
+    if (const UploadEnd end = UploadProgramsEnd(session.ctx); end != UploadEnd::Sent) {
         notes << Texts::tr("upload failed");
+        if (end != UploadEnd::NothingTaken)
+            w.action = FleetSyncAction::Partial;
         return;
     }
     ProgramTable back{};

@@ -39,6 +39,10 @@
         <source>The device&apos;s programs were backed up before the upload to %1.</source>
         <translation>A készülék programjairól a feltöltés előtt mentés készült: %1.</translation>
     </message>
+    <message>
+        <source>The upload ended after the first half had gone out whole, but the device never confirmed it: bank 1 may now hold the new programs and bank 2 the old ones.</source>
+        <translation>A feltöltés azután szakadt meg, hogy az első fele hiánytalanul elment, de a készülék nem igazolta vissza: az 1. bank most már az új, a 2. bank a régi programokat tartalmazhatja.</translation>
+    </message>
 </context>
 <context>
     <name>ClockCommand</name>

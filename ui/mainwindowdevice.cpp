@@ -168,8 +168,8 @@ void TMyForm::ProgramokLetltse1Click()
             afterStoppedUpload(run.backupWritten);
             return;
         }
-        if (run.upload->mixed) {
-            offerAfterMixedUpload(run.backupWritten);
+        if (run.upload->mixed || run.upload->mayBeMixed) {
+            offerAfterMixedUpload(run.backupWritten, run.upload->mixed);
             return;
         }
         const std::optional<VerifyResult> &verify = run.upload->verify;
@@ -201,10 +201,10 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
     offerAfterMixedUpload(backupPath);
 }
 
-void TMyForm::offerAfterMixedUpload(const QString &backupPath)
+void TMyForm::offerAfterMixedUpload(const QString &backupPath, bool confirmed)
 {
     const QString title = QString(m_state.Texts.text(txt::MenuDeviceUpload)).remove(QLatin1Char('&'));
-    const QString mix = MixedDeviceText(backupPath);
+    const QString mix = MixedDeviceText(backupPath, confirmed);
     if (m_commands.closing()) {
         showMessage(mix);
         return;
@@ -239,9 +239,9 @@ void TMyForm::offerAfterMixedUpload(const QString &backupPath)
     }
     if (end == UploadEnd::Sent)
         return;
-    if (end == UploadEnd::NothingTaken) {
-        // The device still holds the mix of the upload.
-        offerAfterMixedUpload(backupPath);
+    if (end == UploadEnd::NothingTaken || end == UploadEnd::FirstHalfUnconfirmed) {
+        // The device still holds the mix of the upload, or may.
+        offerAfterMixedUpload(backupPath, confirmed);
         return;
     }
     // Bank 1 of the backup is back, and bank 2 was never replaced: the

@@ -199,6 +199,58 @@ TEST_F(TrustTest, WithoutSafeguardsOnlyTheUploadRuns)
     EXPECT_EQ(frames(CmdReadPrograms), 0);
 }
 
+// How far an upload got: silence after a whole first half may hide a bank 1
+// that the device stored (its answer lost on the way), so the result says
+// the device may hold a mix; a refusal, or a first half that never went out
+// whole, leaves the device as it was.
+TEST_F(TrustTest, UploadResultTellsWhatTheDeviceMayHold)
+{
+    const test::DeviceStep command{2, Ack()};
+    const test::DeviceStep firstSilent{402, QByteArray()};
+    const test::DeviceStep firstRefused{402, Bytes({0x00})};
+    struct Case {
+        const char *name;
+        std::deque<test::DeviceStep> script;
+        int writable; // bytes before the connection is gone; -1: never
+        bool uploaded, mixed, mayBeMixed;
+    };
+    const Case cases[] = {
+        {"both halves acknowledged", kUploadAccepted, -1, true, false, false},
+        {"first half refused every time",
+         {command, firstRefused, command, firstRefused, command, firstRefused, command, firstRefused},
+         -1,
+         false,
+         false,
+         false},
+        {"first half never answered",
+         {command, firstSilent, command, firstSilent, command, firstSilent, command, firstSilent},
+         -1,
+         false,
+         false,
+         true},
+        {"first half never answered, then the device is gone", {command, firstSilent}, -1, false, false, true},
+        {"first half never answered, then refused",
+         {command, firstSilent, command, firstRefused, command, firstRefused, command, firstRefused},
+         -1,
+         false,
+         false,
+         true},
+        {"connection gone within the first half", {command}, 2 + 200, false, false, false},
+        {"connection gone right after the first half", {command}, 2 + 402, false, false, true},
+        {"second half refused", {command, {402, Ack()}, {402, Bytes({0x00})}}, -1, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.script = c.script;
+        backend.input.clear();
+        backend.writesLeft = c.writable;
+        const CheckedUploadResult result = CheckedUpload(ctx, {false, {}, BackupFailurePolicy::Stop, false});
+        EXPECT_EQ(result.uploaded, c.uploaded);
+        EXPECT_EQ(result.mixed, c.mixed);
+        EXPECT_EQ(result.mayBeMixed, c.mayBeMixed);
+    }
+}
+
 // The device marks an empty memory by 0xFF in the first record's hour
 // byte. A table that would send it is refused, and a device image that
 // carries it with programs elsewhere is never taken for an empty device.

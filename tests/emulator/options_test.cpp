@@ -33,7 +33,8 @@ TEST(EmulatorOptions, Misbehaviour)
 {
     const EmulatorOptions o =
         parseOk({"--silent", "--refuse-command=0x00", "--block-answer=upload1:0x00:2", "--block-answer", "upload2:none",
-                 "--block-answer=texts:255:1", "--cut-image=500:3", "--bad-image-checksum", "--corrupt-slot", "99"});
+                 "--block-answer=texts:255:1", "--block-answer=clock:none:2:kept", "--cut-image=500:3",
+                 "--bad-image-checksum", "--corrupt-slot", "99"});
     const Misbehaviour &m = o.misbehaviour;
     EXPECT_TRUE(m.silent);
     EXPECT_EQ(m.refuseCommand, uint8_t(0));
@@ -44,7 +45,10 @@ TEST(EmulatorOptions, Misbehaviour)
     EXPECT_FALSE(m.blockAnswer(DataBlock::Upload2)->byte);
     EXPECT_EQ(m.blockAnswer(DataBlock::Upload2)->attempts, 0);
     EXPECT_EQ(m.blockAnswer(DataBlock::Texts)->byte, uint8_t(255));
-    EXPECT_FALSE(m.blockAnswer(DataBlock::Clock));
+    EXPECT_FALSE(m.blockAnswer(DataBlock::Texts)->kept);
+    EXPECT_EQ(m.blockAnswer(DataBlock::Clock), (BlockAnswer{std::nullopt, 2, true}));
+    EXPECT_EQ(parseOk({"--block-answer=upload1:none:kept"}).misbehaviour.blockAnswer(DataBlock::Upload1),
+              (BlockAnswer{std::nullopt, 0, true}));
     ASSERT_TRUE(m.cutImage);
     EXPECT_EQ(m.cutImage->bytes, 500u);
     EXPECT_EQ(m.cutImage->attempts, 3);
@@ -69,6 +73,8 @@ TEST(EmulatorOptions, RejectsWhatItDoesNotUnderstand)
         {"--block-answer=clock:0:0"},
         {"--block-answer=clock:0:two"},
         {"--block-answer=clock:0:1:2"},
+        {"--block-answer=clock:kept"},
+        {"--block-answer=clock:0:kept:1"},
         {"--cut-image=802"},
         {"--cut-image=abc"},
         {"--cut-image=10:0"},

@@ -298,12 +298,13 @@ struct ForcedCase {
     DataBlock block;
     std::optional<uint8_t> answer;
     int attempts;
+    bool kept = false;
 };
 
 void PrintTo(const ForcedCase &c, std::ostream *os)
 {
     *os << DataBlockName(c.block) << " answered " << (c.answer ? std::to_string(*c.answer) : std::string("nothing"))
-        << " x" << c.attempts;
+        << " x" << c.attempts << (c.kept ? " kept" : "");
 }
 
 class ForcedBlockAnswerTest : public TimeSwitchTest, public ::testing::WithParamInterface<ForcedCase> {
@@ -341,7 +342,7 @@ TEST_P(ForcedBlockAnswerTest, AppliesForTheGivenAttemptsOnly)
 {
     const ForcedCase c = GetParam();
     Misbehaviour m;
-    m.blockAnswer(c.block) = BlockAnswer{c.answer, c.attempts};
+    m.blockAnswer(c.block) = BlockAnswer{c.answer, c.attempts, c.kept};
     device.setMisbehaviour(m);
     const Bytes forced = c.answer ? Bytes{*c.answer} : Bytes{};
 
@@ -350,9 +351,14 @@ TEST_P(ForcedBlockAnswerTest, AppliesForTheGivenAttemptsOnly)
         EXPECT_EQ(attempt(), forced) << "attempt " << i + 1;
         EXPECT_TRUE(device.idle());
     }
-    // Only the first upload block of Upload2's attempts was stored.
-    const uint64_t stored = c.block == DataBlock::Upload2 ? uint64_t(c.attempts) : 0;
+    // Only the first upload block of Upload2's attempts was stored, and
+    // the forced block itself when kept.
+    const uint64_t stored = uint64_t(c.attempts) * ((c.block == DataBlock::Upload2 ? 1 : 0) + (c.kept ? 1 : 0));
     EXPECT_EQ(device.changeCount() - before, stored);
+    if (c.kept && c.block == DataBlock::Upload1) {
+        const Bytes first = pattern(ProgramBlockBytes, 1);
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), device.memory().image.begin()));
+    }
 
     EXPECT_EQ(attempt(), Bytes{AckByte}) << "after the forced attempts";
     // Resetting the misbehaviour restarts the count.
@@ -364,12 +370,14 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, ForcedBlockAnswerTest,
     ::testing::Values(ForcedCase{DataBlock::Clock, 0x00, 1}, ForcedCase{DataBlock::Upload1, 0x00, 3},
                       ForcedCase{DataBlock::Upload1, std::nullopt, 2}, ForcedCase{DataBlock::Upload2, 0x55, 1},
-                      ForcedCase{DataBlock::Upload2, std::nullopt, 2}, ForcedCase{DataBlock::Texts, std::nullopt, 1}),
+                      ForcedCase{DataBlock::Upload2, std::nullopt, 2}, ForcedCase{DataBlock::Texts, std::nullopt, 1},
+                      ForcedCase{DataBlock::Upload1, std::nullopt, 2, true},
+                      ForcedCase{DataBlock::Upload2, 0x55, 1, true}),
     [](const auto &test) {
         const ForcedCase &c = test.param;
         return std::string(DataBlockName(c.block)) + "_"
                + (c.answer ? "byte" + std::to_string(*c.answer) : std::string("none")) + "_x"
-               + std::to_string(c.attempts);
+               + std::to_string(c.attempts) + (c.kept ? "_kept" : "");
     });
 
 TEST_F(TimeSwitchTest, ForcedAnswerWithoutAttemptsIsPermanent)

@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/textwriter.h"
 #include "core/appstate.h"
+#include "core/journal.h"
 #include "core/languageload.h"
 #include "core/programfilecommands.h"
 #include "device/portmap.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +440,50 @@ TEST_F(CommandLineWithDevice, RefusedSecondHalfNamesTheMixAndTheBackup)
     const auto half = long(image.size() / 2);
     EXPECT_TRUE(std::equal(sent.begin(), sent.begin() + half, image.begin()));
     EXPECT_TRUE(std::equal(old.begin() + half, old.end(), image.begin() + half));
+}
+
+// The device stores the first half but its answer never comes, and then
+// the line is gone (the emulator ends): the command cannot know whether bank
+// 1 was replaced, says that it may have been and names the backup, and
+// fails.
+TEST_F(CommandLineWithDevice, UnconfirmedFirstHalfSaysTheDeviceMayHoldTheMix)
+{
+    ProgramTable held{};
+    for (int s = 0; s < kSlotCount; ++s)
+        ResetSlot(held, s);
+    held[70].Outputs = 4;
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--block-answer=upload1:none:kept"}, test::MemoryWith(held)));
+    QProcess upload;
+    upload.setWorkingDirectory(work.path(QString()));
+    upload.setProcessEnvironment(userFolders());
+    upload.start(QStringLiteral(VV_APP_PATH), {QStringLiteral("upload"), QStringLiteral("week.dat"),
+                                               QStringLiteral("--backup"), QStringLiteral("kept")});
+    ASSERT_TRUE(upload.waitForStarted());
+    const auto sent = test::ImageOf(test::WideRangeTable());
+    const auto half = long(sent.size() / 2);
+    for (int waited = 0;; waited += 20) {
+        const std::optional<emu::DeviceMemory> m = deviceMemory();
+        if (m && std::equal(sent.begin(), sent.begin() + half, m->image.begin()))
+            break;
+        ASSERT_LT(waited, 20000) << "the first half was not stored";
+        ASSERT_EQ(upload.state(), QProcess::Running) << upload.readAllStandardError().toStdString();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(emulator->stop(), 0);
+    ASSERT_TRUE(upload.waitForFinished(25000));
+    EXPECT_EQ(upload.exitCode(), 1);
+    const QString err = QString::fromUtf8(upload.readAllStandardError());
+    const QStringList files = QDir(work.path("kept")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("az 1. bank most már az új, a 2. bank a régi programokat tartalmazhatja")))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("az 1. bank most az új"))) << "no confirmed mix: " << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("kept/") + files[0])) << err.toStdString();
+    // The journal keeps it as the fleet does: the device may hold a mix.
+    const JournalRead journal = ReadJournal(work.path("user-data/vorevudoder/journal.csv"));
+    ASSERT_EQ(journal.entries.size(), 1U);
+    EXPECT_EQ(journal.entries[0].result, QStringLiteral("partial"));
+    EXPECT_TRUE(journal.entries[0].backup.endsWith(QStringLiteral("kept/") + files[0]));
 }
 
 TEST_F(CommandLine, PortsListsWhatEachComMapsToNow)

@@ -115,6 +115,46 @@ protected:
 
     std::optional<emu::DeviceMemory> memory(size_t n) const { return test::ReadDeviceMemory(devices[n].stateFile); }
 
+    // Runs the program with `arguments` until device 0 holds the first half
+    // of week.dat, and ends ser2net in the middle of the device's silence
+    // that follows (a whole read time-out, 4.5 s), so that the server
+    // cannot take an answer with it.
+    Outcome runCutOffAfterFirstHalf(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(work.path(QString()));
+        process.setProcessEnvironment(userFolders());
+        process.start(QStringLiteral(VV_APP_PATH), arguments);
+        Outcome outcome;
+        if (!process.waitForStarted()) {
+            ADD_FAILURE() << "did not start";
+            return outcome;
+        }
+        const auto wanted = test::ImageOf(test::WideRangeTable());
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const std::optional<emu::DeviceMemory> m = memory(0);
+            if (m && std::equal(wanted.begin(), wanted.begin() + wanted.size() / 2, m->image.begin()))
+                break;
+            if (waited.elapsed() > 30000 || process.state() != QProcess::Running) {
+                ADD_FAILURE() << "the first half was not stored: " << process.readAllStandardError().toStdString();
+                return outcome;
+            }
+            QThread::msleep(20);
+        }
+        QThread::msleep(1500);
+        ser2net->kill();
+        if (!process.waitForFinished(60000)) {
+            ADD_FAILURE() << "did not end";
+            return outcome;
+        }
+        outcome.exitCode = process.exitCode();
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        return outcome;
+    }
+
     // The test's environment with the user's folders (the journal's among
     // them) in the scratch folder, so that no test appends to the real journal.
     QProcessEnvironment userFolders() const
@@ -496,43 +536,72 @@ TEST_F(NetworkPorts, TraceRecordsBytesOpensClosesAndAttempts)
     EXPECT_FALSE(gone.contains(QLatin1String("nothing received within 4520 ms"))) << gone.toStdString();
 }
 
-// An upload whose server leaves once the device has taken the first half:
-// the command says which bank holds what and where the backup is.
+// An upload whose server leaves once the device has stored the first half:
+// the command says which bank holds, or may hold, what and where the backup
+// is, and the journal keeps the device as one that may hold a mix.
 TEST_F(NetworkPorts, UploadCutOffByALeavingServerNamesTheMixAndTheBackup)
 {
-    ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}, {{"--block-answer=upload2:none"}}));
-    QProcess upload;
-    upload.setWorkingDirectory(work.path(QString()));
-    upload.setProcessEnvironment(userFolders());
-    upload.start(QStringLiteral(VV_APP_PATH),
-                 {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port"), devices[0].raw(),
-                  QStringLiteral("--backup"), QStringLiteral("kept")});
-    ASSERT_TRUE(upload.waitForStarted());
-    const auto wanted = test::ImageOf(test::WideRangeTable());
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const std::optional<emu::DeviceMemory> m = memory(0);
-        if (m && std::equal(wanted.begin(), wanted.begin() + wanted.size() / 2, m->image.begin()))
-            break;
-        ASSERT_LT(waited.elapsed(), 30000) << "the first half was not stored";
-        ASSERT_EQ(upload.state(), QProcess::Running) << upload.readAllStandardError().toStdString();
-        QThread::msleep(20);
+    struct Case {
+        const char *misbehaviour;
+        const char *said; // what the command says the device holds
+    };
+    const Case cases[] = {
+        // The device acknowledged the first half as it stored it, and
+        // answers nothing to the second.
+        {"--block-answer=upload2:none", "bank 1 now holds the new programs and bank 2 the old ones"},
+        // The device stored the first half, and its answer never came.
+        {"--block-answer=upload1:none:kept", "the device never confirmed it: bank 1 may now hold the new programs and "
+                                             "bank 2 the old ones"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.misbehaviour);
+        devices.clear();
+        ser2net.reset();
+        QDir(work.path(QStringLiteral("kept"))).removeRecursively();
+        QFile::remove(work.path("user-data/vorevudoder/journal.csv"));
+        ASSERT_NO_FATAL_FAILURE(startDevices({test::MemoryWith(OtherTable())}, {{c.misbehaviour}}));
+        const Outcome o = runCutOffAfterFirstHalf({QStringLiteral("upload"), QStringLiteral("week.dat"),
+                                                   QStringLiteral("--port"), devices[0].raw(),
+                                                   QStringLiteral("--backup"), QStringLiteral("kept")});
+        EXPECT_EQ(o.exitCode, 1);
+        const QString &err = o.err;
+        const QStringList backups = QDir(work.path(QStringLiteral("kept"))).entryList(QDir::Files);
+        ASSERT_EQ(backups.size(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.said))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("kept/") + backups[0])) << err.toStdString();
+        const JournalRead journal = ReadJournal(work.path("user-data/vorevudoder/journal.csv"));
+        ASSERT_EQ(journal.entries.size(), 1U);
+        EXPECT_EQ(journal.entries[0].result, QStringLiteral("partial"));
     }
-    // The device acknowledged the first half as it stored it, and answers
-    // nothing to the second for a whole read time-out (4.5 s): leaving in
-    // the middle of that wait, the server cannot take the acknowledgement
-    // with it.
-    QThread::msleep(1500);
-    ser2net->kill();
-    ASSERT_TRUE(upload.waitForFinished(60000));
-    EXPECT_EQ(upload.exitCode(), 1);
-    const QString err = QString::fromUtf8(upload.readAllStandardError());
-    const QStringList backups = QDir(work.path(QStringLiteral("kept"))).entryList(QDir::Files);
+}
+
+// A sync whose device stores the first half and whose server leaves before
+// an answer comes: the device's row says partial, standard error names the
+// device and its backup, the journal keeps both, and the run fails.
+TEST_F(NetworkPorts, FleetSyncCutOffAfterAnUnconfirmedFirstHalfNamesTheMix)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        startDevices({test::MemoryWith(OtherTable())}, {{"--block-answer=upload1:none:kept"}}));
+    work.write("vorevudoder.devices", "[cut]\nport=" + devices[0].telnet().toStdString() + "\nprograms=week.dat\n");
+    const Outcome o = runCutOffAfterFirstHalf({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--csv"),
+                                               QStringLiteral("--backup"), QStringLiteral("kept")});
+    EXPECT_EQ(o.exitCode, 1);
+    const QString &out = o.out;
+    const QString &err = o.err;
+    const QStringList lines = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << out.toStdString() << err.toStdString();
+    EXPECT_EQ(lines[1].toStdString(), "cut," + devices[0].telnet().toStdString() + ",week.dat,differ,partial");
+    const QStringList backups =
+        QDir(work.path(QStringLiteral("kept/cut"))).entryList({QStringLiteral("backup-*.dat")}, QDir::Files);
     ASSERT_EQ(backups.size(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QLatin1String("bank 1 now holds the new programs and bank 2 the old ones")))
+    EXPECT_TRUE(err.contains(QStringLiteral("cut: the upload was cut off: the device may hold a mix of new and old "
+                                            "programs; its programs before the upload are in kept/cut/")
+                             + backups[0]))
         << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("kept/") + backups[0])) << err.toStdString();
+    const JournalRead journal = ReadJournal(work.path("user-data/vorevudoder/journal.csv"));
+    ASSERT_EQ(journal.entries.size(), 1U);
+    EXPECT_EQ(journal.entries[0].result, QStringLiteral("partial"));
+    EXPECT_TRUE(journal.entries[0].backup.endsWith(QStringLiteral("kept/cut/") + backups[0]));
 }
 
 // Four devices: one that agrees, one that differs, one whose dated file

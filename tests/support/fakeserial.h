@@ -36,6 +36,9 @@ public:
     bool failApply = false;
     bool failClose = false;
     int errorNumber = 87;
+    // Bytes that may still be written before every write fails, as on a
+    // connection that is gone; negative: no limit.
+    int writesLeft = -1;
 
     QStringList calls;             // "open:NAME", "save", "apply", "lines", "restore", "close", "read:MS"
     QByteArray written;            // every byte written, over all sessions
@@ -79,6 +82,10 @@ public:
     }
     bool writeByte(uint8_t byte) override
     {
+        if (writesLeft == 0)
+            return false;
+        if (writesLeft > 0)
+            --writesLeft;
         written.append(char(byte));
         if (!script.empty() && ++m_sinceStep == script.front().after) {
             queue(script.front().reply);

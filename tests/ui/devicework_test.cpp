@@ -15,6 +15,7 @@
 #include "core/preferences.h"
 #include "core/settings.h"
 #include "device/checkedupload.h"
+#include "device/frame.h"
 
 #include "support/fakeserial.h"
 #include "support/languagefiles.h"
@@ -41,6 +42,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <numeric>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -644,21 +646,41 @@ private slots:
 
     // ---- an upload that ends with the device holding a mix ----
 
-    // The device takes the first half and refuses the second: the window
-    // names the mix and the backup taken before, offers the upload again
+    // The device takes the first half and refuses the second, or takes it
+    // without its answer ever arriving: the window names the mix (or that
+    // there may be one) and the backup taken before, offers the upload again
     // (No) and then the backup, which goes back to the device (Yes).
-    void refusedSecondHalfNamesTheMixAndSendsTheBackupBack()
+    void mixedUploadNamesTheMixAndSendsTheBackupBack_data()
     {
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<QList<QByteArray>>("answers");
+        QTest::addColumn<bool>("confirmed");
+        // After the backup's read: command, first half, and a wrong answer
+        // to the second half.
+        QTest::newRow("second half refused") << QList<int>{2, 402, 402} << QList<QByteArray>{kAck, kAck, Bytes({0x00})}
+                                             << true;
+        // Every attempt's first half goes out whole and is never answered.
+        QList<int> after;
+        QList<QByteArray> answers;
+        for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+            after << 2 << 402;
+            answers << kAck << QByteArray();
+        }
+        QTest::newRow("first half never confirmed") << after << answers << false;
+    }
+
+    void mixedUploadNamesTheMixAndSendsTheBackupBack()
+    {
+        QFETCH(QList<int>, after);
+        QFETCH(QList<QByteArray>, answers);
+        QFETCH(bool, confirmed);
         createWindow();
         child<QAction>("BackupBeforeUpload1")->setChecked(true);
         window->state().Programs[5].Outputs = 3;
-        // The backup's read, then the upload: command, first half, and a
-        // wrong answer to the second half.
         const QByteArray image = ProgramImage();
         backend->script.push_back({2, kAck + image});
-        backend->script.push_back({2, kAck});
-        backend->script.push_back({402, kAck});
-        backend->script.push_back({402, Bytes({0x00})});
+        for (qsizetype i = 0; i < after.size(); ++i)
+            backend->script.push_back({after[i], answers[i]});
         // The backup sent back: command and both halves acknowledged.
         backend->script.push_back({2, kAck});
         backend->script.push_back({402, kAck});
@@ -673,14 +695,18 @@ private slots:
         QTRY_VERIFY2(dialogs->questions.size() == 2,
                      qPrintable(QString::number(backend->written.size()) + QLatin1Char(' ')
                                 + dialogs->messages.join(QLatin1Char('|')) + dialogs->questions.join(QLatin1Char('|'))));
-        QVERIFY2(dialogs->questions[0].startsWith(MixedDeviceText(backup)), qPrintable(dialogs->questions[0]));
+        QVERIFY2(dialogs->questions[0].startsWith(MixedDeviceText(backup, confirmed)),
+                 qPrintable(dialogs->questions[0]));
+        QVERIFY(MixedDeviceText(backup, confirmed) != MixedDeviceText(backup, !confirmed));
         QVERIFY(dialogs->questions[0].contains(QDir::toNativeSeparators(backup)));
         QVERIFY(dialogs->questions[0].endsWith(WindowText("Upload the programs again?")));
         QVERIFY(dialogs->questions[1].contains(QDir::toNativeSeparators(backup)));
         // What went out last is the device's own image, as backed up.
-        QTRY_COMPARE(backend->written.size(), 1614);
-        QCOMPARE(backend->written.mid(810, 400), image.left(400));
-        QCOMPARE(backend->written.mid(1212, 400), image.mid(400, 400));
+        const qsizetype uploaded = std::accumulate(after.begin(), after.end(), qsizetype(0));
+        QTRY_COMPARE(backend->written.size(), 2 + uploaded + 806);
+        const QByteArray restore = backend->written.right(806);
+        QCOMPARE(restore.mid(2, 400), image.left(400));
+        QCOMPARE(restore.mid(404, 400), image.mid(400, 400));
         QCOMPARE(window->state().Programs[5].Outputs, 3); // the table stays the operator's
         QFile::remove(backup);
     }

@@ -39,6 +39,9 @@ struct CheckedUploadResult {
     // The device took the first half and not the second: bank 1 holds the
     // new programs, bank 2 the old ones.
     bool mixed = false;
+    // The first half went out whole but was never acknowledged: bank 1 may
+    // hold the new programs beside the old bank 2.
+    bool mayBeMixed = false;
     std::optional<VerifyResult> verify; // when the read-back ran
 };
 
@@ -54,7 +57,9 @@ CheckedUploadResult CheckedUpload(DeviceContext &ctx, const CheckedUploadOptions
 
 // What an upload that ended after the device took its first half left
 // behind, in words for the operator: bank 1 new, bank 2 old, and the backup
-// taken before the upload (its path) or that there was none.
-QString MixedDeviceText(const QString &backupPath);
+// taken before the upload (its path) or that there was none. Unconfirmed:
+// the first half went out whole but was never acknowledged, so bank 1 may
+// be new.
+QString MixedDeviceText(const QString &backupPath, bool confirmed = true);
 
 } // namespace vv

@@ -115,11 +115,15 @@ bool CheckProgramsFitDevice(const AppState &state, OperatorPrompts &ui);
 bool UploadPrograms(DeviceContext &ctx, bool tellSuccess = true);
 
 // How far an upload got. A device that acknowledged the first half and not
-// the second keeps the new programs in bank 1 beside its old bank 2.
+// the second keeps the new programs in bank 1 beside its old bank 2. A first
+// half that went out whole and was answered with silence (the line or the
+// connection dropped, or the answer was lost) may have been stored all the
+// same: nobody can tell until the device is read.
 enum class UploadEnd {
-    NothingTaken,  // the device took no half: it holds what it held
-    FirstHalfOnly, // bank 1 new, bank 2 old
-    Sent,          // both halves acknowledged
+    NothingTaken,         // the device took no half: it holds what it held
+    FirstHalfUnconfirmed, // bank 1 may be new, bank 2 old
+    FirstHalfOnly,        // bank 1 new, bank 2 old
+    Sent,                 // both halves acknowledged
 };
 
 // UploadPrograms, telling how far it got.

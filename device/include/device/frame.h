@@ -27,8 +27,9 @@ inline constexpr int kMaxRetries = 3;
 inline constexpr int kMaxAttempts = kMaxRetries + 1;
 inline constexpr int kRetryPauseMs = 2000;
 
-// Sends the low 16 bits of the link's RunningSum, high byte first.
-void SendChecksum(SerialLink &link);
+// Sends the low 16 bits of the link's RunningSum, high byte first; true
+// when both bytes went out.
+bool SendChecksum(SerialLink &link);
 
 // The shared attempt counter of one command. retry() is asked at a failure
 // that allows another attempt: while retries remain it counts one, waits

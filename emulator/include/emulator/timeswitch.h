@@ -61,10 +61,13 @@ inline constexpr std::size_t DataBlockCount = 4;
 const char *DataBlockName(DataBlock block);
 
 // A forced answer to a data block. The block is then treated as lost: it is
-// not stored, and the device waits for a new frame.
+// not stored (unless kept), and the device waits for a new frame.
 struct BlockAnswer {
     std::optional<uint8_t> byte; // the answer; empty: answer nothing at all
     int attempts = 0;            // only the first N arrivals of the block; 0: every one
+    // The block is stored as an intact one would be before the forced
+    // answer: a device whose acknowledgement is lost on the way.
+    bool kept = false;
     bool operator==(const BlockAnswer &) const = default;
 };
 

@@ -39,8 +39,9 @@ struct FleetRun {
 inline constexpr int kMaxFleetJobs = 64;
 
 // Interrupted: a stop ended the device's work before its end (or before it
-// began); Partial: that stop cut off the device's upload, so it may hold a
-// mix of new and old programs.
+// began); Partial: that stop, or the device's line, cut off the device's
+// upload after its first half had gone out, so it may hold a mix of new and
+// old programs.
 enum class FleetDeviceState { Agree, Differ, Unreachable, Error, Interrupted };
 enum class FleetSyncAction { None, Uploaded, WouldUpload, Failed, Skipped, Partial };
 

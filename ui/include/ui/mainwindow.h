@@ -224,9 +224,10 @@ private:
     // programs is offered the upload again, or the backup taken before it.
     void afterStoppedUpload(const QString &backupPath);
     // An upload that ended (failed or stopped) after the device took its
-    // first half: says what the device holds and which backup was taken,
-    // and offers the upload again or the backup sent back.
-    void offerAfterMixedUpload(const QString &backupPath);
+    // first half, or (not confirmed) after that half went out whole without
+    // an answer: says what the device holds, or may hold, and which backup
+    // was taken, and offers the upload again or the backup sent back.
+    void offerAfterMixedUpload(const QString &backupPath, bool confirmed = true);
     // A stopped download, verify or backup changed nothing.
     void showStoppedTransfer();
     // A call queued to the window's thread, in order with the others.
