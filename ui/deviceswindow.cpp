@@ -273,13 +273,13 @@ void DevicesWindow::applyCaptions()
 
 void DevicesWindow::updateButtons()
 {
-    const bool idle = !m_worker;
+    const bool idle = !m_worker && !m_lending;
     const bool any = m_file && !m_file->devices.empty();
     m_open->setEnabled(idle);
     m_check->setEnabled(idle && any);
     m_sync->setEnabled(idle && any);
     m_setClocks->setEnabled(idle && any);
-    m_cancel->setEnabled(!idle && m_run != Run::Load);
+    m_cancel->setEnabled(m_worker && m_run != Run::Load);
     const bool one = any && m_table->selectionModel()->selectedRows().size() == 1;
     m_openFile->setEnabled(one);
     m_year->setEnabled(one && idle);
@@ -402,8 +402,83 @@ void DevicesWindow::startWorker(std::function<void()> work)
 
 void DevicesWindow::startRun(Run run, const std::vector<int> &rows)
 {
-    if (m_worker || !m_file || rows.empty())
+    if (m_worker || m_lending || !m_file || rows.empty())
         return;
+    const QString held = m_holder && !m_portBorrowed ? m_holder->heldPort() : QString();
+    if (held.isEmpty()) {
+        beginRun(run, rows);
+        return;
+    }
+    // Whether a row's device is on the held port is decided as the devices
+    // file's check of shared ports decides it, its names looked up off this
+    // thread. The file holds no two devices on one port, so a pair found
+    // is the held port and one row.
+    m_run = Run::PortLook;
+    m_lookedFor = run;
+    m_lookedRows = rows;
+    m_heldRow = std::make_shared<int>(-1);
+    m_stop = std::make_shared<std::atomic<int>>(0);
+    QStringList ports{held};
+    for (int row : rows)
+        ports << m_file->devices[size_t(row)].port;
+    startWorker([found = m_heldRow, ports, rows] {
+        const std::optional<SharedPort> shared =
+            FindSharedPort(ports, PortsFilePath(), QDeadlineTimer(kNetworkOpenTimeoutMs));
+        if (shared && shared->first == 0)
+            *found = rows[size_t(shared->second - 1)];
+    });
+}
+
+void DevicesWindow::portLooked()
+{
+    std::vector<int> rows = std::move(m_lookedRows);
+    m_lookedRows.clear();
+    if (m_stop->load() != 0) {
+        m_status->setText(tr("Cancelled: no device was served."));
+        updateButtons();
+        emit workEnded();
+        return;
+    }
+    const int row = *m_heldRow;
+    QString refused;
+    if (row >= 0) {
+        // The holder closes its port with its window going on meanwhile;
+        // nothing here starts until it has.
+        m_lending = true;
+        updateButtons();
+        m_portBorrowed = m_holder->lendPort();
+        m_lending = false;
+        if (!m_portBorrowed) {
+            const FleetDevice &device = m_file->devices[size_t(row)];
+            refused = tr("%1 was not served: its port %2 is the main window's, which is busy with a command of its "
+                         "own. Try again once that has ended.")
+                          .arg(device.name, device.port);
+            rows.erase(std::find(rows.begin(), rows.end(), row));
+        }
+    }
+    if (rows.empty()) {
+        m_status->setText(refused);
+        updateButtons();
+        emit workEnded();
+        return;
+    }
+    beginRun(m_lookedFor, std::move(rows));
+    if (!refused.isEmpty()) {
+        m_endNotes << refused;
+        setCell(row, State, QStringLiteral("not checked"), refused);
+    }
+}
+
+void DevicesWindow::returnPort()
+{
+    if (!m_portBorrowed)
+        return;
+    m_portBorrowed = false;
+    m_holder->portReturned();
+}
+
+void DevicesWindow::beginRun(Run run, std::vector<int> rows)
+{
     m_run = run;
     m_served = rows;
     m_endNotes.clear();
@@ -536,6 +611,10 @@ void DevicesWindow::workerEnded()
         failure = QString::fromLocal8Bit(error.what());
     }
     const Run run = m_run;
+    if (run == Run::PortLook) {
+        portLooked();
+        return;
+    }
     const bool stopped = m_stop && m_stop->load() != 0;
     if (run == Run::Load) {
         const std::shared_ptr<LoadedDevices> loaded = std::move(m_pendingLoad);
@@ -548,6 +627,8 @@ void DevicesWindow::workerEnded()
                           : loaded->created          ? tr("A new devices file was made: %1").arg(m_path)
                                                      : tr("%n device(s)", nullptr, int(m_facts.size())));
     } else {
+        // The main window has its port back before anything more is asked.
+        returnPort();
         m_table->resizeColumnsToContents();
         QStringList lines = m_endNotes;
         if (!failure.isEmpty())
