@@ -15,6 +15,7 @@
 #include "fleet/fleetjournal.h"
 #include "ui/deviceeditdialog.h"
 #include "ui/deviceyeardialog.h"
+#include "ui/focusscrollarea.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -187,7 +188,8 @@ QString DevicesWindow::DefaultDevicesPath()
 
 void DevicesWindow::buildWindow()
 {
-    auto *layout = new QVBoxLayout(this);
+    // A small or scaled screen scrolls the contents instead of cutting them off.
+    auto *layout = new QVBoxLayout(ScrolledContents(*this, QStringLiteral("DevicesScroll")));
     auto *top = new QHBoxLayout;
     m_fileLabel = new QLabel(this);
     m_fileLabel->setObjectName(QStringLiteral("DevicesFileLabel"));
@@ -203,6 +205,8 @@ void DevicesWindow::buildWindow()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move among the rows; Tab goes on to the buttons.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_table, 1);
@@ -213,24 +217,30 @@ void DevicesWindow::buildWindow()
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
 
-    auto *buttons = new QHBoxLayout;
-    auto addButton = [this, buttons](const char *name) {
+    // The buttons of a run above those of the devices file, so that the
+    // window stays narrow enough for a small or scaled screen.
+    QHBoxLayout *buttons = nullptr;
+    auto addButton = [this, &buttons](const char *name) {
         auto *button = new QPushButton(this);
         button->setObjectName(QLatin1String(name));
         buttons->addWidget(button);
         return button;
     };
+    buttons = new QHBoxLayout;
     m_check = addButton("CheckButton");
     m_sync = addButton("SyncButton");
     m_setClocks = addButton("SetClocksButton");
     m_cancel = addButton("CancelButton");
     buttons->addStretch(1);
+    layout->addLayout(buttons);
+    buttons = new QHBoxLayout;
     m_add = addButton("AddDeviceButton");
     m_edit = addButton("EditDeviceButton");
     m_remove = addButton("RemoveDeviceButton");
     m_year = addButton("YearButton");
     m_openFile = addButton("OpenFileButton");
     m_print = addButton("PrintDevicesButton");
+    buttons->addStretch(1);
     layout->addLayout(buttons);
 
     connect(m_open, &QPushButton::clicked, this, &DevicesWindow::chooseDevicesFile);

@@ -5,6 +5,7 @@
 #include "base/workerthread.h"
 #include "core/devicesfile.h"
 #include "core/deviceyear.h"
+#include "ui/focusscrollarea.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -156,7 +157,8 @@ DeviceYearDialog::DeviceYearDialog(const QString &devicesPath, const QString &de
 {
     setObjectName(QStringLiteral("DeviceYearDialog"));
     setWindowTitle(tr("The year of %1").arg(device));
-    auto *layout = new QVBoxLayout(this);
+    // A small or scaled screen scrolls the contents instead of cutting them off.
+    auto *layout = new QVBoxLayout(ScrolledContents(*this, QStringLiteral("DeviceYearScroll")));
     m_strip = new YearStrip(this);
     layout->addWidget(m_strip);
     m_legend = new QLabel(this);
