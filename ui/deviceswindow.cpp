@@ -6,6 +6,7 @@
 #include "base/workerthread.h"
 #include "core/backups.h"
 #include "core/clockchange.h"
+#include "core/translations.h"
 #include "core/deviceyear.h"
 #include "core/journal.h"
 #include "core/networkport.h"
@@ -150,11 +151,6 @@ LoadedDevices LoadDevices(const QString &path, const QString &journalPath, const
     return loaded;
 }
 
-QString TimeText(const QDateTime &time)
-{
-    return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat) : QString();
-}
-
 } // namespace
 
 DevicesWindow::DevicesWindow(const AppState &state, QWidget *parent)
@@ -165,8 +161,30 @@ DevicesWindow::DevicesWindow(const AppState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("DevicesWindow"));
     buildWindow();
-    applyCaptions();
+    applyLanguage(state.Texts);
     updateButtons();
+}
+
+void DevicesWindow::applyLanguage(const TextTable &texts)
+{
+    m_state.Texts = texts;
+    // The dates of the rows and dialogs are said the way the loaded
+    // language says them, and Qt's own texts (the dialogs' standard
+    // buttons) are in that language too.
+    setLocale(TextLanguage(texts));
+    UseQtLanguage(texts);
+    applyCaptions();
+    for (int row = 0; row < m_table->rowCount() && row < int(m_facts.size()); ++row) {
+        const DeviceRowFacts &facts = m_facts[size_t(row)];
+        setCell(row, LastChecked, timeText(facts.lastChecked));
+        setCell(row, LastSynced, timeText(facts.lastSynced));
+        setCell(row, ClockSet, timeText(facts.clockSet));
+    }
+}
+
+QString DevicesWindow::timeText(const QDateTime &time) const
+{
+    return time.isValid() ? locale().toString(time.toLocalTime(), QLocale::ShortFormat) : QString();
 }
 
 DevicesWindow::~DevicesWindow()
@@ -393,9 +411,9 @@ void DevicesWindow::showRows()
         setCell(row, Due, facts.dueFile);
         setCell(row, NextChange, facts.nextChange);
         setCell(row, State, QStringLiteral("not checked"));
-        setCell(row, LastChecked, TimeText(facts.lastChecked));
-        setCell(row, LastSynced, TimeText(facts.lastSynced));
-        setCell(row, ClockSet, TimeText(facts.clockSet));
+        setCell(row, LastChecked, timeText(facts.lastChecked));
+        setCell(row, LastSynced, timeText(facts.lastSynced));
+        setCell(row, ClockSet, timeText(facts.clockSet));
         setCell(row, ClockMark, facts.clockMark);
     }
     m_table->resizeColumnsToContents();
@@ -561,7 +579,7 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
     QString tip = work.notes.join(QLatin1Char('\n'));
     if (work.state == FleetDeviceState::Agree || work.state == FleetDeviceState::Differ) {
         m_facts[size_t(row)].lastChecked = now;
-        setCell(row, LastChecked, TimeText(now));
+        setCell(row, LastChecked, timeText(now));
     }
     // The state is said in the words of the fleet's CSV; what became of it
     // is in the cell's tip.
@@ -594,7 +612,7 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
     }
     if (run == Run::Sync && (work.action == FleetSyncAction::Uploaded || work.action == FleetSyncAction::None)) {
         m_facts[size_t(row)].lastSynced = now;
-        setCell(row, LastSynced, TimeText(now));
+        setCell(row, LastSynced, timeText(now));
     }
     setCell(row, State, state, tip);
 }
@@ -606,7 +624,7 @@ void DevicesWindow::showClockWork(int row, const FleetClockWork &work)
         const QDateTime now = QDateTime::currentDateTime();
         m_facts[size_t(row)].clockSet = now;
         m_facts[size_t(row)].clockMark.clear();
-        setCell(row, ClockSet, TimeText(now));
+        setCell(row, ClockSet, timeText(now));
         setCell(row, ClockMark, QString());
     }
 }
@@ -668,6 +686,7 @@ void DevicesWindow::askSync()
     QStringList names;
     for (int row : rows)
         names << QStringLiteral("%1 (%2)").arg(m_file->devices[size_t(row)].name, m_facts[size_t(row)].dueFile);
+    UseQtLanguage(m_state.Texts);
     m_question = new QMessageBox(QMessageBox::Question, tr("Sync"),
                                  tr("These devices would be uploaded, each after a backup of its programs:\n%1\n\n"
                                     "Upload them now?")
@@ -717,7 +736,8 @@ void DevicesWindow::openYear()
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
     if (rows.size() != 1 || !m_file || m_worker)
         return;
-    auto *dialog = new DeviceYearDialog(m_path, m_file->devices[size_t(rows.first().row())].name, this);
+    UseQtLanguage(m_state.Texts);
+    auto *dialog = new DeviceYearDialog(m_path, m_file->devices[size_t(rows.first().row())].name, locale(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The rows show the file as the dialog left it.
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -759,7 +779,9 @@ void DevicesWindow::editDevice(int row)
         const FleetDevice &device = m_file->devices[size_t(row)];
         current = {device.name, device.port, device.programs};
     }
+    UseQtLanguage(m_state.Texts);
     auto *dialog = new DeviceEditDialog(m_state, current, m_file->folder, this);
+    dialog->setLocale(locale());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, current, row] {
         const DeviceSettings edited = dialog->settings();
@@ -779,6 +801,7 @@ void DevicesWindow::removeDevice()
     if (rows.size() != 1 || !m_file || m_worker)
         return;
     const QString name = m_file->devices[size_t(rows.first().row())].name;
+    UseQtLanguage(m_state.Texts);
     auto *box = new QMessageBox(QMessageBox::Question, tr("Remove"), tr("Remove %1 from the devices file?").arg(name),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("RemoveQuestion"));

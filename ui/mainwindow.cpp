@@ -354,6 +354,8 @@ void TMyForm::ApplyTexts()
         m_list->applyTexts(t);
     if (m_weekView)
         m_weekView->applyTexts();
+    if (m_devices)
+        m_devices->applyLanguage(t);
     UseQtLanguage(t);
 }
 

@@ -72,6 +72,10 @@ public:
     // a run that serves that device borrows the port from it. Null: none.
     void setPortHolder(PortHolder *holder) { m_holder = holder; }
 
+    // The language loaded: the captions, the dates and Qt's own texts of
+    // the window and its dialogs follow it.
+    void applyLanguage(const TextTable &texts);
+
     // A program file was saved (from the main window): each device whose
     // file due today it is shows `differ` until it is checked or synced.
     void programFileSaved(const QString &path);
@@ -118,6 +122,8 @@ private:
     void showClockWork(int row, const FleetClockWork &work);
     void askSync();
     void setCell(int row, int column, const QString &text, const QString &tip = {});
+    // A time of the journal as the window's language says it.
+    QString timeText(const QDateTime &time) const;
     void chooseDevicesFile();
     void openSelectedFile();
     // The year of the selected device, in a dialog of its own.
