@@ -321,11 +321,15 @@ def tab_through(desktop, pyatspi, app, window, limit=80):
             continue
         key = (node.getRoleName(), node.name, node.getIndexInParent(), node.parent.name if node.parent else "")
         x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # Tab that stays on the control it was on moves among the control's
+        # own parts (the fields of a date): the walk goes on past it.
+        if seen and key == seen[-1][3]:
+            continue
         if key in keys:
             break
         keys.add(key)
-        seen.append((node.getRoleName(), node.name, (x, y, w, h)))
-    return seen
+        seen.append((node.getRoleName(), node.name, (x, y, w, h), key))
+    return [control[:3] for control in seen]
 
 
 def check_on_screen(controls, width, height, where, scale):
