@@ -798,6 +798,14 @@ Feltölti most őket?</translation>
         <source>Its program file was saved since it was last checked: Sync brings the device in line.</source>
         <translation>A programfájlját a legutóbbi ellenőrzés óta elmentették: a Szinkronizálás hozza összhangba a készüléket.</translation>
     </message>
+    <message>
+        <source>Cancelled: no device was served.</source>
+        <translation>Megszakítva: egyik készülék sem lett kiszolgálva.</translation>
+    </message>
+    <message>
+        <source>%1 was not served: its port %2 is the main window&apos;s, which is busy with a command of its own. Try again once that has ended.</source>
+        <translation>%1 nem lett kiszolgálva: a %2 port a főablaké, amely éppen a saját parancsán dolgozik. Próbálja újra, ha az befejeződött.</translation>
+    </message>
 </context>
 <context>
     <name>vv::EditorPanel</name>
@@ -1787,6 +1795,10 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Set its clock now?</source>
         <translation>Beállítja most az óráját?</translation>
+    </message>
+    <message>
+        <source>The port %1 is serving the Devices window: try again once its work has ended.</source>
+        <translation>A %1 port most a Készülékek ablakot szolgálja ki: próbálja újra, ha annak munkája befejeződött.</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "device/portmap.h"
 #include "fleet/fleet.h"
 #include "fleet/fleetjournal.h"
+#include "ui/focusscrollarea.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -31,7 +32,8 @@ DeviceEditDialog::DeviceEditDialog(const AppState &state, const DeviceSettings &
 {
     setObjectName(QStringLiteral("DeviceEditDialog"));
     setWindowTitle(device.name.isEmpty() ? tr("New device") : tr("Device %1").arg(device.name));
-    auto *layout = new QVBoxLayout(this);
+    // A small or scaled screen scrolls the contents instead of cutting them off.
+    auto *layout = new QVBoxLayout(ScrolledContents(*this, QStringLiteral("DeviceEditScroll")));
     auto *form = new QFormLayout;
     m_name = new QLineEdit(device.name, this);
     m_name->setObjectName(QStringLiteral("DeviceName"));

@@ -6,6 +6,7 @@
 #include "base/workerthread.h"
 #include "core/backups.h"
 #include "core/clockchange.h"
+#include "core/translations.h"
 #include "core/deviceyear.h"
 #include "core/journal.h"
 #include "core/networkport.h"
@@ -15,6 +16,7 @@
 #include "fleet/fleetjournal.h"
 #include "ui/deviceeditdialog.h"
 #include "ui/deviceyeardialog.h"
+#include "ui/focusscrollarea.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -149,11 +151,6 @@ LoadedDevices LoadDevices(const QString &path, const QString &journalPath, const
     return loaded;
 }
 
-QString TimeText(const QDateTime &time)
-{
-    return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat) : QString();
-}
-
 } // namespace
 
 DevicesWindow::DevicesWindow(const AppState &state, QWidget *parent)
@@ -164,8 +161,30 @@ DevicesWindow::DevicesWindow(const AppState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("DevicesWindow"));
     buildWindow();
-    applyCaptions();
+    applyLanguage(state.Texts);
     updateButtons();
+}
+
+void DevicesWindow::applyLanguage(const TextTable &texts)
+{
+    m_state.Texts = texts;
+    // The dates of the rows and dialogs are said the way the loaded
+    // language says them, and Qt's own texts (the dialogs' standard
+    // buttons) are in that language too.
+    setLocale(TextLanguage(texts));
+    UseQtLanguage(texts);
+    applyCaptions();
+    for (int row = 0; row < m_table->rowCount() && row < int(m_facts.size()); ++row) {
+        const DeviceRowFacts &facts = m_facts[size_t(row)];
+        setCell(row, LastChecked, timeText(facts.lastChecked));
+        setCell(row, LastSynced, timeText(facts.lastSynced));
+        setCell(row, ClockSet, timeText(facts.clockSet));
+    }
+}
+
+QString DevicesWindow::timeText(const QDateTime &time) const
+{
+    return time.isValid() ? locale().toString(time.toLocalTime(), QLocale::ShortFormat) : QString();
 }
 
 DevicesWindow::~DevicesWindow()
@@ -187,7 +206,8 @@ QString DevicesWindow::DefaultDevicesPath()
 
 void DevicesWindow::buildWindow()
 {
-    auto *layout = new QVBoxLayout(this);
+    // A small or scaled screen scrolls the contents instead of cutting them off.
+    auto *layout = new QVBoxLayout(ScrolledContents(*this, QStringLiteral("DevicesScroll")));
     auto *top = new QHBoxLayout;
     m_fileLabel = new QLabel(this);
     m_fileLabel->setObjectName(QStringLiteral("DevicesFileLabel"));
@@ -203,6 +223,8 @@ void DevicesWindow::buildWindow()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move among the rows; Tab goes on to the buttons.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_table, 1);
@@ -213,24 +235,30 @@ void DevicesWindow::buildWindow()
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
 
-    auto *buttons = new QHBoxLayout;
-    auto addButton = [this, buttons](const char *name) {
+    // The buttons of a run above those of the devices file, so that the
+    // window stays narrow enough for a small or scaled screen.
+    QHBoxLayout *buttons = nullptr;
+    auto addButton = [this, &buttons](const char *name) {
         auto *button = new QPushButton(this);
         button->setObjectName(QLatin1String(name));
         buttons->addWidget(button);
         return button;
     };
+    buttons = new QHBoxLayout;
     m_check = addButton("CheckButton");
     m_sync = addButton("SyncButton");
     m_setClocks = addButton("SetClocksButton");
     m_cancel = addButton("CancelButton");
     buttons->addStretch(1);
+    layout->addLayout(buttons);
+    buttons = new QHBoxLayout;
     m_add = addButton("AddDeviceButton");
     m_edit = addButton("EditDeviceButton");
     m_remove = addButton("RemoveDeviceButton");
     m_year = addButton("YearButton");
     m_openFile = addButton("OpenFileButton");
     m_print = addButton("PrintDevicesButton");
+    buttons->addStretch(1);
     layout->addLayout(buttons);
 
     connect(m_open, &QPushButton::clicked, this, &DevicesWindow::chooseDevicesFile);
@@ -273,13 +301,13 @@ void DevicesWindow::applyCaptions()
 
 void DevicesWindow::updateButtons()
 {
-    const bool idle = !m_worker;
+    const bool idle = !m_worker && !m_lending;
     const bool any = m_file && !m_file->devices.empty();
     m_open->setEnabled(idle);
     m_check->setEnabled(idle && any);
     m_sync->setEnabled(idle && any);
     m_setClocks->setEnabled(idle && any);
-    m_cancel->setEnabled(!idle && m_run != Run::Load);
+    m_cancel->setEnabled(m_worker && m_run != Run::Load);
     const bool one = any && m_table->selectionModel()->selectedRows().size() == 1;
     m_openFile->setEnabled(one);
     m_year->setEnabled(one && idle);
@@ -383,9 +411,9 @@ void DevicesWindow::showRows()
         setCell(row, Due, facts.dueFile);
         setCell(row, NextChange, facts.nextChange);
         setCell(row, State, QStringLiteral("not checked"));
-        setCell(row, LastChecked, TimeText(facts.lastChecked));
-        setCell(row, LastSynced, TimeText(facts.lastSynced));
-        setCell(row, ClockSet, TimeText(facts.clockSet));
+        setCell(row, LastChecked, timeText(facts.lastChecked));
+        setCell(row, LastSynced, timeText(facts.lastSynced));
+        setCell(row, ClockSet, timeText(facts.clockSet));
         setCell(row, ClockMark, facts.clockMark);
     }
     m_table->resizeColumnsToContents();
@@ -402,8 +430,83 @@ void DevicesWindow::startWorker(std::function<void()> work)
 
 void DevicesWindow::startRun(Run run, const std::vector<int> &rows)
 {
-    if (m_worker || !m_file || rows.empty())
+    if (m_worker || m_lending || !m_file || rows.empty())
         return;
+    const QString held = m_holder && !m_portBorrowed ? m_holder->heldPort() : QString();
+    if (held.isEmpty()) {
+        beginRun(run, rows);
+        return;
+    }
+    // Whether a row's device is on the held port is decided as the devices
+    // file's check of shared ports decides it, its names looked up off this
+    // thread. The file holds no two devices on one port, so a pair found
+    // is the held port and one row.
+    m_run = Run::PortLook;
+    m_lookedFor = run;
+    m_lookedRows = rows;
+    m_heldRow = std::make_shared<int>(-1);
+    m_stop = std::make_shared<std::atomic<int>>(0);
+    QStringList ports{held};
+    for (int row : rows)
+        ports << m_file->devices[size_t(row)].port;
+    startWorker([found = m_heldRow, ports, rows] {
+        const std::optional<SharedPort> shared =
+            FindSharedPort(ports, PortsFilePath(), QDeadlineTimer(kNetworkOpenTimeoutMs));
+        if (shared && shared->first == 0)
+            *found = rows[size_t(shared->second - 1)];
+    });
+}
+
+void DevicesWindow::portLooked()
+{
+    std::vector<int> rows = std::move(m_lookedRows);
+    m_lookedRows.clear();
+    if (m_stop->load() != 0) {
+        m_status->setText(tr("Cancelled: no device was served."));
+        updateButtons();
+        emit workEnded();
+        return;
+    }
+    const int row = *m_heldRow;
+    QString refused;
+    if (row >= 0) {
+        // The holder closes its port with its window going on meanwhile;
+        // nothing here starts until it has.
+        m_lending = true;
+        updateButtons();
+        m_portBorrowed = m_holder->lendPort();
+        m_lending = false;
+        if (!m_portBorrowed) {
+            const FleetDevice &device = m_file->devices[size_t(row)];
+            refused = tr("%1 was not served: its port %2 is the main window's, which is busy with a command of its "
+                         "own. Try again once that has ended.")
+                          .arg(device.name, device.port);
+            rows.erase(std::find(rows.begin(), rows.end(), row));
+        }
+    }
+    if (rows.empty()) {
+        m_status->setText(refused);
+        updateButtons();
+        emit workEnded();
+        return;
+    }
+    beginRun(m_lookedFor, std::move(rows));
+    if (!refused.isEmpty()) {
+        m_endNotes << refused;
+        setCell(row, State, QStringLiteral("not checked"), refused);
+    }
+}
+
+void DevicesWindow::returnPort()
+{
+    if (!m_portBorrowed)
+        return;
+    m_portBorrowed = false;
+    m_holder->portReturned();
+}
+
+void DevicesWindow::beginRun(Run run, std::vector<int> rows)
+{
     m_run = run;
     m_served = rows;
     m_endNotes.clear();
@@ -476,7 +579,7 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
     QString tip = work.notes.join(QLatin1Char('\n'));
     if (work.state == FleetDeviceState::Agree || work.state == FleetDeviceState::Differ) {
         m_facts[size_t(row)].lastChecked = now;
-        setCell(row, LastChecked, TimeText(now));
+        setCell(row, LastChecked, timeText(now));
     }
     // The state is said in the words of the fleet's CSV; what became of it
     // is in the cell's tip.
@@ -509,7 +612,7 @@ void DevicesWindow::showDeviceWork(int row, const FleetDeviceWork &work, Run run
     }
     if (run == Run::Sync && (work.action == FleetSyncAction::Uploaded || work.action == FleetSyncAction::None)) {
         m_facts[size_t(row)].lastSynced = now;
-        setCell(row, LastSynced, TimeText(now));
+        setCell(row, LastSynced, timeText(now));
     }
     setCell(row, State, state, tip);
 }
@@ -521,7 +624,7 @@ void DevicesWindow::showClockWork(int row, const FleetClockWork &work)
         const QDateTime now = QDateTime::currentDateTime();
         m_facts[size_t(row)].clockSet = now;
         m_facts[size_t(row)].clockMark.clear();
-        setCell(row, ClockSet, TimeText(now));
+        setCell(row, ClockSet, timeText(now));
         setCell(row, ClockMark, QString());
     }
 }
@@ -536,6 +639,10 @@ void DevicesWindow::workerEnded()
         failure = QString::fromLocal8Bit(error.what());
     }
     const Run run = m_run;
+    if (run == Run::PortLook) {
+        portLooked();
+        return;
+    }
     const bool stopped = m_stop && m_stop->load() != 0;
     if (run == Run::Load) {
         const std::shared_ptr<LoadedDevices> loaded = std::move(m_pendingLoad);
@@ -548,6 +655,8 @@ void DevicesWindow::workerEnded()
                           : loaded->created          ? tr("A new devices file was made: %1").arg(m_path)
                                                      : tr("%n device(s)", nullptr, int(m_facts.size())));
     } else {
+        // The main window has its port back before anything more is asked.
+        returnPort();
         m_table->resizeColumnsToContents();
         QStringList lines = m_endNotes;
         if (!failure.isEmpty())
@@ -577,6 +686,7 @@ void DevicesWindow::askSync()
     QStringList names;
     for (int row : rows)
         names << QStringLiteral("%1 (%2)").arg(m_file->devices[size_t(row)].name, m_facts[size_t(row)].dueFile);
+    UseQtLanguage(m_state.Texts);
     m_question = new QMessageBox(QMessageBox::Question, tr("Sync"),
                                  tr("These devices would be uploaded, each after a backup of its programs:\n%1\n\n"
                                     "Upload them now?")
@@ -626,7 +736,8 @@ void DevicesWindow::openYear()
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
     if (rows.size() != 1 || !m_file || m_worker)
         return;
-    auto *dialog = new DeviceYearDialog(m_path, m_file->devices[size_t(rows.first().row())].name, this);
+    UseQtLanguage(m_state.Texts);
+    auto *dialog = new DeviceYearDialog(m_path, m_file->devices[size_t(rows.first().row())].name, locale(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The rows show the file as the dialog left it.
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -668,7 +779,9 @@ void DevicesWindow::editDevice(int row)
         const FleetDevice &device = m_file->devices[size_t(row)];
         current = {device.name, device.port, device.programs};
     }
+    UseQtLanguage(m_state.Texts);
     auto *dialog = new DeviceEditDialog(m_state, current, m_file->folder, this);
+    dialog->setLocale(locale());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, current, row] {
         const DeviceSettings edited = dialog->settings();
@@ -688,6 +801,7 @@ void DevicesWindow::removeDevice()
     if (rows.size() != 1 || !m_file || m_worker)
         return;
     const QString name = m_file->devices[size_t(rows.first().row())].name;
+    UseQtLanguage(m_state.Texts);
     auto *box = new QMessageBox(QMessageBox::Question, tr("Remove"), tr("Remove %1 from the devices file?").arg(name),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("RemoveQuestion"));

@@ -5,6 +5,7 @@
 #include "base/workerthread.h"
 #include "core/devicesfile.h"
 #include "core/deviceyear.h"
+#include "ui/focusscrollarea.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -129,7 +130,7 @@ void YearStrip::mousePressEvent(QMouseEvent *event)
 void YearStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QLocale locale;
+    const QLocale locale = this->locale();
     for (int m = 0; m < kMonths; ++m) {
         const QDate month = m_first.addMonths(m);
         painter.setPen(palette().color(QPalette::WindowText));
@@ -149,14 +150,17 @@ void YearStrip::paintEvent(QPaintEvent *)
     }
 }
 
-DeviceYearDialog::DeviceYearDialog(const QString &devicesPath, const QString &device, QWidget *parent)
+DeviceYearDialog::DeviceYearDialog(const QString &devicesPath, const QString &device, const QLocale &locale,
+                                   QWidget *parent)
     : QDialog(parent)
     , m_path(devicesPath)
     , m_device(device)
 {
+    setLocale(locale);
     setObjectName(QStringLiteral("DeviceYearDialog"));
     setWindowTitle(tr("The year of %1").arg(device));
-    auto *layout = new QVBoxLayout(this);
+    // A small or scaled screen scrolls the contents instead of cutting them off.
+    auto *layout = new QVBoxLayout(ScrolledContents(*this, QStringLiteral("DeviceYearScroll")));
     m_strip = new YearStrip(this);
     layout->addWidget(m_strip);
     m_legend = new QLabel(this);
@@ -233,7 +237,7 @@ void DeviceYearDialog::reload()
         dated |= change.from == day;
     m_remove->setEnabled(dated);
     m_dayText->setText(
-        QStringLiteral("%1: %2").arg(QLocale().toString(day, QLocale::LongFormat), DueProgramFile(*device, day)));
+        QStringLiteral("%1: %2").arg(locale().toString(day, QLocale::LongFormat), DueProgramFile(*device, day)));
     QStringList legend;
     const QStringList &files = m_strip->files();
     for (int i = 0; i < files.size(); ++i)

@@ -2,6 +2,13 @@
 #include "ui/focusscrollarea.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -9,7 +16,44 @@ namespace vv {
 
 namespace {
 constexpr int kFocusMargin = 8; // pixels of the surroundings shown beside the control
-}
+// How long a window manager takes to frame a window that has been shown.
+constexpr int kFrameSettleMs = 200;
+
+// Fits its window on the screen whenever the window is shown.
+class ScreenFit : public QObject {
+public:
+    ScreenFit(QWidget &window, QWidget &contents)
+        : QObject(&window)
+        , m_window(window)
+        , m_contents(contents)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_window || event->type() != QEvent::Show || event->spontaneous())
+            return false;
+        if (!m_shown) {
+            // The area asks for less than its contents do: the window takes
+            // their size where the screen has room for it.
+            m_shown = true;
+            m_window.resize(m_window.size().expandedTo(m_contents.sizeHint()));
+        }
+        FitOnScreen(m_window);
+        QTimer::singleShot(kFrameSettleMs, this, [this] {
+            if (m_window.isVisible())
+                FitOnScreen(m_window);
+        });
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    QWidget &m_contents;
+    bool m_shown = false;
+};
+} // namespace
 
 FocusScrollArea::FocusScrollArea(QWidget *parent)
     : QScrollArea(parent)
@@ -45,6 +89,39 @@ void FocusScrollArea::showFocus(QWidget *focused)
     }
     ensureVisible(area.center().x(), area.center().y(), std::min(area.width() / 2 + kFocusMargin, view.width() / 2),
                   std::min(area.height() / 2 + kFocusMargin, view.height() / 2));
+}
+
+void FitOnScreen(QWidget &window)
+{
+    QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QSize frame = window.frameGeometry().size() - window.size();
+    if (frame.isNull())
+        frame = QSize(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    if (window.width() > room.width() || window.height() > room.height())
+        window.resize(window.size().boundedTo(room));
+    QRect placed(window.pos(), window.size() + frame);
+    placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
+    placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
+    if (placed.topLeft() != window.pos())
+        window.move(placed.topLeft());
+}
+
+QWidget *ScrolledContents(QWidget &window, const QString &areaName)
+{
+    auto *contents = new QWidget;
+    auto *area = new FocusScrollArea(&window);
+    area->setObjectName(areaName);
+    area->setWidgetResizable(true);
+    area->setWidget(contents);
+    auto *outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
+    new ScreenFit(window, *contents);
+    return contents;
 }
 
 } // namespace vv

@@ -357,6 +357,8 @@ void TMyForm::ApplyTexts()
         m_list->applyTexts(t);
     if (m_weekView)
         m_weekView->applyTexts();
+    if (m_devices)
+        m_devices->applyLanguage(t);
     UseQtLanguage(t);
 }
 
@@ -588,6 +590,11 @@ void TMyForm::CB_COMChange(int index)
 {
     if (index < 0 || index >= kPortCount || index == m_state.PortIndex)
         return;
+    if (m_portLent) {
+        showMessage(portLentText());
+        m_portChoice->select(m_state.PortIndex);
+        return;
+    }
     m_commands.run([this, index] {
         // Closing the old port and opening the new one may wait for a
         // network port's name lookup and connect: that runs on the worker

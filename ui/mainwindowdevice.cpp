@@ -41,6 +41,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <stdexcept>
 #include <optional>
 
 namespace vv {
@@ -53,6 +54,8 @@ QString TMyForm::TraceFolder()
 
 TMyForm::DeviceCommandResult TMyForm::runDeviceCommand(const QString &name, const DeviceCommand &command)
 {
+    if (m_portLent)
+        throw std::runtime_error(portLentText().toStdString());
     // A trace, when asked for, around the link's own port for this command.
     std::unique_ptr<ByteTrace> trace;
     std::optional<TracingBackend> traced;
@@ -301,11 +304,45 @@ void TMyForm::devicesClicked()
             openProgramFile(path);
         });
         connect(m_devices, &DevicesWindow::printRequested, this, &TMyForm::printClicked);
+        m_devices->setPortHolder(this);
         m_devices->openDevicesFile(DevicesWindow::DefaultDevicesPath());
     }
     m_devices->show();
     m_devices->raise();
     m_devices->activateWindow();
+}
+
+QString TMyForm::heldPort() const
+{
+    return m_link.isOpen() && !m_portLent ? m_link.portName() : QString();
+}
+
+bool TMyForm::lendPort()
+{
+    // A command of the window's own may be using the port or about to.
+    if (m_portLent || m_commands.busy() || m_commands.deviceWorkRunning() || m_commands.closing())
+        return false;
+    m_commands.run([this] { m_commands.runOffThread([this] { m_link.ClosePort(); }, m_link); });
+    m_portLent = !m_link.isOpen();
+    return m_portLent;
+}
+
+void TMyForm::portReturned()
+{
+    if (!m_portLent)
+        return;
+    m_portLent = false;
+    if (m_commands.closing())
+        return;
+    // Opened again as a command opens it; a port that is gone by now is
+    // reported by the next command that needs it, as at start-up.
+    m_commands.run([this] { m_commands.runOffThread([this] { m_link.OpenPort(); }, m_link); });
+    m_portChoice->updateToolTip();
+}
+
+QString TMyForm::portLentText() const
+{
+    return tr("The port %1 is serving the Devices window: try again once its work has ended.").arg(m_link.portName());
 }
 
 } // namespace vv

@@ -554,24 +554,7 @@ void WeekView::saveGeometryPreference() const
 
 void WeekView::fitOnScreen()
 {
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    // Before the window is first shown its frame is not known: the title
-    // bar is reckoned at the style's height.
-    QSize frame = frameGeometry().size() - size();
-    if (frame.isNull())
-        frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
-    if (width() > room.width() || height() > room.height())
-        resize(size().boundedTo(room));
-    // The whole frame on the free area, as near its place as it can be.
-    QRect placed(pos(), size() + frame);
-    placed.moveLeft(std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())));
-    placed.moveTop(std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height())));
-    if (placed.topLeft() != pos())
-        move(placed.topLeft());
+    FitOnScreen(*this);
 }
 
 void WeekView::showEvent(QShowEvent *event)

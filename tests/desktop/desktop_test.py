@@ -321,11 +321,15 @@ def tab_through(desktop, pyatspi, app, window, limit=80):
             continue
         key = (node.getRoleName(), node.name, node.getIndexInParent(), node.parent.name if node.parent else "")
         x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # Tab that stays on the control it was on moves among the control's
+        # own parts (the fields of a date): the walk goes on past it.
+        if seen and key == seen[-1][3]:
+            continue
         if key in keys:
             break
         keys.add(key)
-        seen.append((node.getRoleName(), node.name, (x, y, w, h)))
-    return seen
+        seen.append((node.getRoleName(), node.name, (x, y, w, h), key))
+    return [control[:3] for control in seen]
 
 
 def check_on_screen(controls, width, height, where, scale):
@@ -348,12 +352,27 @@ def check_frame_on_screen(desktop, window, width, height, what):
     return x, y, w, h
 
 
+def fitted_window(desktop, pyatspi, app, title, width, height, units, what):
+    """A window of the program, once shown: its frame lies on the screen and
+    Tab reaches each of its controls on the screen."""
+    window = desktop.wait_for_window(title)
+    time.sleep(0.5)  # framed by the window manager, and fitted in again
+    x, y, w, h = check_frame_on_screen(desktop, window, width, height, what)
+    controls = tab_through(desktop, pyatspi, app, window)
+    check_on_screen(controls, width, height, what, units)
+    report("%s %dx%d: %d controls reached" % (what, w, h, len(controls)))
+    return window, controls
+
+
 def screen_fit(width, height, scale):
-    """Every control of the main window, the list and editor and the week
-    view can be reached on the screen: Tab to each and read where it is."""
+    """Every control of the main window, the list and editor, the week view
+    and the Devices window with its dialogs can be reached on the screen:
+    Tab to each and read where it is."""
     with Desktop(width, height) as desktop:
         emulator = Emulator(desktop)
         folder = working_folder(desktop, port=emulator.link)
+        with open(os.path.join(folder, "vorevudoder.devices"), "w") as devices:
+            devices.write("[gym]\nport=COM2\nprograms=week.dat\n")
         env = dict(desktop.env)
         env["QT_SCALE_FACTOR"] = str(scale)
         program = start(desktop, folder=folder, env=env)
@@ -385,6 +404,25 @@ def screen_fit(width, height, scale):
         check_on_screen(weekly, width, height, "week view", units)
         report("week view %dx%d: %d controls reached" % (w, h, len(weekly)))
         desktop.close_window(week)
+
+        desktop.key(window, "F7")
+        devices, controls = fitted_window(desktop, pyatspi, app, "^Devices$", width, height, units,
+                                          "the Devices window")
+        # A device chosen, the controls that act on one device take the focus.
+        row = wait_until(lambda: by_role_and_name(pyatspi, app, "table cell", name="gym"), "the device's row")
+        desktop.click(*centre_on_screen(pyatspi, row, units))
+        chosen = tab_through(desktop, pyatspi, app, devices)
+        check_on_screen(chosen, width, height, "the Devices window with a device chosen", units)
+        names = [name for role, name, place in chosen]
+        for caption in ("Edit…", "Remove", "Its year…", "Print…", "Open devices file…"):
+            check(caption in names, "Tab did not reach %r in the Devices window: %s" % (caption, names))
+        desktop.key(devices, "alt+e")
+        edit, _ = fitted_window(desktop, pyatspi, app, "^Device gym$", width, height, units, "the device's dialog")
+        desktop.key(edit, "Escape")
+        desktop.key(devices, "alt+y")
+        year, _ = fitted_window(desktop, pyatspi, app, "^The year of gym$", width, height, units, "the year dialog")
+        desktop.key(year, "Escape")
+        desktop.close_window(devices)
         desktop.close_window(window)
         ended(program)
 

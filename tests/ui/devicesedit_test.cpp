@@ -5,15 +5,22 @@
 // removed), each written at once with every other line kept.
 
 #include "core/appstate.h"
+#include "core/languageload.h"
 #include "ui/deviceeditdialog.h"
 #include "ui/deviceswindow.h"
 #include "ui/deviceyeardialog.h"
 
+#include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -158,6 +165,59 @@ private slots:
         // A day without a change has nothing to remove.
         ChooseDay(dialog, 11);
         QVERIFY(!test::FindControl<QPushButton>(&dialog, "RemoveChangeButton")->isEnabled());
+    }
+
+    // Qt's own texts (the year dialog's standard button) and the dates of
+    // the dialog follow the loaded language: Hungarian once the Hungarian
+    // language file is loaded, English again after the English one.
+    void qtTextsAndDatesFollowTheLoadedLanguage()
+    {
+        QTranslator qtHungarian;
+        QVERIFY2(qtHungarian.load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
+                 "Qt's Hungarian is missing (scripts/setup.sh installs qt6-translations-l10n)");
+        const QString bezar = qtHungarian.translate("QPlatformTheme", "Close");
+        QVERIFY(!bezar.isEmpty() && bezar != QLatin1String("Close"));
+
+        test::WorkingFolder folder;
+        QVERIFY(folder.entered());
+        folder.write("vorevudoder.devices", "[gym]\nport=COM1\nprograms=week.dat\n");
+        AppState state;
+        test::RecordingUi ui;
+        QCOMPARE(LoadLanguageFileFrom(state, ui, QStringLiteral(VV_DATA_DIR "/qrvllnghun.lng")), LanguageLoad::Loaded);
+        DevicesWindow window{state};
+        window.setJournalPath(folder.path("journal.csv"));
+        QSignalSpy loaded(&window, &DevicesWindow::workEnded);
+        window.openDevicesFile(folder.path("vorevudoder.devices"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(loaded.count(), 1);
+
+        const QDate today = QDate::currentDate();
+        const struct {
+            const char *file;
+            QString close;
+            QLocale dates;
+        } runs[] = {
+            {"/qrvllnghun.lng", bezar, QLocale(QLocale::Hungarian, QLocale::Hungary)},
+            {"/english.lng", QStringLiteral("Close"), QLocale(QStringLiteral("en"))},
+        };
+        for (const auto &run : runs) {
+            QCOMPARE(LoadLanguageFileFrom(state, ui, QStringLiteral(VV_DATA_DIR) + QLatin1String(run.file)),
+                     LanguageLoad::Loaded);
+            window.applyLanguage(state.Texts);
+            SelectRow(window, 0);
+            Press(window, "YearButton");
+            auto *dialog = Shown<DeviceYearDialog>(window, "DeviceYearDialog");
+            QVERIFY(dialog);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons);
+            QCOMPARE(buttons->button(QDialogButtonBox::Close)->text(), run.close);
+            QCOMPARE(test::FindControl<QLabel>(dialog, "ChosenDay")->text(),
+                     run.dates.toString(today, QLocale::LongFormat) + QStringLiteral(": week.dat"));
+            const QPointer<DeviceYearDialog> open(dialog);
+            dialog->reject();
+            QTRY_VERIFY(open.isNull());
+        }
     }
 };
 

@@ -7,12 +7,16 @@
 
 #include "core/appstate.h"
 #include "core/journal.h"
+#include "base/systemclock.h"
 #include "base/textwriter.h"
+#include "device/anyportbackend.h"
 #include "programs/programfile.h"
 #include "ui/deviceeditdialog.h"
 #include "ui/deviceswindow.h"
+#include "ui/mainwindow.h"
 
 #include "integration/fixtures.h"
+#include "support/queueddialogs.h"
 #include "support/ser2net.h"
 #include "support/tempdir.h"
 #include "support/widgetdriver.h"
@@ -61,8 +65,10 @@ class DevicesWindowTest : public QObject {
     std::unique_ptr<DevicesWindow> m_window;
     QString m_today;
 
-    // The four devices, the hall's emulator with the options given.
-    void startFleet(const std::vector<std::string> &hallOptions = {})
+    // The four devices, the hall's emulator with the options given, the
+    // hall on its emulator's line itself rather than behind ser2net when
+    // asked.
+    void startFleet(const std::vector<std::string> &hallOptions = {}, bool hallOnItsLine = false)
     {
         if (!test::ptyAvailable())
             QSKIP("no pseudo-terminal available");
@@ -94,8 +100,8 @@ class DevicesWindowTest : public QObject {
         auto day = [](const QDate &d) { return d.toString(Qt::ISODate).toStdString(); };
         m_dir->write("vorevudoder.devices",
                      "# three time switches behind ser2net and one that is off\n[gym]\nport="
-                         + m_front->ports(Gym).telnetUrl().toStdString()
-                         + "\nprograms=week.dat\n\n[hall]\nport=" + m_front->ports(Hall).rawUrl().toStdString()
+                         + m_front->ports(Gym).telnetUrl().toStdString() + "\nprograms=week.dat\n\n[hall]\nport="
+                         + (hallOnItsLine ? links[Hall] : m_front->ports(Hall).rawUrl().toStdString())
                          + "\nprograms=week.dat\n\n[yard]\nport=" + m_front->ports(Yard).telnetUrl().toStdString()
                          + "\nprograms=week.dat\nfrom-" + day(today.addDays(-30)) + "=other.dat\nfrom-"
                          + day(today.addDays(30)) + "=week.dat\n\n[shed]\nport=socket://127.0.0.1:"
@@ -178,6 +184,54 @@ private slots:
         Press(m_window.get(), "OpenFileButton");
         QCOMPARE(opened.count(), 1);
         QCOMPARE(QFileInfo(opened.first().first().toString()), QFileInfo(m_dir->path("other.dat")));
+    }
+
+    // The main window holds the hall's port and its lock from its start,
+    // named there as COM1 through the ports file, and in the devices file
+    // through a link to it. Check borrows the port for the run: the hall
+    // shows its real state, and the main window has its port open again
+    // afterwards. While the main window runs a command of its own, the hall
+    // is left out with a word why, and the main window keeps its port.
+    void aDeviceOnTheMainWindowsPortIsServed()
+    {
+        test::WorkingFolder folder;
+        QVERIFY(folder.entered());
+        startFleet({}, true);
+        const QString line = QFileInfo(m_dir->path("tty1")).canonicalFilePath();
+        QVERIFY(!line.isEmpty());
+        folder.write("vorevudoder.ports", "COM1=" + line.toStdString() + "\n");
+        AnyPortBackend backend;
+        RealClock clock;
+        test::RecordingDialogs dialogs;
+        auto main = std::make_unique<TMyForm>(backend, clock, dialogs);
+        main->startUp();
+        QVERIFY(main->link().isOpen());
+        m_window->setPortHolder(main.get());
+        const qsizetype shownAtStart = dialogs.messages.size();
+        const auto checkEnds = [this] {
+            QSignalSpy ended(m_window.get(), &DevicesWindow::workEnded);
+            Press(m_window.get(), "CheckButton");
+            QVERIFY(ended.wait(30000));
+        };
+
+        main->commands().enterBusy();
+        checkEnds();
+        main->commands().leaveBusy();
+        QCOMPARE(m_window->cellText(Hall, DevicesWindow::State), QStringLiteral("not checked"));
+        QCOMPARE(m_window->cellText(Gym, DevicesWindow::State), QStringLiteral("agree"));
+        const QString said = test::FindControl<QLabel>(m_window.get(), "DevicesStatus")->text();
+        QVERIFY2(said.contains(QLatin1String("hall")) && said.contains(m_dir->path("tty1")), qPrintable(said));
+        QVERIFY(main->link().isOpen());
+
+        checkEnds();
+        QCOMPARE(m_window->cellText(Hall, DevicesWindow::State), QStringLiteral("differ 3"));
+        QCOMPARE(m_window->cellText(Gym, DevicesWindow::State), QStringLiteral("agree"));
+        QVERIFY(main->link().isOpen());
+        QCOMPARE(main->link().portName(), QStringLiteral("COM1"));
+        QVERIFY2(dialogs.messages.size() == shownAtStart, qPrintable(dialogs.messages.join(QLatin1Char('|'))));
+        // The window and its port go before the devices they lead to.
+        m_window.reset();
+        main.reset();
     }
 
     // Test in a device's dialog reads the device on the port given and

@@ -54,6 +54,9 @@ public:
     // Whether the operator's input reaches the window now.
     bool inputHeld() const { return m_offThread && !m_waitingForOperator; }
 
+    // A command or a wait is running (nested in this thread's stack).
+    bool busy() const { return m_busyDepth > 0; }
+
     // Counts a stretch that a close request must wait for (the close
     // question itself), like a command.
     void enterBusy();

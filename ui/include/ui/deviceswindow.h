@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/devicesfile.h"
 #include "fleet/fleet.h"
+#include "ui/portholder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,6 +68,13 @@ public:
     // Where the journal and the backups go (tests point them elsewhere).
     void setJournalPath(const QString &path) { m_journalPath = path; }
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
+    // The holder of a port that a device may be on (the main window's):
+    // a run that serves that device borrows the port from it. Null: none.
+    void setPortHolder(PortHolder *holder) { m_holder = holder; }
+
+    // The language loaded: the captions, the dates and Qt's own texts of
+    // the window and its dialogs follow it.
+    void applyLanguage(const TextTable &texts);
 
     // A program file was saved (from the main window): each device whose
     // file due today it is shows `differ` until it is checked or synced.
@@ -92,7 +100,7 @@ signals:
     void workEnded();
 
 private:
-    enum class Run { Load, Check, SyncPreview, Sync, SetClocks };
+    enum class Run { Load, PortLook, Check, SyncPreview, Sync, SetClocks };
 
     void buildWindow();
     void applyCaptions();
@@ -100,13 +108,22 @@ private:
     void updateButtons();
     // The rows chosen: the selected ones, or every row.
     std::vector<int> chosenRows() const;
+    // Looks first (on a worker) whether one of the rows is on the holder's
+    // port, then serves the rows.
     void startRun(Run run, const std::vector<int> &rows);
+    // The look ended: borrows the port of the row found, or leaves that row
+    // out while its holder is busy, and serves the rows.
+    void portLooked();
+    void beginRun(Run run, std::vector<int> rows);
+    void returnPort();
     void startWorker(std::function<void()> work);
     void workerEnded();
     void showDeviceWork(int row, const FleetDeviceWork &work, Run run);
     void showClockWork(int row, const FleetClockWork &work);
     void askSync();
     void setCell(int row, int column, const QString &text, const QString &tip = {});
+    // A time of the journal as the window's language says it.
+    QString timeText(const QDateTime &time) const;
     void chooseDevicesFile();
     void openSelectedFile();
     // The year of the selected device, in a dialog of its own.
@@ -137,6 +154,15 @@ private:
     std::shared_ptr<std::atomic<int>> m_stop;
     QStringList m_endNotes;                       // what a stop left on devices, named after the run
     std::shared_ptr<LoadedDevices> m_pendingLoad; // what the load read
+
+    // The holder's port: the run waiting for the look, the row found on it
+    // (-1: none), and whether the port is borrowed now.
+    PortHolder *m_holder = nullptr;
+    Run m_lookedFor = Run::Check;
+    std::vector<int> m_lookedRows;
+    std::shared_ptr<int> m_heldRow;
+    bool m_portBorrowed = false;
+    bool m_lending = false; // the holder is closing its port for a run
 
     QLabel *m_fileLabel = nullptr;
     QTableWidget *m_table = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QLocale>
 #include <QStringList>
 #include <QWidget>
 
@@ -66,7 +67,9 @@ private:
 class DeviceYearDialog : public QDialog {
     Q_OBJECT
 public:
-    DeviceYearDialog(const QString &devicesPath, const QString &device, QWidget *parent = nullptr);
+    // Its dates are said in `locale`.
+    DeviceYearDialog(const QString &devicesPath, const QString &device, const QLocale &locale = QLocale(),
+                     QWidget *parent = nullptr);
 
     // Whether the devices file was changed (the Devices window reads it again).
     bool changed() const { return m_changed; }

@@ -13,6 +13,7 @@
 #include "device/verify.h"
 #include "ui/commandrunner.h"
 #include "ui/mainmenu.h"
+#include "ui/portholder.h"
 
 #include <QMainWindow>
 #include <QThread>
@@ -47,7 +48,7 @@ class SystemClock;
 // display is the info panel (InfoPanel). It holds the application state
 // and the notifier of its program table, which the history (ProgramHistory),
 // the list screen and the week view follow.
-class TMyForm : public QMainWindow, public OperatorUi {
+class TMyForm : public QMainWindow, public OperatorUi, public PortHolder {
     Q_OBJECT
 public:
     // The backend, clock and dialogs must outlive the window.
@@ -101,6 +102,10 @@ public:
     void deviceWorkEnds() override;
     // OperatorWait
     WaitEnd modalWait() override;
+    // PortHolder: the Devices window borrows the window's port for a device on it
+    QString heldPort() const override;
+    bool lendPort() override;
+    void portReturned() override;
 
     // Puts the loaded language into the menus and the list screen. The
     // language loads have already switched the day display tables.
@@ -220,6 +225,8 @@ private:
     // file of the data folder named after the time and `name`.
     DeviceCommandResult runDeviceCommand(const QString &name, const DeviceCommand &command);
     void applyDeviceResult(const DeviceCommandResult &result);
+    // Why a device command or a change of port waits while the port is lent.
+    QString portLentText() const;
     // What a stopped upload leaves: a device holding a mix of new and old
     // programs is offered the upload again, or the backup taken before it.
     void afterStoppedUpload(const QString &backupPath);
@@ -256,6 +263,7 @@ private:
     bool m_stopAsked = false;         // the running device command was asked to stop
     bool m_firstHalfTaken = false;    // the running upload's first half was acknowledged
     bool m_uploadTaken = false;       // ... and a device command followed it: the upload had ended
+    bool m_portLent = false;          // the Devices window serves a device on the window's port
 
     QWidget *m_client = nullptr;
     QFrame *m_content = nullptr;           // Panel1
