@@ -18,6 +18,7 @@
 #include "support/emulatorprocess.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,7 +68,7 @@ protected:
         std::optional<test::LanguageTexts> hungarian = test::ReadShippedLanguage("qrvllnghun.lng");
         ASSERT_TRUE(hungarian);
         texts = hungarian->texts;
-        ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
+        ASSERT_TRUE(test::WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
         // Until an emulator is started COM1 leads nowhere.
         writePorts(work.path("no-such-port").toStdString());
     }
@@ -169,7 +170,7 @@ TEST_F(CommandLineWithDevice, UploadRefusesValuesTheDeviceCannotStore)
     ProgramTable table = FileTable();
     table[52].OnHour = 300;
     table[52].OnHourText = "300";
-    ASSERT_TRUE(WriteTextFile(work.path("wide.dat"), ComposeProgramFile(table)));
+    ASSERT_TRUE(test::WriteTextFile(work.path("wide.dat"), ComposeProgramFile(table)));
     const Outcome o = run({QStringLiteral("upload"), QStringLiteral("wide.dat")});
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("A készülék nem tudja tárolni ezeket a programokat: 2-03")))
@@ -881,7 +882,7 @@ TEST_F(CommandLineWithDevice, FirstSlotWithTheEmptyMarkIsUnsendable)
         ResetSlot(table, s);
     table[0].OnHour = 255;
     table[0].OnHourText = "255";
-    ASSERT_TRUE(WriteTextFile(work.path("marked.dat"), ComposeProgramFile(table)));
+    ASSERT_TRUE(test::WriteTextFile(work.path("marked.dat"), ComposeProgramFile(table)));
     const Outcome check = run({QStringLiteral("check"), QStringLiteral("marked.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(check.exitCode, 3);
     EXPECT_TRUE(check.out.contains(QStringLiteral("unsendable"))) << check.out.toStdString();

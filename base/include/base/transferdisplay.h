@@ -73,8 +73,7 @@ public:
     virtual void firstHalfAcknowledged() {}
 
     // A device command is about to use the serial port, and has finished
-    // with it. The thread blocks in between: the window paints itself in
-    // full first and lets the operator start nothing else meanwhile.
+    // with it. In between the window lets the operator start nothing else.
     virtual void deviceWorkStarts() {}
     virtual void deviceWorkEnds() {}
 };
