@@ -97,6 +97,8 @@ void TMyForm::endFromOutside(bool closeWindow, int signal)
     if (!closeWindow)
         return;
     m_endingFromOutside = true;
+    // The worker's questions get their cancel answer from now on.
+    m_fromWorker.shutDown();
     // Dialogs that a command has open give way; their commands then end
     // without asking anything more (showMessage and askYesNo return at once).
     for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)

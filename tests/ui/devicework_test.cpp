@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -162,31 +161,6 @@ QByteArray ProgramImage()
     return image.append(char((sum >> 8) & 0xFF)).append(char(sum & 0xFF));
 }
 
-// Collects the parts of a window painted since the last reset, in the
-// window's coordinates.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintRecorder() override { qApp->removeEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window)
-            painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint(0, 0)));
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-};
-
 // What the info panel showed at one moment.
 struct PanelShot {
     bool shown = false;
@@ -233,12 +207,12 @@ private slots:
 
     void cleanup() { tearDownFixture(); }
 
-    // ---- nothing stale while the port blocks ----
+    // ---- nothing stale while the device work runs ----
 
     // The upload chosen from its menu with the mouse: the menu has closed
-    // and the window has been painted where it was before the first byte
-    // leaves; a second command cannot start meanwhile.
-    void menuClosedAndWindowPaintedBeforeTheFirstByte()
+    // before the first byte leaves, and a second command cannot start
+    // while the port is busy.
+    void menuClosedBeforeTheFirstByte()
     {
         createWindow();
         auto *menu = child<QMenu>("Letltes1");
@@ -248,21 +222,13 @@ private slots:
         QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
                           window->menuBar()->actionGeometry(menu->menuAction()).center());
         QTRY_VERIFY(menu->isVisible());
-        const QRect menuArea = QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size())
-                                   .translated(-window->mapToGlobal(QPoint(0, 0)))
-                                   .intersected(window->rect());
-        QVERIFY(!menuArea.isEmpty());
 
         bool menuOpen = true;
-        QRegion paintedSinceClosed;
-        std::unique_ptr<PaintRecorder> recorder;
-        connect(menu, &QMenu::aboutToHide, this, [&] { recorder = std::make_unique<PaintRecorder>(window.get()); });
         backend->onWrite = [&](int index) {
             if (index != 0)
                 return;
             menuOpen = menu->isVisible() || QApplication::activePopupWidget() != nullptr;
-            paintedSinceClosed = recorder ? recorder->painted : QRegion();
-            // The operator tries another command while the port blocks.
+            // The operator tries another command while the port is busy.
             QTest::keyClick(window.get(), Qt::Key_F4);
             window->Program21Click();
         };
@@ -271,7 +237,6 @@ private slots:
 
         QCOMPARE(backend->written.left(2), Bytes({0xAA, 0xEF}));
         QVERIFY(!menuOpen);
-        QVERIFY2(paintedSinceClosed.contains(menuArea), "the area of the closed menu was not painted");
         QCOMPARE(dialogs->messages, QStringList{QString()}); // text 56 of no language
         QCOMPARE(listOpened.size(), 0);
     }

@@ -13,6 +13,7 @@
 #include "device/verify.h"
 #include "ui/commandrunner.h"
 #include "ui/mainmenu.h"
+#include "ui/operatoradapter.h"
 
 #include <QMainWindow>
 #include <QThread>
@@ -198,9 +199,6 @@ private:
     void updateUndoActions();
     void openSlot(int slot);
 
-    // Device work: the whole window painted at once, before the thread
-    // blocks on the port.
-    void paintNow();
     // What one device command produced on the worker. The worker works on a
     // copy of the state and fills this in; the window applies it on its own
     // thread, and nothing else of the worker's copy comes back.
@@ -229,8 +227,6 @@ private:
     void offerAfterMixedUpload(const QString &backupPath);
     // A stopped download, verify or backup changed nothing.
     void showStoppedTransfer();
-    // A call queued to the window's thread, in order with the others.
-    void later(std::function<void()> work);
     // Back to the built-in size when the frame was given another size
     // outside the maximised and full-screen states.
     void keepBuiltInSize();
@@ -243,6 +239,9 @@ private:
 
     AppState m_state;
     ProgramTableNotifier m_tableNotifier;
+    // This window as the operator of the device commands' worker: the port
+    // and the commands there reach it through this adapter.
+    OperatorAdapter m_fromWorker;
     SerialLink m_link;
     SystemClock &m_clock;
     Dialogs &m_dialogs;
