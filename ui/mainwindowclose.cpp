@@ -191,7 +191,10 @@ void TMyForm::FormClose()
     m_commands.closed();
     if (m_weekView)
         m_weekView->close(); // keeps its geometry for the next run
-    m_link.ClosePort();
+    // A network port's close may wait for its peer: on the worker, with the
+    // window going on.
+    if (m_link.isOpen())
+        m_commands.runOffThread([this] { m_link.ClosePort(); }, m_link);
 }
 
 } // namespace vv

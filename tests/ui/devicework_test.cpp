@@ -82,12 +82,19 @@ public:
     std::function<void(int index)> onWrite; // index: bytes written before this one
     std::function<void(int reads)> onRead;  // reads: reads done before this one
     std::function<void()> onOpen;
+    std::function<void()> onClose;
     int reads = 0;
     bool open(const QString &systemName) override
     {
         if (onOpen)
             onOpen();
         return FakeBackend::open(systemName);
+    }
+    bool close() override
+    {
+        if (onClose)
+            onClose();
+        return FakeBackend::close();
     }
     int readByte(int timeoutMs) override
     {
@@ -605,6 +612,29 @@ private slots:
         QCOMPARE(window->state().PortIndex, 2);
         QVERIFY(window->link().isOpen());
         QCOMPARE(window->link().portName(), QStringLiteral("COM3"));
+    }
+
+    // Closing the window closes its port on the worker as well: a network
+    // port's close may wait for its peer while the window goes on.
+    void windowCloseClosesThePortOffTheWindowThread()
+    {
+        createWindow();
+        QVERIFY(window->link().isOpen());
+        bool closedOffThread = false;
+        bool windowWentOn = false;
+        backend->onClose = [&] {
+            closedOffThread = QThread::currentThread() != qApp->thread();
+            if (!closedOffThread)
+                return;
+            std::promise<void> handled;
+            QTimer::singleShot(0, qApp, [&handled] { handled.set_value(); });
+            windowWentOn = handled.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        };
+        QVERIFY(window->close());
+        backend->onClose = nullptr;
+        QVERIFY(closedOffThread);
+        QVERIFY(windowWentOn);
+        QVERIFY(!window->link().isOpen());
     }
 
     // ---- an upload that ends with the device holding a mix ----
