@@ -168,6 +168,23 @@ QByteArray ProgramImage()
     return image.append(char((sum >> 8) & 0xFF)).append(char(sum & 0xFF));
 }
 
+// Called by the backend from a port operation: whether it runs off the
+// window's thread, and whether that thread handles its events meanwhile.
+struct OffThreadProbe {
+    bool offThread = false;
+    bool windowWentOn = false;
+
+    void look()
+    {
+        offThread = QThread::currentThread() != qApp->thread();
+        if (!offThread)
+            return;
+        std::promise<void> handled;
+        QTimer::singleShot(0, qApp, [&handled] { handled.set_value(); });
+        windowWentOn = handled.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    }
+};
+
 // What the info panel showed at one moment.
 struct PanelShot {
     bool shown = false;
@@ -596,19 +613,11 @@ private slots:
     {
         createWindow();
         QVERIFY(window->link().isOpen());
-        bool openedOffThread = false;
-        bool windowWentOn = false;
-        backend->onOpen = [&] {
-            openedOffThread = QThread::currentThread() != qApp->thread();
-            if (!openedOffThread)
-                return;
-            std::promise<void> handled;
-            QTimer::singleShot(0, qApp, [&handled] { handled.set_value(); });
-            windowWentOn = handled.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-        };
+        OffThreadProbe opened;
+        backend->onOpen = [&opened] { opened.look(); };
         window->CB_COMChange(2);
-        QVERIFY(openedOffThread);
-        QVERIFY(windowWentOn);
+        QVERIFY(opened.offThread);
+        QVERIFY(opened.windowWentOn);
         QCOMPARE(window->state().PortIndex, 2);
         QVERIFY(window->link().isOpen());
         QCOMPARE(window->link().portName(), QStringLiteral("COM3"));
@@ -620,20 +629,12 @@ private slots:
     {
         createWindow();
         QVERIFY(window->link().isOpen());
-        bool closedOffThread = false;
-        bool windowWentOn = false;
-        backend->onClose = [&] {
-            closedOffThread = QThread::currentThread() != qApp->thread();
-            if (!closedOffThread)
-                return;
-            std::promise<void> handled;
-            QTimer::singleShot(0, qApp, [&handled] { handled.set_value(); });
-            windowWentOn = handled.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-        };
+        OffThreadProbe closed;
+        backend->onClose = [&closed] { closed.look(); };
         QVERIFY(window->close());
         backend->onClose = nullptr;
-        QVERIFY(closedOffThread);
-        QVERIFY(windowWentOn);
+        QVERIFY(closed.offThread);
+        QVERIFY(closed.windowWentOn);
         QVERIFY(!window->link().isOpen());
     }
 

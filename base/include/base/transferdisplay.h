@@ -10,9 +10,9 @@ namespace vv {
 
 // What a device command shows while it works: the info panel's question,
 // transfer and end states, its text line, the progress of a transfer and
-// the attempt under way. A display that shows something must show it at
-// once when the command blocks its thread; the window runs its commands on
-// a worker thread and shows each change in order on its own.
+// the attempt under way. The command calls it on the thread it runs on;
+// the window, whose commands run on a worker, carries each change over to
+// its own thread in order.
 class TransferDisplay {
 public:
     virtual ~TransferDisplay() = default;
