@@ -172,9 +172,8 @@ int runUpload(Invocation &in)
         case BackupOutcome::DownloadFailed:
         case BackupOutcome::NotWritten: {
             const bool notWritten = result.backup->outcome == BackupOutcome::NotWritten;
-            const QString reason = notWritten
-                                       ? CliText::tr("cannot write a backup into %1").arg(options.backupFolder)
-                                       : CliText::tr("the device's programs could not be read for a backup");
+            const QString reason = notWritten ? CliText::tr("cannot write a backup into %1").arg(options.backupFolder)
+                                              : CliText::tr("the device's programs could not be read for a backup");
             if (!result.stoppedForBackup) {
                 printError(reason + CliText::tr("; uploading without a backup (--no-backup-ok)"));
                 break;

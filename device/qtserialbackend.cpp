@@ -96,8 +96,8 @@ QString DeniedSentence(const QString &name)
     QString sentence = PortText::tr("Permission to use the serial port %1 was denied.").arg(name);
 #ifdef Q_OS_LINUX
     const QString groupName = DeviceGroup(name);
-    sentence += PortText::tr(" Its group is %1: add your user to it (sudo adduser $USER %1) and log in again.")
-                    .arg(groupName);
+    sentence +=
+        PortText::tr(" Its group is %1: add your user to it (sudo adduser $USER %1) and log in again.").arg(groupName);
 #endif
     return sentence;
 }
@@ -333,7 +333,7 @@ bool QtSerialBackend::open(const QString &systemName)
         if (LockFileNameTooLong(location)) {
             failWith(ENAMETOOLONG,
                      PortText::tr("The path of the serial port %1 is too long for the name of its lock file; "
-                                    "use a shorter path or link to it.")
+                                  "use a shorter path or link to it.")
                          .arg(location));
             break;
         }
@@ -437,7 +437,7 @@ bool QtSerialBackend::applyLineSettings()
     const int error = LastErrno();
 #endif
     failWith(error, PortText::tr("The serial port does not take 9600 baud, 8 data bits, "
-                                   "no parity, one stop bit: %1.")
+                                 "no parity, one stop bit: %1.")
                         .arg(m_port.errorString()));
     return false;
 }

@@ -95,8 +95,8 @@ TEST(InPlaceSave, AFailedWriteLeavesTheOldFileUnchanged)
         EXPECT_TRUE(message.contains(QStringLiteral("failed")) && message.contains(QStringLiteral("unchanged")))
             << message.toStdString();
 
-        const std::optional<SaveProblem> again = SaveWithoutCreateRights(
-            dir.path("."), [&] { return SaveTextFile(path, "short\n").problem; });
+        const std::optional<SaveProblem> again =
+            SaveWithoutCreateRights(dir.path("."), [&] { return SaveTextFile(path, "short\n").problem; });
         EXPECT_EQ(again, SaveProblem::None);
         EXPECT_EQ(dir.read("prog.dat"), QByteArray("short\r\n"));
     }

@@ -537,14 +537,19 @@ TEST_F(CommandLineWithDevice, MessagesComeInTheLanguageOfTheSettings)
     } cases[] = {
         {"unknown command", {QStringLiteral("uplod"), QStringLiteral("week.dat")}, 2},
         {"unknown option before the command", {QStringLiteral("-x"), QStringLiteral("ports")}, 2},
-        {"option of another command", {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--at=1")}, 2},
+        {"option of another command",
+         {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--at=1")},
+         2},
         {"missing file name", {QStringLiteral("download")}, 2},
         {"switch given a value", {QStringLiteral("check"), QStringLiteral("week.dat"), QStringLiteral("--csv=x")}, 2},
-        {"bad date", {QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--since"),
-                      QStringLiteral("tegnap")}, 2},
+        {"bad date",
+         {QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--since"), QStringLiteral("tegnap")},
+         2},
         {"missing language file", {QStringLiteral("send-texts"), QStringLiteral("hianyzik.lng")}, 2},
-        {"unwritable export", {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"),
-                               QStringLiteral("nincs/ilyen/mappa.csv")}, 2},
+        {"unwritable export",
+         {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"),
+          QStringLiteral("nincs/ilyen/mappa.csv")},
+         2},
         {"refused clock", {QStringLiteral("set-clock")}, 1},
         {"refused upload", {QStringLiteral("upload"), QStringLiteral("week.dat")}, 1},
         {"devices file", {QStringLiteral("fleet"), QStringLiteral("status")}, 2},
@@ -899,7 +904,8 @@ TEST_F(CommandLine, PortThatCannotBeOpenedIsNamedWithTheReason)
     const QString port = work.path(QStringLiteral("no-such-port"));
     const Outcome o = run({QStringLiteral("set-clock"), QStringLiteral("--port"), port});
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(o.err.contains(QStringLiteral("a(z) ") + port + QStringLiteral(" nem nyitható meg: "))) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("a(z) ") + port + QStringLiteral(" nem nyitható meg: ")))
+        << o.err.toStdString();
 }
 
 // A network port written wrongly is a usage error that names the port and
