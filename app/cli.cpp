@@ -117,7 +117,7 @@ void loadSettingsAndLanguage(AppState &state)
     // since its own messages would be empty.
     ConsoleUi quiet(ConsoleUi::Quiet);
     if (!LoadStartupLanguage(state, quiet))
-        printError(QStringLiteral("language file %1 not loaded; messages will be empty").arg(state.LanguagePath));
+        printError(CliText::tr("language file %1 not loaded; messages will be empty").arg(state.LanguagePath));
 }
 
 const CommandInfo kCommands[] = {
@@ -387,14 +387,17 @@ int parseFailure(const QCommandLineParser &parser)
         const QString error = parser.errorText();
         const qsizetype quote = error.indexOf(QLatin1Char('\''));
         if (error.startsWith(QLatin1String("Missing value")) && quote >= 0)
-            return usageError(QStringLiteral("%1 needs a value").arg(error.mid(quote + 1).chopped(2)));
+            return usageError(CliText::tr("%1 needs a value").arg(error.mid(quote + 1).chopped(2)));
+        // ... and a switch given a value as "Unexpected value after '--csv'."
+        if (error.startsWith(QLatin1String("Unexpected value")) && quote >= 0)
+            return usageError(CliText::tr("%1 takes no value").arg(error.mid(quote + 1).chopped(2)));
         return usageError(error);
     }
     const QStringList takers = commandsTaking(unknown.front());
     if (!takers.isEmpty())
-        return usageError(QStringLiteral("--%1 goes with %2").arg(unknown.front(), takers.join(QStringLiteral(", "))));
+        return usageError(CliText::tr("--%1 goes with %2").arg(unknown.front(), takers.join(QStringLiteral(", "))));
     return usageError(
-        QStringLiteral("unknown option %1%2")
+        CliText::tr("unknown option %1%2")
             .arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), unknown.front()));
 }
 
@@ -425,13 +428,13 @@ bool openTrace(const QCommandLineParser &parser, const QStringList &arguments, s
     }
     const QString tracePath = parser.value(QStringLiteral("trace"));
     if (tracePath.isEmpty()) {
-        usageError(QStringLiteral("--trace needs a value"));
+        usageError(CliText::tr("--trace needs a value"));
         return false;
     }
     QString why;
     trace = ByteTrace::open(tracePath, &why);
     if (!trace) {
-        printError(QStringLiteral("cannot write the trace %1: %2").arg(tracePath, why));
+        printError(CliText::tr("cannot write the trace %1: %2").arg(tracePath, why));
         return false;
     }
     trace->note(QStringLiteral("-"),
@@ -479,6 +482,7 @@ int RunCommandLine(const QStringList &arguments)
     // Options before the command: help, version, quiet and verbose.
     qsizetype at = 1;
     GlobalOptions global;
+    QString unknownOption;
     for (; at < arguments.size() && arguments[at].startsWith(QLatin1Char('-')); ++at) {
         const QString &option = arguments[at];
         if (option == QLatin1String("--help") || option == QLatin1String("-h")
@@ -490,16 +494,24 @@ int RunCommandLine(const QStringList &arguments)
             printOut(QStringLiteral("vorevudoder %1\n").arg(VersionText()));
             return ExitOk;
         }
-        if (!ReadGlobalOption(option, global))
-            return usageError(QStringLiteral("unknown option %1").arg(option));
+        if (!ReadGlobalOption(option, global)) {
+            unknownOption = option;
+            break;
+        }
     }
+    // Help and version need no settings; every message from here on is in
+    // the language the settings (or the locale) name.
+    AppState state;
+    loadSettingsAndLanguage(state);
+    if (!unknownOption.isEmpty())
+        return usageError(CliText::tr("unknown option %1").arg(unknownOption));
     if (at >= arguments.size())
-        return usageError(QStringLiteral("a command is missing"));
+        return usageError(CliText::tr("a command is missing"));
     const QString first = arguments.value(at);
     // The fleet commands are two words; the parser then starts after both.
     const bool fleet = first == QLatin1String("fleet");
     if (fleet && arguments.size() < at + 2)
-        return usageError(QStringLiteral("fleet needs status, sync, set-clock or journal"));
+        return usageError(CliText::tr("fleet needs status, sync, set-clock or journal"));
     if (fleet && (arguments[at + 1] == QLatin1String("--help") || arguments[at + 1] == QLatin1String("-h"))) {
         printOut(fleetUsage());
         return ExitOk;
@@ -507,7 +519,7 @@ int RunCommandLine(const QStringList &arguments)
     const QString commandName = fleet ? first + QLatin1Char(' ') + arguments.value(at + 1) : first;
     const CommandInfo *command = findCommand(commandName);
     if (!command)
-        return usageError(QStringLiteral("unknown command %1").arg(commandName));
+        return usageError(CliText::tr("unknown command %1").arg(commandName));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -543,18 +555,18 @@ int RunCommandLine(const QStringList &arguments)
     if (positional.size() < wanted)
         return usageError(
             wanted > 1
-                ? QStringLiteral("%1 needs %2").arg(QLatin1String(command->name), fileArguments.join(QLatin1Char(' ')))
-                : QStringLiteral("%1 needs a file name").arg(QLatin1String(command->name)));
+                ? CliText::tr("%1 needs %2").arg(QLatin1String(command->name), fileArguments.join(QLatin1Char(' ')))
+                : CliText::tr("%1 needs a file name").arg(QLatin1String(command->name)));
     if (positional.size() > wanted && !filesOptional)
-        return usageError(QStringLiteral("unexpected argument %1").arg(positional.value(wanted)));
+        return usageError(CliText::tr("unexpected argument %1").arg(positional.value(wanted)));
     if (takesOption(*command, "port") && parser.isSet(QStringLiteral("port"))
         && parser.value(QStringLiteral("port")).isEmpty())
-        return usageError(QStringLiteral("--port needs a value"));
+        return usageError(CliText::tr("--port needs a value"));
 
     global.quiet = global.quiet || parser.isSet(quiet);
     global.verbose = global.verbose || parser.isSet(verbose);
     if (global.quiet && global.verbose)
-        return usageError(QStringLiteral("--quiet and --verbose exclude each other"));
+        return usageError(CliText::tr("--quiet and --verbose exclude each other"));
     setNotesShown(!global.quiet);
     if (global.verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("vorevudoder.device.debug=true"));
@@ -563,10 +575,8 @@ int RunCommandLine(const QStringList &arguments)
     if (takesOption(*command, "trace") && !openTrace(parser, arguments, trace))
         return ExitUsage;
 
-    AppState state;
     ConsoleUi ui(ConsoleUi::Normal);
     ui.setNotes(!global.quiet);
-    loadSettingsAndLanguage(state);
     Invocation in{parser, positional.value(0), state, ui, trace.get(), positional};
     return command->run(in);
 }

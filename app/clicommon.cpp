@@ -55,7 +55,8 @@ void setNotesShown(bool on)
 int usageError(const QString &text)
 {
     printError(text);
-    std::fputs("Try 'vorevudoder --help'.\n", stderr);
+    const QByteArray hint = (CliText::tr("Try 'vorevudoder --help'.") + QLatin1Char('\n')).toUtf8();
+    std::fwrite(hint.constData(), 1, size_t(hint.size()), stderr);
     return ExitUsage;
 }
 

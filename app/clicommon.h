@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,12 @@ class ByteTrace;
 class ConsoleUi;
 
 enum ExitCode { ExitOk = 0, ExitDevice = 1, ExitUsage = 2, ExitFound = 3 };
+
+// The command line's own messages: English sources, shown in the language
+// the settings (or the locale) name, as the language file's texts are.
+class CliText {
+    Q_DECLARE_TR_FUNCTIONS(vv::Cli)
+};
 
 // The one printer of the command line's messages: "vorevudoder: " and the
 // text on standard error. Messages carry words of files and language

@@ -98,7 +98,7 @@ int runOnDevice(Invocation &in, const std::function<bool(DeviceContext &, const 
     link.ClosePort();
     in.ui.onAttempt = nullptr;
     if (!ok && !portProblem.isEmpty())
-        printError(QStringLiteral("cannot open %1: %2").arg(link.portName(), portProblem));
+        printError(CliText::tr("cannot open %1: %2").arg(link.portName(), portProblem));
     return ok ? ExitOk : ExitDevice;
 }
 
@@ -131,9 +131,9 @@ int runUpload(Invocation &in)
     // One line when verified, and no acknowledgement before a failure.
     options.oneResult = true;
     if (options.backup && options.backupFolder.isEmpty())
-        return usageError(QStringLiteral("--backup needs a folder"));
+        return usageError(CliText::tr("--backup needs a folder"));
     if (in.isSet(QStringLiteral("no-backup-ok")) && !options.backup)
-        return usageError(QStringLiteral("--no-backup-ok goes with --backup"));
+        return usageError(CliText::tr("--no-backup-ok goes with --backup"));
     if (!loadPrograms(in))
         return ExitUsage;
     // Values the device cannot store make the file unusable for an upload:
@@ -168,30 +168,29 @@ int runUpload(Invocation &in)
     if (result.backup) {
         switch (result.backup->outcome) {
         case BackupOutcome::Saved:
-            printNote(QStringLiteral("device programs backed up to %1").arg(result.backup->path));
+            printNote(CliText::tr("device programs backed up to %1").arg(result.backup->path));
             break;
         case BackupOutcome::DeviceEmpty:
-            printNote(QStringLiteral("the device holds no programs; no backup needed"));
+            printNote(CliText::tr("the device holds no programs; no backup needed"));
             break;
         case BackupOutcome::DownloadFailed:
         case BackupOutcome::NotWritten: {
             const bool notWritten = result.backup->outcome == BackupOutcome::NotWritten;
-            const QString reason = notWritten
-                                       ? QStringLiteral("cannot write a backup into %1").arg(options.backupFolder)
-                                       : QStringLiteral("the device's programs could not be read for a backup");
+            const QString reason = notWritten ? CliText::tr("cannot write a backup into %1").arg(options.backupFolder)
+                                              : CliText::tr("the device's programs could not be read for a backup");
             if (!result.stoppedForBackup) {
-                printError(reason + QStringLiteral("; uploading without a backup (--no-backup-ok)"));
+                printError(reason + CliText::tr("; uploading without a backup (--no-backup-ok)"));
                 break;
             }
             if (notWritten)
                 printError(SaveProblemText(result.backup->saved));
-            printError(reason + QStringLiteral("; nothing uploaded"));
+            printError(reason + CliText::tr("; nothing uploaded"));
             return notWritten ? ExitUsage : ExitDevice;
         }
         }
     }
     if (!result.uploaded) {
-        printError(QStringLiteral("upload failed"));
+        printError(CliText::tr("upload failed"));
         if (result.mixed || result.mayBeMixed) {
             const bool saved = result.backup && result.backup->outcome == BackupOutcome::Saved;
             printError(MixedDeviceText(saved ? result.backup->path : QString(), result.mixed));
@@ -199,7 +198,7 @@ int runUpload(Invocation &in)
         return code;
     }
     if (code != ExitOk) {
-        printError(QStringLiteral("uploaded, but the programs could not be read back to verify them"));
+        printError(CliText::tr("uploaded, but the programs could not be read back to verify them"));
         return code;
     }
     if (result.verify && result.verify->outcome == VerifyOutcome::Different) {
@@ -226,7 +225,7 @@ int runVerify(Invocation &in)
                                                                 : QStringLiteral("differ"),
                    code != ExitOk ? -1 : int(result.differences.size()));
     if (code != ExitOk) {
-        printError(QStringLiteral("verify failed: the device's programs could not be read"));
+        printError(CliText::tr("verify failed: the device's programs could not be read"));
         return code;
     }
     const bool csv = in.isSet(QStringLiteral("csv"));
@@ -332,7 +331,7 @@ int runDownload(Invocation &in)
     const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return DownloadPrograms(ctx); });
     journalCommand(in, QStringLiteral("download"), code == ExitOk ? QStringLiteral("read") : QStringLiteral("failed"));
     if (code != ExitOk) {
-        printError(QStringLiteral("no programs read; %1 not written").arg(in.file));
+        printError(CliText::tr("no programs read; %1 not written").arg(in.file));
         return code;
     }
     return SaveProgramFileTo(in.state, in.ui, in.file) ? ExitOk : ExitUsage;
@@ -345,7 +344,7 @@ int runSetClock(Invocation &in)
         const QString text = in.value(QStringLiteral("at"));
         at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!at->isValid()) {
-            printError(QStringLiteral("--at wants \"YYYY-MM-DD hh:mm:ss\", not \"%1\"").arg(text));
+            printError(CliText::tr("--at wants \"YYYY-MM-DD hh:mm:ss\", not \"%1\"").arg(text));
             return ExitUsage;
         }
     }
@@ -360,7 +359,7 @@ int runSetClock(Invocation &in)
     journalCommand(in, at ? QStringLiteral("set-clock --at") : QStringLiteral("set-clock"),
                    code == ExitOk ? QStringLiteral("set") : QStringLiteral("failed"));
     if (code != ExitOk)
-        printError(QStringLiteral("set-clock failed"));
+        printError(CliText::tr("set-clock failed"));
     return code;
 }
 
@@ -370,11 +369,11 @@ int runSendTexts(Invocation &in)
     switch (ReadLanguageFile(in.file, texts, &in.state.Blocks)) {
     case LanguageFileRead::NotOpened:
         in.ui.showMessage(in.state.Texts.text(txt::FileNotOpened));
-        printError(QStringLiteral("cannot read %1").arg(in.file));
+        printError(CliText::tr("cannot read %1").arg(in.file));
         return ExitUsage;
     case LanguageFileRead::WrongHeader:
         in.ui.showMessage(in.state.Texts.text(txt::WrongHeader));
-        printError(QStringLiteral("%1 is not a language file").arg(in.file));
+        printError(CliText::tr("%1 is not a language file").arg(in.file));
         return ExitUsage;
     case LanguageFileRead::Read:
         break;
@@ -384,7 +383,7 @@ int runSendTexts(Invocation &in)
     UseTextLanguage(in.state.Texts);
     const int code = runOnDevice(in, [](DeviceContext &ctx, const auto &) { return UploadDeviceTexts(ctx); });
     if (code != ExitOk)
-        printError(QStringLiteral("send-texts failed"));
+        printError(CliText::tr("send-texts failed"));
     return code;
 }
 

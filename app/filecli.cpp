@@ -84,7 +84,7 @@ int runList(Invocation &in)
 {
     const QString bankText = in.isSet(QStringLiteral("bank")) ? in.value(QStringLiteral("bank")) : QStringLiteral("1");
     if (bankText != QLatin1String("1") && bankText != QLatin1String("2")) {
-        printError(QStringLiteral("--bank takes 1 or 2"));
+        printError(CliText::tr("--bank takes 1 or 2"));
         return ExitUsage;
     }
     if (!loadPrograms(in))
@@ -125,7 +125,7 @@ int runAgenda(Invocation &in)
     if (in.isSet(QStringLiteral("day"))) {
         onlyDay = DayFromAbbreviation(in.value(QStringLiteral("day")));
         if (onlyDay < 0) {
-            printError(QStringLiteral("--day takes Mo, Tu, We, Th, Fr, Sa or Su"));
+            printError(CliText::tr("--day takes Mo, Tu, We, Th, Fr, Sa or Su"));
             return ExitUsage;
         }
     }
@@ -154,12 +154,12 @@ int runExport(Invocation &in)
     const bool pdf = in.isSet(QStringLiteral("pdf"));
     const bool png = in.isSet(QStringLiteral("png"));
     if (!csv && !pdf && !png) {
-        printError(QStringLiteral("export needs --csv, --pdf or --png"));
+        printError(CliText::tr("export needs --csv, --pdf or --png"));
         return ExitUsage;
     }
     for (const char *option : {"csv", "pdf", "png"}) {
         if (in.isSet(QLatin1String(option)) && in.value(QLatin1String(option)).isEmpty()) {
-            printError(QStringLiteral("--%1 needs a value").arg(QLatin1String(option)));
+            printError(CliText::tr("--%1 needs a value").arg(QLatin1String(option)));
             return ExitUsage;
         }
     }
@@ -194,7 +194,7 @@ int runExport(Invocation &in)
         if (saved.ok())
             return;
         in.ui.showMessage(QCoreApplication::translate("CommandLine", "The file cannot be written."));
-        printError(QStringLiteral("cannot write %1").arg(path));
+        printError(CliText::tr("cannot write %1").arg(path));
         printError(SaveProblemText(saved));
         written = false;
     };

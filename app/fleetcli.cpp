@@ -192,7 +192,7 @@ std::optional<FleetOptions> fleetOptions(Invocation &in)
     if (isSet("on")) {
         options.run.day = QDate::fromString(in.value(QStringLiteral("on")), QStringLiteral("yyyy-MM-dd"));
         if (!options.run.day.isValid()) {
-            usageError(QStringLiteral("--on wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("on"))));
+            usageError(CliText::tr("--on wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("on"))));
             return std::nullopt;
         }
     }
@@ -200,7 +200,7 @@ std::optional<FleetOptions> fleetOptions(Invocation &in)
         bool ok = false;
         options.run.jobs = in.value(QStringLiteral("jobs")).toInt(&ok);
         if (!ok || options.run.jobs < 1 || options.run.jobs > kMaxFleetJobs) {
-            usageError(QStringLiteral("--jobs takes 1 to %1").arg(kMaxFleetJobs));
+            usageError(CliText::tr("--jobs takes 1 to %1").arg(kMaxFleetJobs));
             return std::nullopt;
         }
     }
@@ -208,7 +208,7 @@ std::optional<FleetOptions> fleetOptions(Invocation &in)
     options.run.dryRun = isSet("dry-run");
     options.run.backupFolder = isSet("backup") ? in.value(QStringLiteral("backup")) : QString();
     if (isSet("backup") && options.run.backupFolder.isEmpty()) {
-        usageError(QStringLiteral("--backup needs a folder"));
+        usageError(CliText::tr("--backup needs a folder"));
         return std::nullopt;
     }
     options.run.trace = in.trace;
@@ -409,7 +409,7 @@ int runFleetJournal(Invocation &in)
         filter.since = QDate::fromString(in.value(QStringLiteral("since")), QStringLiteral("yyyy-MM-dd"));
         if (!filter.since.isValid())
             return usageError(
-                QStringLiteral("--since wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("since"))));
+                CliText::tr("--since wants YYYY-MM-DD, not \"%1\"").arg(in.value(QStringLiteral("since"))));
     }
     const JournalRead read = ReadJournal(journal, filter);
     if (read.failed) {

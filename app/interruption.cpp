@@ -19,6 +19,13 @@
 #endif
 
 namespace vv {
+namespace {
+
+struct InterruptionText {
+    Q_DECLARE_TR_FUNCTIONS(vv::Interruption)
+};
+
+} // namespace
 
 #ifdef Q_OS_WIN
 
@@ -35,7 +42,7 @@ int InterruptGuard::stopSignal()
 }
 QString InterruptGuard::stopText(int signal)
 {
-    return QStringLiteral("stopped (signal %1)").arg(signal);
+    return InterruptionText::tr("stopped (signal %1)").arg(signal);
 }
 void InterruptGuard::watch(QtSerialBackend &) {}
 void InterruptGuard::unwatch(QtSerialBackend &) {}
@@ -112,19 +119,49 @@ void ForgetPorts()
     }
 }
 
-template <size_t N>
-void Say(const char (&text)[N])
+// A message the handler writes, composed in the loaded language before any
+// signal can need it: the handler may not translate or allocate.
+constexpr size_t kNoteBytes = 4096;
+struct SignalNote {
+    char bytes[kNoteBytes];
+    size_t length = 0;
+};
+
+void Compose(SignalNote &note, const QString &text)
+{
+    QByteArray bytes = (QStringLiteral("vorevudoder: ") + text + QLatin1Char('\n')).toUtf8();
+    if (bytes.size() > qsizetype(kNoteBytes)) {
+        bytes.truncate(qsizetype(kNoteBytes) - 1);
+        bytes.back() = '\n';
+    }
+    std::memcpy(note.bytes, bytes.constData(), size_t(bytes.size()));
+    note.length = size_t(bytes.size());
+}
+
+void Say(const SignalNote &note)
 {
     // Nothing more can be done about a failed write to standard error.
-    ssize_t ignored = ::write(STDERR_FILENO, text, N - 1);
+    ssize_t ignored = ::write(STDERR_FILENO, note.bytes, note.length);
     (void)ignored;
 }
 
-// The messages for a stop after a complete backup, one per signal, composed
-// before any signal can need them; published by g_backupNoted once whole.
-constexpr size_t kNoteBytes = 4096;
-char g_backupNotes[std::size(kSignals)][kNoteBytes];
-size_t g_backupNoteLengths[std::size(kSignals)];
+size_t SignalIndex(int signal)
+{
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        if (kSignals[i] == signal)
+            return i;
+    }
+    return std::size(kSignals) - 1;
+}
+
+// For each stop signal: the fleet's message at a second signal, and a
+// device command's. Composed by each guard before it takes the signals.
+SignalNote g_fleetNotes[std::size(kSignals)];
+SignalNote g_portNotes[std::size(kSignals)];
+
+// The messages for a stop after a complete backup, one per signal;
+// published by g_backupNoted once whole.
+SignalNote g_backupNotes[std::size(kSignals)];
 volatile sig_atomic_t g_backupNoted = 0;
 
 void OnStopSignal(int signal)
@@ -149,43 +186,8 @@ void OnStopSignal(int signal)
         g_stopSignal = signal;
         return;
     }
-    if (g_severalPorts) {
-        switch (signal) {
-        case SIGINT:
-            Say("vorevudoder: interrupted (SIGINT); every open port was put back as it was found; a device that was "
-                "being uploaded may hold a mix of new and old programs\n");
-            break;
-        case SIGTERM:
-            Say("vorevudoder: terminated (SIGTERM); every open port was put back as it was found; a device that was "
-                "being uploaded may hold a mix of new and old programs\n");
-            break;
-        default:
-            Say("vorevudoder: hung up (SIGHUP); every open port was put back as it was found; a device that was "
-                "being uploaded may hold a mix of new and old programs\n");
-            break;
-        }
-        ::_exit(128 + signal);
-    }
-    if (g_backupNoted) {
-        for (size_t i = 0; i < std::size(kSignals); ++i) {
-            if (kSignals[i] == signal) {
-                ssize_t ignored = ::write(STDERR_FILENO, g_backupNotes[i], g_backupNoteLengths[i]);
-                (void)ignored;
-                ::_exit(128 + signal);
-            }
-        }
-    }
-    switch (signal) {
-    case SIGINT:
-        Say("vorevudoder: interrupted (SIGINT); the port was put back as it was found, no file was written\n");
-        break;
-    case SIGTERM:
-        Say("vorevudoder: terminated (SIGTERM); the port was put back as it was found, no file was written\n");
-        break;
-    default:
-        Say("vorevudoder: hung up (SIGHUP); the port was put back as it was found, no file was written\n");
-        break;
-    }
+    const size_t index = SignalIndex(signal);
+    Say(g_severalPorts ? g_fleetNotes[index] : g_backupNoted ? g_backupNotes[index] : g_portNotes[index]);
     ::_exit(128 + signal);
 }
 
@@ -229,6 +231,14 @@ InterruptGuard::InterruptGuard()
 {
     g_stopSignal = 0;
     g_severalPorts = 1;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        const QString stop = stopText(kSignals[i]);
+        Compose(g_fleetNotes[i], InterruptionText::tr("%1; every open port was put back as it was found; a device "
+                                                      "that was being uploaded may hold a mix of new and old programs")
+                                     .arg(stop));
+        Compose(g_portNotes[i],
+                InterruptionText::tr("%1; the port was put back as it was found, no file was written").arg(stop));
+    }
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -248,23 +258,13 @@ void InterruptGuard::noteBackupWritten(const QString &path)
 {
     g_backupNoted = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    const char *names[] = {"interrupted (SIGINT)", "terminated (SIGTERM)", "hung up (SIGHUP)"};
-    static_assert(std::size(names) == std::size(kSignals));
     for (size_t i = 0; i < std::size(kSignals); ++i) {
-        const QString text =
-            QStringLiteral("vorevudoder: ") + QLatin1String(names[i])
-            + QCoreApplication::translate("vv::Interruption", "; the port was put back as it was found; the device's "
-                                                              "programs were backed up whole to %1; the upload was not "
-                                                              "completed, and no other file was written")
-                  .arg(EscapedForTerminal(path))
-            + QLatin1Char('\n');
-        QByteArray bytes = text.toUtf8();
-        if (bytes.size() > qsizetype(kNoteBytes)) {
-            bytes.truncate(qsizetype(kNoteBytes) - 1);
-            bytes.back() = '\n';
-        }
-        std::memcpy(g_backupNotes[i], bytes.constData(), size_t(bytes.size()));
-        g_backupNoteLengths[i] = size_t(bytes.size());
+        Compose(g_backupNotes[i],
+                stopText(kSignals[i])
+                    + InterruptionText::tr("; the port was put back as it was found; the device's programs were "
+                                           "backed up whole to %1; the upload was not completed, and no other file "
+                                           "was written")
+                          .arg(EscapedForTerminal(path)));
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     g_backupNoted = 1;
@@ -290,13 +290,13 @@ QString InterruptGuard::stopText(int signal)
 {
     switch (signal) {
     case SIGINT:
-        return QStringLiteral("interrupted (SIGINT)");
+        return InterruptionText::tr("interrupted (SIGINT)");
     case SIGTERM:
-        return QStringLiteral("terminated (SIGTERM)");
+        return InterruptionText::tr("terminated (SIGTERM)");
     case SIGHUP:
-        return QStringLiteral("hung up (SIGHUP)");
+        return InterruptionText::tr("hung up (SIGHUP)");
     default:
-        return QStringLiteral("stopped (signal %1)").arg(signal);
+        return InterruptionText::tr("stopped (signal %1)").arg(signal);
     }
 }
 

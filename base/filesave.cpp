@@ -405,16 +405,6 @@ SaveResult SaveOwnFileBytes(const QString &path, const QByteArray &bytes)
     return {SaveProblem::None, 0, path};
 }
 
-SaveResult SaveFileBytesInPlace(const QString &path, const QByteArray &bytes)
-{
-    const QByteArray target = FollowLinks(QFile::encodeName(path));
-    const PathParts parts = SplitPath(target);
-    Fd folder(OpenFolder(parts.folder));
-    if (!folder.valid())
-        return SystemFailure(path);
-    return WriteInPlace(folder.get(), parts.name, bytes, path);
-}
-
 SaveResult SaveNewFileBytes(const QString &folderPath, const std::function<QString(int)> &fileNameFor,
                             const QByteArray &bytes, const std::function<void(const QString &)> &created)
 {
@@ -536,20 +526,6 @@ void RemoveTemporaryFiles() {}
 SaveResult SaveOwnFileBytes(const QString &path, const QByteArray &bytes)
 {
     return SaveFileBytes(path, bytes);
-}
-
-SaveResult SaveFileBytesInPlace(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadWrite))
-        return {SaveProblem::System, 0, path};
-    const QByteArray old = file.read(kMaxInPlaceBytes + 1);
-    if (old.size() > kMaxInPlaceBytes)
-        return {SaveProblem::OldFileTooLarge, 0, path};
-    if (file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size()) && file.flush())
-        return {SaveProblem::None, 0, path};
-    const bool restored = file.seek(0) && file.write(old) == old.size() && file.resize(old.size()) && file.flush();
-    return {restored ? SaveProblem::FailedOldKept : SaveProblem::FailedOldLost, 0, path};
 }
 
 SaveResult SaveFileBytes(const QString &path, const QByteArray &bytes)

@@ -22,9 +22,4 @@ SaveResult SaveTextFile(const QString &path, std::string_view content)
     return SaveFileBytes(path, TextFileBytes(content));
 }
 
-bool WriteTextFile(const QString &path, std::string_view content)
-{
-    return SaveTextFile(path, content).ok();
-}
-
 } // namespace vv

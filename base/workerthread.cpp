@@ -25,7 +25,17 @@ WorkerThread::WorkerThread(std::function<void()> work, const QString &name)
 WorkerThread::~WorkerThread()
 {
     if (m_started)
-        m_thread->wait();
+        waitForEnd();
+}
+
+void WorkerThread::waitForEnd()
+{
+    m_thread->wait();
+    // QThread's wait orders the thread's writes before this point inside
+    // Qt; the load that sees the end makes that order one the language
+    // (and ThreadSanitizer) knows of, before the failure is read or the
+    // object goes.
+    (void)m_ended.load(std::memory_order_acquire);
 }
 
 void WorkerThread::start()
@@ -50,7 +60,7 @@ void WorkerThread::joinWithEvents()
 void WorkerThread::join()
 {
     if (m_started)
-        m_thread->wait();
+        waitForEnd();
     rethrow();
 }
 

@@ -78,7 +78,7 @@ std::unique_ptr<Fleet> StartFleet(int count)
     vv::test::ResetAll(table);
     for (int s = 0; s < 40; ++s)
         vv::test::StoreUsed(table, s, 6 + s % 14, (s * 7) % 60, 0, 1 + s % 8, 1 + s % 7);
-    if (!vv::WriteTextFile(fleet->dir.filePath(QStringLiteral("week.dat")), vv::ComposeProgramFile(table)))
+    if (!vv::SaveTextFile(fleet->dir.filePath(QStringLiteral("week.dat")), vv::ComposeProgramFile(table)).ok())
         return nullptr;
     QByteArray devices;
     for (int n = 0; n < count; ++n) {
@@ -193,7 +193,7 @@ bool DrawPictures(const QString &folder)
     // the yard's port, and the hall's file is missing.
     vv::ProgramTable empty{};
     vv::test::ResetAll(empty);
-    if (!vv::WriteTextFile(fleet->dir.filePath(QStringLiteral("empty.dat")), vv::ComposeProgramFile(empty)))
+    if (!vv::SaveTextFile(fleet->dir.filePath(QStringLiteral("empty.dat")), vv::ComposeProgramFile(empty)).ok())
         return false;
     const QDate today = QDate::currentDate();
     const QByteArray devices =

@@ -115,12 +115,6 @@ std::optional<ClockValues> AskClock(DeviceContext &ctx)
     return typed;
 }
 
-bool PrepareClock(DeviceContext &ctx)
-{
-    const std::optional<ClockValues> values = AskClock(ctx);
-    return values && SendClock(ctx, *values);
-}
-
 bool SendClock(DeviceContext &ctx, const ClockValues &values)
 {
     const DeviceWork work(ctx.display);

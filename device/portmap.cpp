@@ -148,43 +148,6 @@ PortMapping ReadPortMapping(const QString &portsFile)
     return mapping;
 }
 
-std::string ComposePortsFile(const std::vector<std::string> &lines, const PortMapping &wanted)
-{
-    const std::array<QByteArray, kComPortCount> current = MappedPaths(lines);
-    std::array<QByteArray, kComPortCount> want;
-    std::array<size_t, kComPortCount> effectiveLine{};
-    for (size_t k = 0; k < want.size(); ++k)
-        want[k] = QFile::encodeName(wanted[k].trimmed());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (const int n = ParseMappingLine(lines[i]).comNumber)
-            effectiveLine[size_t(n - 1)] = i;
-    }
-
-    std::string out;
-    auto appendMapping = [&out](size_t k, const QByteArray &path) {
-        out += "COM" + std::to_string(k + 1) + "=" + path.toStdString() + "\n";
-    };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int n = ParseMappingLine(lines[i]).comNumber;
-        const size_t k = size_t(n - 1);
-        if (n == 0 || want[k] == current[k]) {
-            // Comments, blank and unknown lines, and the lines of a port
-            // whose mapping stays, are kept as they stand.
-            out += lines[i] + "\n";
-        } else if (i == effectiveLine[k] && !want[k].isEmpty()) {
-            // A changed port's mapping takes the place of the line that
-            // was in effect; lines it overrode, and the lines of a port no
-            // longer mapped, go.
-            appendMapping(k, want[k]);
-        }
-    }
-    for (size_t k = 0; k < want.size(); ++k) {
-        if (current[k].isEmpty() && !want[k].isEmpty())
-            appendMapping(k, want[k]);
-    }
-    return out;
-}
-
 std::optional<QByteArray> RewritePortsFile(const QByteArray &raw, const PortMapping &wanted)
 {
     if (raw.size() > kMaxPortsFileBytes)

@@ -5,6 +5,7 @@
 
 #include "base/systemerror.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,11 @@ namespace vv {
 
 namespace {
 
+// The port's own sentences, in the language of the messages they end up in.
+struct PortText {
+    Q_DECLARE_TR_FUNCTIONS(vv::SerialPort)
+};
+
 constexpr int kBaudRate = 9600;
 constexpr int kWriteTimeoutMs = 251; // write per byte 1 ms + write constant 250 ms
 // A read waits in steps of at most this long, so that an interruption from
@@ -47,17 +53,17 @@ bool SetLineSettings(QSerialPort &port)
 
 QString MissingSentence(const QString &name)
 {
-    return QStringLiteral("There is no serial port %1.").arg(name);
+    return PortText::tr("There is no serial port %1.").arg(name);
 }
 
 QString BusySentence(const QString &name)
 {
-    return QStringLiteral("The serial port %1 is in use by another program.").arg(name);
+    return PortText::tr("The serial port %1 is in use by another program.").arg(name);
 }
 
 QString CannotOpenSentence(const QString &name, const QString &reason)
 {
-    return QStringLiteral("The serial port %1 could not be opened: %2.").arg(name, reason);
+    return PortText::tr("The serial port %1 could not be opened: %2.").arg(name, reason);
 }
 
 #ifndef Q_OS_WIN
@@ -87,11 +93,11 @@ QString DeviceGroup(const QString &name)
 
 QString DeniedSentence(const QString &name)
 {
-    QString sentence = QStringLiteral("Permission to use the serial port %1 was denied.").arg(name);
+    QString sentence = PortText::tr("Permission to use the serial port %1 was denied.").arg(name);
 #ifdef Q_OS_LINUX
     const QString groupName = DeviceGroup(name);
-    sentence += QStringLiteral(" Its group is %1: add your user to it (sudo adduser $USER %1) and log in again.")
-                    .arg(groupName);
+    sentence +=
+        PortText::tr(" Its group is %1: add your user to it (sudo adduser $USER %1) and log in again.").arg(groupName);
 #endif
     return sentence;
 }
@@ -326,8 +332,8 @@ bool QtSerialBackend::open(const QString &systemName)
     case QSerialPort::PermissionError:
         if (LockFileNameTooLong(location)) {
             failWith(ENAMETOOLONG,
-                     QStringLiteral("The path of the serial port %1 is too long for the name of its lock file; "
-                                    "use a shorter path or link to it.")
+                     PortText::tr("The path of the serial port %1 is too long for the name of its lock file; "
+                                  "use a shorter path or link to it.")
                          .arg(location));
             break;
         }
@@ -353,7 +359,7 @@ bool QtSerialBackend::saveState()
     if (::tcgetattr(int(m_port.handle()), &probe) == -1) {
         const int error = LastErrno();
         failWith(error,
-                 QStringLiteral("The settings of the serial port could not be read: %1.").arg(SystemErrorText(error)));
+                 PortText::tr("The settings of the serial port could not be read: %1.").arg(SystemErrorText(error)));
         return false;
     }
     return true;
@@ -430,8 +436,8 @@ bool QtSerialBackend::applyLineSettings()
 #else
     const int error = LastErrno();
 #endif
-    failWith(error, QStringLiteral("The serial port does not take 9600 baud, 8 data bits, "
-                                   "no parity, one stop bit: %1.")
+    failWith(error, PortText::tr("The serial port does not take 9600 baud, 8 data bits, "
+                                 "no parity, one stop bit: %1.")
                         .arg(m_port.errorString()));
     return false;
 }

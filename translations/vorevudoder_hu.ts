@@ -389,6 +389,178 @@
         <source>--separator goes with --csv</source>
         <translation>a --separator a --csv kapcsolóval együtt használható</translation>
     </message>
+    <message>
+        <source>language file %1 not loaded; messages will be empty</source>
+        <translation>a(z) %1 nyelvi fájl nincs betöltve; az üzenetek üresek lesznek</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>a(z) %1 kapcsolóhoz érték kell</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>a(z) %1 kapcsoló nem kap értéket</translation>
+    </message>
+    <message>
+        <source>--%1 goes with %2</source>
+        <translation>a --%1 kapcsoló ezekhez tartozik: %2</translation>
+    </message>
+    <message>
+        <source>unknown option %1%2</source>
+        <translation>ismeretlen kapcsoló: %1%2</translation>
+    </message>
+    <message>
+        <source>--trace needs a value</source>
+        <translation>a --trace kapcsolóhoz érték kell</translation>
+    </message>
+    <message>
+        <source>cannot write the trace %1: %2</source>
+        <translation>a(z) %1 nyomkövetés nem írható: %2</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>ismeretlen kapcsoló: %1</translation>
+    </message>
+    <message>
+        <source>a command is missing</source>
+        <translation>hiányzik a parancs</translation>
+    </message>
+    <message>
+        <source>fleet needs status, sync, set-clock or journal</source>
+        <translation>a fleet után status, sync, set-clock vagy journal kell</translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>ismeretlen parancs: %1</translation>
+    </message>
+    <message>
+        <source>%1 needs %2</source>
+        <translation>a(z) %1 parancshoz ezek kellenek: %2</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>a(z) %1 parancshoz fájlnév kell</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>váratlan argumentum: %1</translation>
+    </message>
+    <message>
+        <source>--port needs a value</source>
+        <translation>a --port kapcsolóhoz érték kell</translation>
+    </message>
+    <message>
+        <source>--quiet and --verbose exclude each other</source>
+        <translation>a --quiet és a --verbose kizárja egymást</translation>
+    </message>
+    <message>
+        <source>Try &apos;vorevudoder --help&apos;.</source>
+        <translation>Segítség: &apos;vorevudoder --help&apos;.</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>a(z) %1 nem nyitható meg: %2</translation>
+    </message>
+    <message>
+        <source>--backup needs a folder</source>
+        <translation>a --backup kapcsolóhoz mappa kell</translation>
+    </message>
+    <message>
+        <source>--no-backup-ok goes with --backup</source>
+        <translation>a --no-backup-ok a --backup kapcsolóval együtt használható</translation>
+    </message>
+    <message>
+        <source>device programs backed up to %1</source>
+        <translation>a készülék programjai mentve ide: %1</translation>
+    </message>
+    <message>
+        <source>the device holds no programs; no backup needed</source>
+        <translation>a készüléken nincs program; nem kell mentés</translation>
+    </message>
+    <message>
+        <source>cannot write a backup into %1</source>
+        <translation>nem írható mentés ide: %1</translation>
+    </message>
+    <message>
+        <source>the device&apos;s programs could not be read for a backup</source>
+        <translation>a készülék programjai nem olvashatók ki a mentéshez</translation>
+    </message>
+    <message>
+        <source>; uploading without a backup (--no-backup-ok)</source>
+        <translation>; feltöltés mentés nélkül (--no-backup-ok)</translation>
+    </message>
+    <message>
+        <source>; nothing uploaded</source>
+        <translation>; nem történt feltöltés</translation>
+    </message>
+    <message>
+        <source>upload failed</source>
+        <translation>a feltöltés nem sikerült</translation>
+    </message>
+    <message>
+        <source>uploaded, but the programs could not be read back to verify them</source>
+        <translation>feltöltve, de a programok ellenőrzéshez nem olvashatók vissza</translation>
+    </message>
+    <message>
+        <source>verify failed: the device&apos;s programs could not be read</source>
+        <translation>az ellenőrzés nem sikerült: a készülék programjai nem olvashatók ki</translation>
+    </message>
+    <message>
+        <source>no programs read; %1 not written</source>
+        <translation>nem olvasódott ki program; a(z) %1 nem íródott ki</translation>
+    </message>
+    <message>
+        <source>--at wants &quot;YYYY-MM-DD hh:mm:ss&quot;, not &quot;%1&quot;</source>
+        <translation>a --at értéke &quot;ÉÉÉÉ-HH-NN óó:pp:mm&quot; alakú, nem &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>set-clock failed</source>
+        <translation>az óra beállítása nem sikerült</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>a(z) %1 nem olvasható</translation>
+    </message>
+    <message>
+        <source>%1 is not a language file</source>
+        <translation>a(z) %1 nem nyelvi fájl</translation>
+    </message>
+    <message>
+        <source>send-texts failed</source>
+        <translation>a szövegek küldése nem sikerült</translation>
+    </message>
+    <message>
+        <source>--bank takes 1 or 2</source>
+        <translation>a --bank értéke 1 vagy 2 lehet</translation>
+    </message>
+    <message>
+        <source>--day takes Mo, Tu, We, Th, Fr, Sa or Su</source>
+        <translation>a --day értéke Mo, Tu, We, Th, Fr, Sa vagy Su lehet</translation>
+    </message>
+    <message>
+        <source>export needs --csv, --pdf or --png</source>
+        <translation>az export parancshoz --csv, --pdf vagy --png kell</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value</source>
+        <translation>a --%1 kapcsolóhoz érték kell</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>a(z) %1 nem írható</translation>
+    </message>
+    <message>
+        <source>--on wants YYYY-MM-DD, not &quot;%1&quot;</source>
+        <translation>a --on értéke ÉÉÉÉ-HH-NN alakú, nem &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--jobs takes 1 to %1</source>
+        <translation>a --jobs értéke 1 és %1 között lehet</translation>
+    </message>
+    <message>
+        <source>--since wants YYYY-MM-DD, not &quot;%1&quot;</source>
+        <translation>a --since értéke ÉÉÉÉ-HH-NN alakú, nem &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>vv::ClockChange</name>
@@ -1110,6 +1282,30 @@ Feltölti most őket?</translation>
         <source>; the port was put back as it was found; the device&apos;s programs were backed up whole to %1; the upload was not completed, and no other file was written</source>
         <translation>; a port visszakapta az eredeti beállításait; a készülék programjai teljes egészében elmentve ide: %1; a feltöltés nem fejeződött be, más fájl nem íródott</translation>
     </message>
+    <message>
+        <source>stopped (signal %1)</source>
+        <translation>leállítva (%1. jelzés)</translation>
+    </message>
+    <message>
+        <source>%1; every open port was put back as it was found; a device that was being uploaded may hold a mix of new and old programs</source>
+        <translation>%1; minden nyitott port visszakapta az eredeti beállításait; egy éppen feltöltött készüléken új és régi programok keveréke lehet</translation>
+    </message>
+    <message>
+        <source>%1; the port was put back as it was found, no file was written</source>
+        <translation>%1; a port visszakapta az eredeti beállításait, fájl nem íródott</translation>
+    </message>
+    <message>
+        <source>interrupted (SIGINT)</source>
+        <translation>megszakítva (SIGINT)</translation>
+    </message>
+    <message>
+        <source>terminated (SIGTERM)</source>
+        <translation>leállítva (SIGTERM)</translation>
+    </message>
+    <message>
+        <source>hung up (SIGHUP)</source>
+        <translation>bontott kapcsolat (SIGHUP)</translation>
+    </message>
 </context>
 <context>
     <name>vv::MainMenu</name>
@@ -1446,6 +1642,41 @@ Feltölti most őket?</translation>
     <message>
         <source>Export</source>
         <translation>Exportálás</translation>
+    </message>
+</context>
+<context>
+    <name>vv::SerialPort</name>
+    <message>
+        <source>There is no serial port %1.</source>
+        <translation>Nincs %1 soros port.</translation>
+    </message>
+    <message>
+        <source>The serial port %1 is in use by another program.</source>
+        <translation>A(z) %1 soros portot egy másik program használja.</translation>
+    </message>
+    <message>
+        <source>The serial port %1 could not be opened: %2.</source>
+        <translation>A(z) %1 soros port nem nyitható meg: %2.</translation>
+    </message>
+    <message>
+        <source>Permission to use the serial port %1 was denied.</source>
+        <translation>A(z) %1 soros port használata nem engedélyezett.</translation>
+    </message>
+    <message>
+        <source> Its group is %1: add your user to it (sudo adduser $USER %1) and log in again.</source>
+        <translation> A csoportja %1: vegye fel a felhasználóját ebbe a csoportba (sudo adduser $USER %1), majd jelentkezzen be újra.</translation>
+    </message>
+    <message>
+        <source>The path of the serial port %1 is too long for the name of its lock file; use a shorter path or link to it.</source>
+        <translation>A(z) %1 soros port útvonala túl hosszú a zárolófájl nevéhez; használjon rövidebb útvonalat, vagy hivatkozzon rá egy linkkel.</translation>
+    </message>
+    <message>
+        <source>The settings of the serial port could not be read: %1.</source>
+        <translation>A soros port beállításai nem olvashatók: %1.</translation>
+    </message>
+    <message>
+        <source>The serial port does not take 9600 baud, 8 data bits, no parity, one stop bit: %1.</source>
+        <translation>A soros port nem fogadja el a 9600 baud, 8 adatbit, paritás nélkül, 1 stopbit beállítást: %1.</translation>
     </message>
 </context>
 <context>

@@ -90,7 +90,8 @@ void FillBackground(QWidget *widget, const QColor &colour)
 TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent)
     , m_tableNotifier(m_state.Programs)
-    , m_link(backend, *this)
+    , m_fromWorker(*this, *this)
+    , m_link(backend, m_fromWorker)
     , m_clock(clock)
     , m_dialogs(dialogs)
     , m_ctx{m_state, m_link, *this, m_clock}
@@ -122,6 +123,7 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
 
 TMyForm::~TMyForm()
 {
+    m_fromWorker.shutDown();
     if (m_portLook)
         m_portLook->wait();
     // The history reports its last change as it is cleared, to a handler
@@ -601,7 +603,7 @@ void TMyForm::CB_COMChange(int index)
         // with the window going on, against a copy of the state whose port
         // comes back.
         AppState copy = m_state;
-        m_commands.runOffThread([&] { ChoosePort(copy, m_link, *this, index); }, m_link);
+        m_commands.runOffThread([&] { ChoosePort(copy, m_link, m_fromWorker, index); }, m_link);
         m_state.PortIndex = copy.PortIndex;
     });
     m_portChoice->updateToolTip();

@@ -80,7 +80,7 @@ TMyForm::DeviceCommandResult TMyForm::runDeviceCommand(const QString &name, cons
     // meanwhile. What the command produced comes back in its result.
     AppState copy = m_state;
     CancellableClock clock(m_clock, m_cancelSignal);
-    DeviceContext ctx{copy, m_link, *this, clock};
+    DeviceContext ctx{copy, m_link, m_fromWorker, clock};
     m_link.clearCancel();
     m_stopAsked = false;
     m_firstHalfTaken = false;

@@ -17,15 +17,48 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vv {
 namespace {
 
-// A write that must go in place (the folder forbids new files) fails part
-// way: at a file-size limit, as on a full disk. The old content comes back
-// whole, also when the old file is longer than the limit itself.
+// Runs save while the folder forbids new files, so that the save has to
+// go in place, and returns its problem. Root may create files in any
+// folder: it then runs in a child process as an unprivileged user, which
+// must be able to write the folder's files.
+std::optional<SaveProblem> SaveWithoutCreateRights(const QString &folder, const std::function<SaveProblem()> &save)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::chmod(path.constData(), 0555) != 0)
+        return std::nullopt;
+    std::optional<SaveProblem> problem;
+    if (::geteuid() != 0) {
+        problem = save();
+    } else {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(100);
+            ::_exit(int(save()));
+        }
+        int status = 0;
+        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) < 100)
+            problem = SaveProblem(WEXITSTATUS(status));
+    }
+    ::chmod(path.constData(), 0755);
+    return problem;
+}
+
+// A save in a folder that forbids new files goes in place, through the
+// file's own descriptor. A write that fails part way (at a file-size limit,
+// as on a full disk) puts the old content back whole, also when the old
+// file is longer than the limit itself; a later save there succeeds.
 TEST(InPlaceSave, AFailedWriteLeavesTheOldFileUnchanged)
 {
     if (!test::FileSizeLimit::kAvailable)
@@ -44,47 +77,29 @@ TEST(InPlaceSave, AFailedWriteLeavesTheOldFileUnchanged)
         test::TempDir dir;
         const std::string old = std::string(size_t(c.oldBytes - 1), 'o') + "\n";
         const QString path = dir.write("prog.dat", old);
-        SaveResult saved;
-        {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        const std::optional<SaveProblem> saved = SaveWithoutCreateRights(dir.path("."), [&] {
             test::FileSizeLimit limit(1024);
-            saved = SaveFileBytesInPlace(path, QByteArray(c.newBytes, 'n'));
-        }
+            return SaveFileBytes(path, QByteArray(c.newBytes, 'n')).problem;
+        });
+        ASSERT_TRUE(saved);
         if (c.newBytes < 1024) {
             // Within the limit the write succeeds, and the old tail goes.
-            EXPECT_TRUE(saved.ok());
+            EXPECT_EQ(*saved, SaveProblem::None);
             EXPECT_EQ(dir.read("prog.dat"), QByteArray(c.newBytes, 'n'));
             continue;
         }
-        EXPECT_EQ(saved.problem, SaveProblem::FailedOldKept);
+        EXPECT_EQ(*saved, SaveProblem::FailedOldKept);
         EXPECT_EQ(dir.read("prog.dat"), QByteArray::fromStdString(old));
-        const QString message = SaveProblemText(saved);
+        const QString message = SaveProblemText({*saved, 0, path});
         EXPECT_TRUE(message.contains(QStringLiteral("failed")) && message.contains(QStringLiteral("unchanged")))
             << message.toStdString();
-    }
-}
 
-// The whole save in a folder without create rights goes in place, and a
-// failure there keeps the old file too.
-TEST(InPlaceSave, AFolderWithoutCreateRightsKeepsTheOldFileOnFailure)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may create files in any folder";
-    test::TempDir dir;
-    const std::string old(3122, 'o');
-    dir.write("prog.dat", old);
-    const QByteArray folder = QFile::encodeName(dir.path("."));
-    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
-    SaveResult failed;
-    {
-        test::FileSizeLimit limit(1024);
-        failed = SaveTextFile(dir.path("prog.dat"), std::string(4000, 'n'));
+        const std::optional<SaveProblem> again =
+            SaveWithoutCreateRights(dir.path("."), [&] { return SaveTextFile(path, "short\n").problem; });
+        EXPECT_EQ(again, SaveProblem::None);
+        EXPECT_EQ(dir.read("prog.dat"), QByteArray("short\r\n"));
     }
-    const SaveResult written = SaveTextFile(dir.path("prog.dat"), "short\n");
-    const QByteArray after = dir.read("prog.dat");
-    ::chmod(folder.constData(), 0755);
-    EXPECT_EQ(failed.problem, SaveProblem::FailedOldKept);
-    EXPECT_TRUE(written.ok());
-    EXPECT_EQ(after, QByteArray("short\r\n"));
 }
 
 TEST(SafeSave, ALinkStaysALinkAndItsFileIsReplaced)

@@ -5,6 +5,7 @@
 #include "support/fsizelimit.h"
 #include "support/memorylimit.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST(TextReader, ReadingALargeFileStaysWithinASmallMemoryLimit)
 TEST(TextWriter, WritesCrLf)
 {
     test::TempDir dir;
-    ASSERT_TRUE(WriteTextFile(dir.path("a.txt"), "one\ntwo"));
+    ASSERT_TRUE(test::WriteTextFile(dir.path("a.txt"), "one\ntwo"));
     EXPECT_EQ(dir.read("a.txt"), QByteArray("one\r\ntwo"));
 }
 
@@ -144,7 +145,7 @@ TEST(TextWriter, FailedWriteLeavesTheOldFileIntact)
     dir.write("a.txt", "old contents");
     {
         test::FileSizeLimit limit(16);
-        EXPECT_FALSE(WriteTextFile(dir.path("a.txt"), std::string(100, 'x')));
+        EXPECT_FALSE(test::WriteTextFile(dir.path("a.txt"), std::string(100, 'x')));
     }
     EXPECT_EQ(dir.read("a.txt"), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path(".")).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")})
@@ -161,7 +162,7 @@ TEST(TextWriter, WritesInPlaceWhereTheFolderForbidsNewFiles)
     dir.write("a.txt", "old");
     const QByteArray folder = QFile::encodeName(dir.path("."));
     ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
-    const bool written = WriteTextFile(dir.path("a.txt"), "new\n");
+    const bool written = test::WriteTextFile(dir.path("a.txt"), "new\n");
     ::chmod(folder.constData(), 0755);
     EXPECT_TRUE(written);
     EXPECT_EQ(dir.read("a.txt"), QByteArray("new\r\n"));
@@ -174,10 +175,10 @@ TEST(TextWriter, ReplacesAFileWhoseNameLeavesNoRoomForATemporaryName)
     for (int length : {248, 249, 251, 255}) {
         const QString name(length, QLatin1Char('n'));
         dir.write(name, "old");
-        EXPECT_TRUE(WriteTextFile(dir.path(name), "new")) << length;
+        EXPECT_TRUE(test::WriteTextFile(dir.path(name), "new")) << length;
         EXPECT_EQ(dir.read(name), QByteArray("new")) << length;
         QFile::remove(dir.path(name));
-        EXPECT_TRUE(WriteTextFile(dir.path(name), "fresh")) << "new file, " << length;
+        EXPECT_TRUE(test::WriteTextFile(dir.path(name), "fresh")) << "new file, " << length;
         EXPECT_EQ(dir.read(name), QByteArray("fresh")) << length;
         EXPECT_EQ(QFile(dir.path(name)).permissions() & QFileDevice::ReadOther,
                   QFileDevice::ReadOther & QFile(dir.write("plain", "")).permissions())
@@ -191,7 +192,7 @@ TEST(TextWriter, ReplacesAFileWhoseNameLeavesNoRoomForATemporaryName)
 TEST(TextWriter, FailsWhenTheFolderDoesNotExist)
 {
     test::TempDir dir;
-    EXPECT_FALSE(WriteTextFile(dir.path("no/such/folder/a.txt"), "x"));
+    EXPECT_FALSE(test::WriteTextFile(dir.path("no/such/folder/a.txt"), "x"));
 }
 
 } // namespace

@@ -11,11 +11,19 @@ using test::Bytes;
 
 class ClockTest : public test::CommandTest {};
 
+// The clock menu command as the window runs it: the question, then on OK
+// the values sent.
+bool AskAndSendClock(DeviceContext &ctx)
+{
+    const std::optional<ClockValues> values = AskClock(ctx);
+    return values && SendClock(ctx, *values);
+}
+
 TEST_F(ClockTest, OkSendsTheValuesOfThePrompt)
 {
     backend.script = {{2, Ack()}, {8, Ack()}};
     ui.waitAnswers = {WaitEnd::Ok};
-    EXPECT_TRUE(PrepareClock(ctx));
+    EXPECT_TRUE(AskAndSendClock(ctx));
     EXPECT_EQ(state.WaitCode, WaitEnd::Ok);
     EXPECT_EQ(ui.events, QStringList({QStringLiteral("question-panel:T99: T100 03/14    T101 09:05    T32"),
                                       QStringLiteral("wait"), QStringLiteral("message:T54")}));
@@ -50,7 +58,7 @@ TEST_F(ClockTest, ValuesAreThoseOfThePcClockAtOk)
     slowLink.setPortsFile(dir.path("none.ports"));
     DeviceContext slowCtx{state, slowLink, slow, clock};
     backend.script = {{2, Ack()}, {8, Ack()}};
-    EXPECT_TRUE(PrepareClock(slowCtx));
+    EXPECT_TRUE(AskAndSendClock(slowCtx));
     EXPECT_EQ(backend.written.mid(2, 6), Bytes({3, 14, 2, 9, 7, 30}));
 }
 
@@ -61,13 +69,13 @@ TEST_F(ClockTest, EditedLineIsSentAsTyped)
     backend.script = {{2, Ack()}, {8, Ack()}};
     ui.waitAnswers = {WaitEnd::Ok, WaitEnd::Ok};
     ui.editedLine = QStringLiteral("17:45");
-    EXPECT_TRUE(PrepareClock(ctx));
+    EXPECT_TRUE(AskAndSendClock(ctx));
     EXPECT_EQ(backend.written.mid(2, 6), Bytes({3, 14, 2, 17, 45, 0}));
 
     backend.written.clear();
     ui.messages.clear();
     ui.editedLine = QStringLiteral("17h45");
-    EXPECT_FALSE(PrepareClock(ctx));
+    EXPECT_FALSE(AskAndSendClock(ctx));
     EXPECT_TRUE(backend.written.isEmpty());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("17h45")));
@@ -109,7 +117,7 @@ TEST_F(ClockTest, AnyAnswerButOkSendsNothingAndLeavesThePort)
 {
     for (WaitEnd answer : {WaitEnd::Cancel, WaitEnd::Exit}) {
         ui.waitAnswers = {answer};
-        EXPECT_FALSE(PrepareClock(ctx));
+        EXPECT_FALSE(AskAndSendClock(ctx));
         EXPECT_EQ(state.WaitCode, answer);
     }
     EXPECT_TRUE(backend.calls.isEmpty());

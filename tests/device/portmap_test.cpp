@@ -99,38 +99,31 @@ PortMapping Mapping(std::initializer_list<std::pair<int, const char *>> ports)
     return mapping;
 }
 
-std::vector<std::string> Lines(std::initializer_list<const char *> lines)
-{
-    return {lines.begin(), lines.end()};
-}
-
 TEST(PortsFile, RewriteKeepsCommentsUnknownLinesAndUnchangedPorts)
 {
-    const std::vector<std::string> lines = Lines({
-        "# the workshop PC",
-        "COM1=/dev/ttyUSB0",
-        "",
-        "COM2 = /dev/old",
-        "not a mapping",
-        "COM10=/dev/ttyUSB5",
-        "  com3 =  /dev/ttyACM0  ",
-        "COM2=/dev/ttyUSB1",
-        "COM4=/dev/gone",
-        "# end",
-    });
+    const QByteArray lines = "# the workshop PC\n"
+                             "COM1=/dev/ttyUSB0\n"
+                             "\n"
+                             "COM2 = /dev/old\n"
+                             "not a mapping\n"
+                             "COM10=/dev/ttyUSB5\n"
+                             "  com3 =  /dev/ttyACM0  \n"
+                             "COM2=/dev/ttyUSB1\n"
+                             "COM4=/dev/gone\n"
+                             "# end\n";
     // COM1 and COM3 stay (as written), COM2 changes, COM4 goes, COM5 is new.
     const PortMapping wanted =
         Mapping({{1, "/dev/ttyUSB0"}, {2, "/dev/serial/by-id/usb-FTDI"}, {3, "/dev/ttyACM0"}, {5, " /dev/pts/7 "}});
-    EXPECT_EQ(ComposePortsFile(lines, wanted), "# the workshop PC\n"
-                                               "COM1=/dev/ttyUSB0\n"
-                                               "\n"
-                                               "not a mapping\n"
-                                               "COM10=/dev/ttyUSB5\n"
-                                               "  com3 =  /dev/ttyACM0  \n"
-                                               "COM2=/dev/serial/by-id/usb-FTDI\n"
-                                               "# end\n"
-                                               "COM5=/dev/pts/7\n");
-    EXPECT_EQ(ComposePortsFile({}, PortMapping{}), "");
+    EXPECT_EQ(RewritePortsFile(lines, wanted), QByteArray("# the workshop PC\n"
+                                                          "COM1=/dev/ttyUSB0\n"
+                                                          "\n"
+                                                          "not a mapping\n"
+                                                          "COM10=/dev/ttyUSB5\n"
+                                                          "  com3 =  /dev/ttyACM0  \n"
+                                                          "COM2=/dev/serial/by-id/usb-FTDI\n"
+                                                          "# end\n"
+                                                          "COM5=/dev/pts/7\r\n"));
+    EXPECT_EQ(RewritePortsFile({}, PortMapping{}), QByteArray());
 }
 
 TEST(PortsFile, WrittenSafelyWithCrLfAndReadBackAsChosen)

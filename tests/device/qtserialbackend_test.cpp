@@ -5,6 +5,7 @@
 
 #include "support/recordingui.h"
 #include "support/tempdir.h"
+#include "support/textlanguage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,8 @@ void EnsureApplication()
     static char *argv[] = {name, nullptr};
     static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
+    // The port's sentences are compared in English.
+    test::UseTextLanguageNamed("en");
 }
 
 // A pseudo-terminal: the backend opens the slave side as its port, the test

@@ -19,6 +19,7 @@
 #include "support/emulatorprocess.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,7 +70,7 @@ protected:
         std::optional<test::LanguageTexts> hungarian = test::ReadShippedLanguage("qrvllnghun.lng");
         ASSERT_TRUE(hungarian);
         texts = hungarian->texts;
-        ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
+        ASSERT_TRUE(test::WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
         // Until an emulator is started COM1 leads nowhere.
         writePorts(work.path("no-such-port").toStdString());
     }
@@ -171,7 +172,7 @@ TEST_F(CommandLineWithDevice, UploadRefusesValuesTheDeviceCannotStore)
     ProgramTable table = FileTable();
     table[52].OnHour = 300;
     table[52].OnHourText = "300";
-    ASSERT_TRUE(WriteTextFile(work.path("wide.dat"), ComposeProgramFile(table)));
+    ASSERT_TRUE(test::WriteTextFile(work.path("wide.dat"), ComposeProgramFile(table)));
     const Outcome o = run({QStringLiteral("upload"), QStringLiteral("wide.dat")});
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QStringLiteral("A készülék nem tudja tárolni ezeket a programokat: 2-03")))
@@ -563,6 +564,55 @@ TEST_F(CommandLine, LanguageFollowsTheLocaleWithoutASettingsFile)
         << "a settings file naming a language wins";
 }
 
+// A run in Hungarian tells every failure in Hungarian: usage errors (those
+// found before the command is known too), file errors, a failed device
+// command and the fleet's messages. The same usage error in an English run
+// is English: the language is loaded before the first message.
+TEST_F(CommandLineWithDevice, MessagesComeInTheLanguageOfTheSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmulator({"--refuse-command=0x00"}));
+    settingsFileKept = true;
+    work.write("vorevudoder.devices", "[hall]\nport=COM1\nprograms=week.dat\nwhat\n");
+    // Words of English sentences that Hungarian never uses.
+    const QRegularExpression english(QStringLiteral(
+        "\\b(the|is|not|cannot|needs|takes|wants|failed|goes|with|unknown|could|was|of|to|and|expected|Try)\\b"));
+    const struct {
+        const char *what;
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {"unknown command", {QStringLiteral("uplod"), QStringLiteral("week.dat")}, 2},
+        {"unknown option before the command", {QStringLiteral("-x"), QStringLiteral("ports")}, 2},
+        {"option of another command",
+         {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--at=1")},
+         2},
+        {"missing file name", {QStringLiteral("download")}, 2},
+        {"switch given a value", {QStringLiteral("check"), QStringLiteral("week.dat"), QStringLiteral("--csv=x")}, 2},
+        {"bad date",
+         {QStringLiteral("fleet"), QStringLiteral("journal"), QStringLiteral("--since"), QStringLiteral("tegnap")},
+         2},
+        {"missing language file", {QStringLiteral("send-texts"), QStringLiteral("hianyzik.lng")}, 2},
+        {"unwritable export",
+         {QStringLiteral("export"), QStringLiteral("week.dat"), QStringLiteral("--csv"),
+          QStringLiteral("nincs/ilyen/mappa.csv")},
+         2},
+        {"refused clock", {QStringLiteral("set-clock")}, 1},
+        {"refused upload", {QStringLiteral("upload"), QStringLiteral("week.dat")}, 1},
+        {"devices file", {QStringLiteral("fleet"), QStringLiteral("status")}, 2},
+    };
+    for (const char *language : {"qrvllnghun.lng", "english.lng"}) {
+        work.write("vorevudoder.cfg", "SP:COM1\r\n" + std::string(language));
+        const bool hungarian = language == std::string("qrvllnghun.lng");
+        for (const auto &c : cases) {
+            const Outcome o = run(c.arguments);
+            SCOPED_TRACE(std::string(language) + ", " + c.what + ":\n" + o.err.toStdString());
+            EXPECT_EQ(o.exitCode, c.exitCode);
+            EXPECT_FALSE(o.err.isEmpty());
+            EXPECT_EQ(english.match(o.err).hasMatch(), !hungarian);
+        }
+    }
+}
+
 // -q leaves out the notes, -v (or the logging rules) adds every byte of the
 // exchange on standard error; standard output stays the same.
 TEST_F(CommandLineWithDevice, QuietAndVerboseChangeOnlyStandardError)
@@ -572,12 +622,12 @@ TEST_F(CommandLineWithDevice, QuietAndVerboseChangeOnlyStandardError)
                              QStringLiteral("kept")};
     const Outcome normal = run(upload);
     EXPECT_EQ(normal.exitCode, 0) << normal.err.toStdString();
-    EXPECT_TRUE(normal.err.contains(QStringLiteral("device programs backed up to"))) << normal.err.toStdString();
+    EXPECT_TRUE(normal.err.contains(QStringLiteral("a készülék programjai mentve ide"))) << normal.err.toStdString();
     EXPECT_FALSE(normal.err.contains(QStringLiteral("sent      aa ef")));
 
     const Outcome quiet = run(QStringList{QStringLiteral("-q")} + upload);
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
-    EXPECT_FALSE(quiet.err.contains(QStringLiteral("backed up"))) << quiet.err.toStdString();
+    EXPECT_FALSE(quiet.err.contains(QStringLiteral("mentve"))) << quiet.err.toStdString();
 
     for (const auto &[arguments, environment] :
          {std::pair{QStringList{QStringLiteral("--verbose")} + upload, QList<QPair<QString, QString>>{}},
@@ -757,7 +807,7 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         {SIGINT, {QStringLiteral("download"), QStringLiteral("fetched.dat")}, 130, "SIGINT"},
         {SIGHUP, {QStringLiteral("set-clock")}, 129, "SIGHUP"},
         // A fleet command follows every port it serves.
-        {SIGINT, {QStringLiteral("fleet"), QStringLiteral("sync")}, 130, "interrupted (SIGINT)"},
+        {SIGINT, {QStringLiteral("fleet"), QStringLiteral("sync")}, 130, "(SIGINT)"},
     };
     work.write("vorevudoder.devices", "[hall]\nport=" + emulatorLink().toStdString() + "\nprograms=week.dat\n");
     for (const auto &c : cases) {
@@ -780,7 +830,9 @@ TEST_F(CommandLineWithDevice, StopSignalPutsThePortBackAndWritesNothing)
         ASSERT_TRUE(process.waitForFinished(5000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), c.exitCode);
-        EXPECT_TRUE(process.readAllStandardError().contains(c.says));
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+        EXPECT_FALSE(err.contains("put back")) << "told in the run's language: " << err.toStdString();
 
         termios after{};
         ASSERT_EQ(::tcgetattr(fd, &after), 0);
@@ -881,7 +933,7 @@ TEST_F(CommandLineWithDevice, FirstSlotWithTheEmptyMarkIsUnsendable)
         ResetSlot(table, s);
     table[0].OnHour = 255;
     table[0].OnHourText = "255";
-    ASSERT_TRUE(WriteTextFile(work.path("marked.dat"), ComposeProgramFile(table)));
+    ASSERT_TRUE(test::WriteTextFile(work.path("marked.dat"), ComposeProgramFile(table)));
     const Outcome check = run({QStringLiteral("check"), QStringLiteral("marked.dat"), QStringLiteral("--csv")});
     EXPECT_EQ(check.exitCode, 3);
     EXPECT_TRUE(check.out.contains(QStringLiteral("unsendable"))) << check.out.toStdString();
@@ -898,7 +950,8 @@ TEST_F(CommandLine, PortThatCannotBeOpenedIsNamedWithTheReason)
     const QString port = work.path(QStringLiteral("no-such-port"));
     const Outcome o = run({QStringLiteral("set-clock"), QStringLiteral("--port"), port});
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(o.err.contains(QStringLiteral("cannot open ") + port + QStringLiteral(": "))) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains(QStringLiteral("a(z) ") + port + QStringLiteral(" nem nyitható meg: ")))
+        << o.err.toStdString();
 }
 
 // A network port written wrongly is a usage error that names the port and
@@ -1337,7 +1390,7 @@ TEST_P(CommandLineUsage, EndsWithExitCode2)
     EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
     EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
     QString reason = o.err;
-    reason.remove(QStringLiteral("Try 'vorevudoder --help'.")).remove(QLatin1Char('\n'));
+    reason.remove(QRegularExpression(QStringLiteral("[^\\n]*'vorevudoder --help'[^\\n]*"))).remove(QLatin1Char('\n'));
     EXPECT_FALSE(reason.isEmpty()) << "says what is wrong";
 }
 

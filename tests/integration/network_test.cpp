@@ -18,6 +18,7 @@
 #include "support/localzone.h"
 #include "support/ser2net.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,8 +86,8 @@ protected:
         // name, as the settings file holds at most 79 characters).
         ASSERT_TRUE(QFile::copy(QStringLiteral(VV_DATA_DIR "/english.lng"), work.path("english.lng")));
         work.write("vorevudoder.cfg", "SP:COM1\r\nenglish.lng");
-        ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
-        ASSERT_TRUE(WriteTextFile(work.path("other.dat"), ComposeProgramFile(OtherTable())));
+        ASSERT_TRUE(test::WriteTextFile(work.path("week.dat"), ComposeProgramFile(FileTable())));
+        ASSERT_TRUE(test::WriteTextFile(work.path("other.dat"), ComposeProgramFile(OtherTable())));
     }
 
     // Starts `count` emulators, the n-th holding memories[n] (none: never
@@ -690,7 +691,7 @@ TEST_F(Fleet, SyncSendsTheDueFileWithItsSunRowsOfTheWeek)
     ProgramTable file = FileTable();
     for (int slot = 93; slot <= 99; ++slot)
         ResetSlot(file, slot);
-    ASSERT_TRUE(WriteTextFile(work.path("sunweek.dat"), ComposeProgramFile(file)));
+    ASSERT_TRUE(test::WriteTextFile(work.path("sunweek.dat"), ComposeProgramFile(file)));
     work.write("sun.devices",
                "[gym]\nport=" + port(0, true) + "\nprograms=sunweek.dat\nsun=" + rule.toStdString() + "\n");
     const QStringList sync{QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--devices"),

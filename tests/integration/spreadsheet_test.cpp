@@ -10,6 +10,7 @@
 
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -71,7 +72,7 @@ TEST_P(SpreadsheetRoundTrip, GivesBackTheProgramFile)
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-calc, installed by scripts/setup.sh): "
                         "the spreadsheet round trip cannot be tried";
     test::TempDir work;
-    ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(SpreadsheetTable())));
+    ASSERT_TRUE(test::WriteTextFile(work.path("week.dat"), ComposeProgramFile(SpreadsheetTable())));
     const QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
     const ProgramRun exported = RunProgram(
         QStringLiteral(VV_APP_PATH),

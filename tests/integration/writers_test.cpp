@@ -21,6 +21,7 @@
 #include "support/recordingui.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +162,7 @@ std::vector<Writer> AllWriters(const QString &workFolder)
     static test::RecordingUi ui;
     state.Programs = SomePrograms();
     return {
-        {"text file (CSV export of the window)", [](const QString &t) { return WriteTextFile(t, "a,b\n"); }},
+        {"text file (CSV export of the window)", [](const QString &t) { return test::WriteTextFile(t, "a,b\n"); }},
         {"program file", [](const QString &t) { return SaveProgramFileTo(state, ui, t); }},
         {"settings file", [](const QString &t) { return WriteSettings(state, ui, t); }},
         {"preferences", [](const QString &t) { return Preferences(t).setVerifyAfterUpload(false).ok(); }},
@@ -214,7 +215,7 @@ std::vector<Writer> AllWriters(const QString &workFolder)
 TEST(Writers, NothingButARegularFileIsEverReplaced)
 {
     test::TempDir work;
-    ASSERT_TRUE(WriteTextFile(work.path("week.dat"), ComposeProgramFile(SomePrograms())));
+    ASSERT_TRUE(test::WriteTextFile(work.path("week.dat"), ComposeProgramFile(SomePrograms())));
     for (const Writer &writer : AllWriters(work.path(QString()))) {
         for (const TargetKind &kind : kTargetKinds) {
             SCOPED_TRACE(std::string(writer.name) + " over a " + kind.name);
@@ -260,7 +261,7 @@ TEST(Writers, AnExportOverItsOwnInputIsRefused)
 {
     test::TempDir work;
     const std::string program = ComposeProgramFile(SomePrograms());
-    ASSERT_TRUE(WriteTextFile(work.path("in.dat"), program));
+    ASSERT_TRUE(test::WriteTextFile(work.path("in.dat"), program));
     ASSERT_TRUE(QFile::link(work.path("in.dat"), work.path("alias.dat")));
     for (const QStringList &arguments : {QStringList{QStringLiteral("export"), QStringLiteral("in.dat"),
                                                      QStringLiteral("--csv"), QStringLiteral("in.dat")},

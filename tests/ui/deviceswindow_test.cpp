@@ -19,6 +19,7 @@
 #include "support/queueddialogs.h"
 #include "support/ser2net.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -94,8 +95,8 @@ class DevicesWindowTest : public QObject {
         const QString started = m_front->start(links, m_dir->path(QString()));
         QVERIFY2(started.isEmpty(), qPrintable(started));
 
-        QVERIFY(WriteTextFile(m_dir->path("week.dat"), ComposeProgramFile(FileTable())));
-        QVERIFY(WriteTextFile(m_dir->path("other.dat"), ComposeProgramFile(OtherTable())));
+        QVERIFY(test::WriteTextFile(m_dir->path("week.dat"), ComposeProgramFile(FileTable())));
+        QVERIFY(test::WriteTextFile(m_dir->path("other.dat"), ComposeProgramFile(OtherTable())));
         const QDate today = QDate::currentDate();
         auto day = [](const QDate &d) { return d.toString(Qt::ISODate).toStdString(); };
         m_dir->write("vorevudoder.devices",

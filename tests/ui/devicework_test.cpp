@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -85,12 +84,19 @@ public:
     std::function<void(int index)> onWrite; // index: bytes written before this one
     std::function<void(int reads)> onRead;  // reads: reads done before this one
     std::function<void()> onOpen;
+    std::function<void()> onClose;
     int reads = 0;
     bool open(const QString &systemName) override
     {
         if (onOpen)
             onOpen();
         return FakeBackend::open(systemName);
+    }
+    bool close() override
+    {
+        if (onClose)
+            onClose();
+        return FakeBackend::close();
     }
     int readByte(int timeoutMs) override
     {
@@ -164,29 +170,21 @@ QByteArray ProgramImage()
     return image.append(char((sum >> 8) & 0xFF)).append(char(sum & 0xFF));
 }
 
-// Collects the parts of a window painted since the last reset, in the
-// window's coordinates.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget *window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintRecorder() override { qApp->removeEventFilter(this); }
-    QRegion painted;
+// Called by the backend from a port operation: whether it runs off the
+// window's thread, and whether that thread handles its events meanwhile.
+struct OffThreadProbe {
+    bool offThread = false;
+    bool windowWentOn = false;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void look()
     {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Paint && widget && widget->window() == m_window)
-            painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint(0, 0)));
-        return false;
+        offThread = QThread::currentThread() != qApp->thread();
+        if (!offThread)
+            return;
+        std::promise<void> handled;
+        QTimer::singleShot(0, qApp, [&handled] { handled.set_value(); });
+        windowWentOn = handled.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     }
-
-private:
-    QWidget *m_window;
 };
 
 // What the info panel showed at one moment.
@@ -235,12 +233,12 @@ private slots:
 
     void cleanup() { tearDownFixture(); }
 
-    // ---- nothing stale while the port blocks ----
+    // ---- nothing stale while the device work runs ----
 
     // The upload chosen from its menu with the mouse: the menu has closed
-    // and the window has been painted where it was before the first byte
-    // leaves; a second command cannot start meanwhile.
-    void menuClosedAndWindowPaintedBeforeTheFirstByte()
+    // before the first byte leaves, and a second command cannot start
+    // while the port is busy.
+    void menuClosedBeforeTheFirstByte()
     {
         createWindow();
         auto *menu = child<QMenu>("Letltes1");
@@ -250,21 +248,13 @@ private slots:
         QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
                           window->menuBar()->actionGeometry(menu->menuAction()).center());
         QTRY_VERIFY(menu->isVisible());
-        const QRect menuArea = QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size())
-                                   .translated(-window->mapToGlobal(QPoint(0, 0)))
-                                   .intersected(window->rect());
-        QVERIFY(!menuArea.isEmpty());
 
         bool menuOpen = true;
-        QRegion paintedSinceClosed;
-        std::unique_ptr<PaintRecorder> recorder;
-        connect(menu, &QMenu::aboutToHide, this, [&] { recorder = std::make_unique<PaintRecorder>(window.get()); });
         backend->onWrite = [&](int index) {
             if (index != 0)
                 return;
             menuOpen = menu->isVisible() || QApplication::activePopupWidget() != nullptr;
-            paintedSinceClosed = recorder ? recorder->painted : QRegion();
-            // The operator tries another command while the port blocks.
+            // The operator tries another command while the port is busy.
             QTest::keyClick(window.get(), Qt::Key_F4);
             window->Program21Click();
         };
@@ -273,7 +263,6 @@ private slots:
 
         QCOMPARE(backend->written.left(2), Bytes({0xAA, 0xEF}));
         QVERIFY(!menuOpen);
-        QVERIFY2(paintedSinceClosed.contains(menuArea), "the area of the closed menu was not painted");
         QCOMPARE(dialogs->messages, QStringList{QString()}); // text 56 of no language
         QCOMPARE(listOpened.size(), 0);
     }
@@ -626,22 +615,29 @@ private slots:
     {
         createWindow();
         QVERIFY(window->link().isOpen());
-        bool openedOffThread = false;
-        bool windowWentOn = false;
-        backend->onOpen = [&] {
-            openedOffThread = QThread::currentThread() != qApp->thread();
-            if (!openedOffThread)
-                return;
-            std::promise<void> handled;
-            QTimer::singleShot(0, qApp, [&handled] { handled.set_value(); });
-            windowWentOn = handled.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-        };
+        OffThreadProbe opened;
+        backend->onOpen = [&opened] { opened.look(); };
         window->CB_COMChange(2);
-        QVERIFY(openedOffThread);
-        QVERIFY(windowWentOn);
+        QVERIFY(opened.offThread);
+        QVERIFY(opened.windowWentOn);
         QCOMPARE(window->state().PortIndex, 2);
         QVERIFY(window->link().isOpen());
         QCOMPARE(window->link().portName(), QStringLiteral("COM3"));
+    }
+
+    // Closing the window closes its port on the worker as well: a network
+    // port's close may wait for its peer while the window goes on.
+    void windowCloseClosesThePortOffTheWindowThread()
+    {
+        createWindow();
+        QVERIFY(window->link().isOpen());
+        OffThreadProbe closed;
+        backend->onClose = [&closed] { closed.look(); };
+        QVERIFY(window->close());
+        backend->onClose = nullptr;
+        QVERIFY(closed.offThread);
+        QVERIFY(closed.windowWentOn);
+        QVERIFY(!window->link().isOpen());
     }
 
     // ---- an upload that ends with the device holding a mix ----

@@ -17,6 +17,7 @@
 #include "support/queueddialogs.h"
 #include "support/slothelpers.h"
 #include "support/tempdir.h"
+#include "support/textfiles.h"
 #include "support/widgetdriver.h"
 #include "support/windowfixture.h"
 
@@ -139,7 +140,7 @@ private slots:
         window->state().Programs = TwoPrograms();
         ProgramTable other = TwoPrograms();
         test::StoreUsed(other, 60, 18, 5, 0, 0b100, 64, 60);
-        QVERIFY(WriteTextFile(path("other.dat"), ComposeProgramFile(other)));
+        QVERIFY(test::WriteTextFile(path("other.dat"), ComposeProgramFile(other)));
         dialogs->openAnswers << path("other.dat");
         // One row per program, its fields as the list shows them, side by
         // side, the differing ones marked.

@@ -68,12 +68,6 @@ SaveResult SaveNewFileBytes(const QString &folder, const std::function<QString(i
 
 inline constexpr int64_t kMaxInPlaceBytes = 16 * 1024 * 1024;
 
-// The in-place write that SaveFileBytes falls back on where the folder
-// forbids new files: an existing regular file rewritten through its own
-// descriptor, its old content kept in memory and put back when the write
-// fails (FailedOldKept).
-SaveResult SaveFileBytesInPlace(const QString &path, const QByteArray &bytes);
-
 // The reason a save failed, in the operator's words, naming the file.
 QString SaveProblemText(const SaveResult &result);
 

@@ -19,7 +19,4 @@ SaveResult SaveTextFile(const QString &path, std::string_view content);
 // The bytes of a text file: every '\n' of the content becomes CR LF.
 QByteArray TextFileBytes(std::string_view content);
 
-// SaveTextFile, telling only whether the file was written.
-bool WriteTextFile(const QString &path, std::string_view content);
-
 } // namespace vv

@@ -10,9 +10,9 @@ namespace vv {
 
 // What a device command shows while it works: the info panel's question,
 // transfer and end states, its text line, the progress of a transfer and
-// the attempt under way. A display that shows something must show it at
-// once when the command blocks its thread; the window runs its commands on
-// a worker thread and shows each change in order on its own.
+// the attempt under way. The command calls it on the thread it runs on;
+// the window, whose commands run on a worker, carries each change over to
+// its own thread in order.
 class TransferDisplay {
 public:
     virtual ~TransferDisplay() = default;
@@ -73,8 +73,7 @@ public:
     virtual void firstHalfAcknowledged() {}
 
     // A device command is about to use the serial port, and has finished
-    // with it. The thread blocks in between: the window paints itself in
-    // full first and lets the operator start nothing else meanwhile.
+    // with it. In between the window lets the operator start nothing else.
     virtual void deviceWorkStarts() {}
     virtual void deviceWorkEnds() {}
 };

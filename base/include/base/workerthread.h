@@ -41,6 +41,7 @@ public:
     void join();
 
 private:
+    void waitForEnd();
     void rethrow();
 
     std::unique_ptr<QThread> m_thread;

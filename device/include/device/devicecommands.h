@@ -78,16 +78,11 @@ QString ClockPromptLine(const TextTable &texts, const ClockValues &values);
 // valid date and time.
 std::optional<ClockValues> ParseClockPromptLine(const TextTable &texts, const QString &line, const QDateTime &now);
 
-// The clock menu command: shows the prompt, waits for OK or Cancel (the
-// answer is kept in WaitCode), and on OK sends the values of the PC clock
-// at that moment, or those the operator typed into the line. Returns what
-// SendClock returned, false when cancelled or the typed line was refused.
-bool PrepareClock(DeviceContext &ctx);
-
-// The question half of PrepareClock: the prompt, whose time runs with the
-// PC clock until the operator edits it, and its wait. On OK the PC clock's
-// values at that moment, or the edited ones; nullopt otherwise (a line that
-// does not read as a date and time is refused with a message).
+// The question of the clock menu command, before SendClock: the prompt,
+// whose time runs with the PC clock until the operator edits it, and its
+// wait (the answer is kept in WaitCode). On OK the PC clock's values at that
+// moment, or the edited ones; nullopt otherwise (a line that does not read
+// as a date and time is refused with a message).
 std::optional<ClockValues> AskClock(DeviceContext &ctx);
 
 // Sends the clock values; shows text 53, 54 or 55. True on text 54.

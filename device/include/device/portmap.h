@@ -38,20 +38,14 @@ using PortMapping = std::array<QString, kComPortCount>;
 PortMapping ReadPortMapping(const QString &portsFile = PortsFilePath());
 
 // The ports file with the given mapping (an empty path: not mapped), from
-// the lines of the existing file ('\n' line ends; the writer makes them CR
-// LF). Comments, blank and unknown lines, and the lines of every port whose
-// mapping stays, are kept as they stand. A changed port gets "COMn=path" in
-// the place of its line that was in effect and loses the lines that line
-// overrode; a port no longer mapped loses its lines; a newly mapped port is
-// appended.
-std::string ComposePortsFile(const std::vector<std::string> &lines, const PortMapping &wanted);
-
-// The ports file with the given mapping, from the bytes of the existing
-// file, changing only the lines it must (as ComposePortsFile chooses them)
-// and keeping every other byte as it was: comments, unknown lines, lone CR
-// bytes, line ends, and everything from a Ctrl-Z on. A newly mapped port's
-// line goes before the Ctrl-Z, where it is read, with CR LF. nullopt for a
-// file the reader would not read whole (too large, a line too long).
+// the bytes of the existing file, changing only the lines it must and
+// keeping every other byte as it was: comments, blank and unknown lines,
+// the lines of every port whose mapping stays, lone CR bytes, line ends,
+// and everything from a Ctrl-Z on. A changed port gets "COMn=path" in the
+// place of its line that was in effect and loses the lines that line
+// overrode; a port no longer mapped loses its lines; a newly mapped port's
+// line is appended before the Ctrl-Z, where it is read, with CR LF. nullopt
+// for a file the reader would not read whole (too large, a line too long).
 std::optional<QByteArray> RewritePortsFile(const QByteArray &raw, const PortMapping &wanted);
 
 // Rewrites the ports file with the mapping (RewritePortsFile), through the

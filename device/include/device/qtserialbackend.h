@@ -15,8 +15,9 @@
 namespace vv {
 
 // The serial port of the operating system, through QSerialPort. It is used
-// on the user-interface thread while no event loop runs, so it only ever
-// waits with QSerialPort's blocking waitFor* calls.
+// on the thread of one device command (the window's worker, a fleet
+// thread), where no event loop runs, so it only ever waits with
+// QSerialPort's blocking waitFor* calls.
 //
 // Opening: QSerialPort opens a port exclusively (a lock file and, on Unix,
 // TIOCEXCL) and at once applies its own settings, putting the terminal into

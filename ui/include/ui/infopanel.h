@@ -19,8 +19,8 @@ class InfoEditBox;
 // Cancel, and the lines and progress of a device transfer. It has a
 // question state (full height, buttons shown, OK focused), a transfer state
 // (cut short above the question's buttons, with a progress bar, on a retry
-// the attempt, and a Cancel button that stops the transfer) and an end state (hidden, back to full height). Each change
-// is painted at once, since a transfer blocks the thread.
+// the attempt, and a Cancel button that stops the transfer) and an end
+// state (hidden, back to full height). Each change is painted at once.
 class InfoPanel : public QFrame {
     Q_OBJECT
 public:

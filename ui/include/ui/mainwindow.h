@@ -13,6 +13,7 @@
 #include "device/verify.h"
 #include "ui/commandrunner.h"
 #include "ui/mainmenu.h"
+#include "ui/operatoradapter.h"
 #include "ui/portholder.h"
 
 #include <QMainWindow>
@@ -203,9 +204,6 @@ private:
     void updateUndoActions();
     void openSlot(int slot);
 
-    // Device work: the whole window painted at once, before the thread
-    // blocks on the port.
-    void paintNow();
     // What one device command produced on the worker. The worker works on a
     // copy of the state and fills this in; the window applies it on its own
     // thread, and nothing else of the worker's copy comes back.
@@ -237,8 +235,6 @@ private:
     void offerAfterMixedUpload(const QString &backupPath, bool confirmed = true);
     // A stopped download, verify or backup changed nothing.
     void showStoppedTransfer();
-    // A call queued to the window's thread, in order with the others.
-    void later(std::function<void()> work);
     // Back to the built-in size when the frame was given another size
     // outside the maximised and full-screen states.
     void keepBuiltInSize();
@@ -251,6 +247,9 @@ private:
 
     AppState m_state;
     ProgramTableNotifier m_tableNotifier;
+    // This window as the operator of the device commands' worker: the port
+    // and the commands there reach it through this adapter.
+    OperatorAdapter m_fromWorker;
     SerialLink m_link;
     SystemClock &m_clock;
     Dialogs &m_dialogs;
