@@ -97,11 +97,14 @@ UploadEnd UploadProgramsEnd(DeviceContext &ctx, bool tellSuccess)
         ShowTransferStart(ctx, true);
 
         const bool firstHalfWhole = SendProgramBlock(ctx, 0);
+        if (firstHalfWhole)
+            ctx.display.firstHalfInDoubt(true);
         if (const int answer = ctx.link.ReceiveByte(); answer != AckByte) {
             // Silence after a whole first half is no refusal: the device may
             // have stored it and its answer been lost on the way.
             if (answer == NoByte && firstHalfWhole && end == UploadEnd::NothingTaken)
                 end = UploadEnd::FirstHalfUnconfirmed;
+            ctx.display.firstHalfInDoubt(end == UploadEnd::FirstHalfUnconfirmed);
             if (attempts.retry())
                 continue;
             Finish(ctx, txt::UploadFirstHalfFailedLine, txt::ExchangeFailed);

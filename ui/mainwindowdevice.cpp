@@ -84,6 +84,7 @@ TMyForm::DeviceCommandResult TMyForm::runDeviceCommand(const QString &name, cons
     m_link.clearCancel();
     m_stopAsked = false;
     m_firstHalfTaken = false;
+    m_firstHalfInDoubt = false;
     m_uploadTaken = false;
     DeviceCommandResult result;
     std::exception_ptr error;
@@ -197,11 +198,13 @@ void TMyForm::afterStoppedUpload(const QString &backupPath)
                        "verified."));
         return;
     }
-    if (!m_firstHalfTaken) {
+    if (!m_firstHalfTaken && !m_firstHalfInDoubt) {
         showMessage(tr("The upload was stopped before the device took any programs: they are as they were."));
         return;
     }
-    offerAfterMixedUpload(backupPath);
+    // Stopped while the first half's answer was awaited, or after a silence
+    // in its place: the device may have stored it.
+    offerAfterMixedUpload(backupPath, m_firstHalfTaken);
 }
 
 void TMyForm::offerAfterMixedUpload(const QString &backupPath, bool confirmed)
@@ -238,7 +241,9 @@ void TMyForm::offerAfterMixedUpload(const QString &backupPath, bool confirmed)
             end = UploadProgramsEnd(ctx);
             result.done = end == UploadEnd::Sent;
         }).stopped) {
-        end = m_firstHalfTaken ? UploadEnd::FirstHalfOnly : UploadEnd::NothingTaken;
+        end = m_firstHalfTaken     ? UploadEnd::FirstHalfOnly
+              : m_firstHalfInDoubt ? UploadEnd::FirstHalfUnconfirmed
+                                   : UploadEnd::NothingTaken;
     }
     if (end == UploadEnd::Sent)
         return;

@@ -147,6 +147,11 @@ void TMyForm::firstHalfAcknowledged()
     m_firstHalfTaken = true;
 }
 
+void TMyForm::firstHalfInDoubt(bool inDoubt)
+{
+    m_firstHalfInDoubt = inDoubt;
+}
+
 void TMyForm::deviceWorkStarts()
 {
     // A device command after an upload's acknowledged first half: the

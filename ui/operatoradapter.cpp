@@ -185,6 +185,11 @@ void OperatorAdapter::firstHalfAcknowledged()
     queue([this] { m_target.firstHalfAcknowledged(); });
 }
 
+void OperatorAdapter::firstHalfInDoubt(bool inDoubt)
+{
+    queue([this, inDoubt] { m_target.firstHalfInDoubt(inDoubt); });
+}
+
 void OperatorAdapter::deviceWorkStarts()
 {
     tell([this] { m_target.deviceWorkStarts(); });

@@ -492,7 +492,7 @@ private slots:
         QTest::addColumn<int>("stopAtWrite"); // bytes written when Cancel is pressed; -1: at a read
         QTest::addColumn<int>("stopAtRead");  // reads done when Cancel is pressed
         QTest::addColumn<bool>("escape");
-        QTest::addColumn<QString>("message"); // the one message; empty: a question
+        QTest::addColumn<QString>("message"); // the one message; empty or "may hold": a question
         QTest::addColumn<int>("written");     // bytes on the wire in all
 
         const QString nothingTaken =
@@ -501,6 +501,10 @@ private slots:
         // The frame's acknowledgement is the first read after the stale one.
         QTest::newRow("upload, first half") << "upload" << false << 100 << -1 << false << nothingTaken << 101;
         QTest::newRow("upload, second half") << "upload" << false << 600 << -1 << true << QString() << 601;
+        // The first half went out whole and its answer was awaited: the
+        // device may have stored it.
+        QTest::newRow("upload, first half's answer awaited")
+            << "upload" << false << -1 << 2 << false << QStringLiteral("may hold") << 404;
         QTest::newRow("download") << "download" << false << -1 << 200 << false << unchanged << 2;
         QTest::newRow("verify") << "verify" << false << -1 << 300 << true << unchanged << 2;
         QTest::newRow("backup before upload") << "upload" << true << -1 << 100 << false << nothingTaken << 2;
@@ -557,9 +561,11 @@ private slots:
         QVERIFY(!child<QWidget>("InfoPanel")->isVisible());
         QVERIFY(window->state().Programs == before);
         QCOMPARE(QDir(QStringLiteral("backups")).entryList(QDir::Files), QStringList());
-        if (message.isEmpty()) {
-            // After the first half: a mix, and the upload offered again (No).
+        if (message.isEmpty() || message == QLatin1String("may hold")) {
+            // After the first half: a mix, or one the device never
+            // confirmed, and the upload offered again (No).
             QCOMPARE(dialogs->questions.size(), 1);
+            QVERIFY(dialogs->questions[0].startsWith(MixedDeviceText(QString(), message.isEmpty())));
             QVERIFY(dialogs->questions[0].endsWith(WindowText("Upload the programs again?")));
             QVERIFY(dialogs->messages.isEmpty());
         } else {

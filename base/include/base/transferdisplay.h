@@ -72,6 +72,13 @@ public:
     // half is taken.
     virtual void firstHalfAcknowledged() {}
 
+    // Whether an upload's first half, sent whole, is in doubt: true while
+    // its answer is awaited, and after a silence in place of that answer
+    // (the device may have stored it and its answer been lost); false when
+    // the device refused it. A stop meanwhile may leave the new programs in
+    // bank 1 beside the old bank 2.
+    virtual void firstHalfInDoubt(bool inDoubt) { (void)inDoubt; }
+
     // A device command is about to use the serial port, and has finished
     // with it. In between the window lets the operator start nothing else.
     virtual void deviceWorkStarts() {}

@@ -99,6 +99,7 @@ public:
     std::optional<QString> editedInfoLine() override;
     void commandPhase(int phase, int of, const QString &name) override;
     void firstHalfAcknowledged() override;
+    void firstHalfInDoubt(bool inDoubt) override;
     void deviceWorkStarts() override;
     void deviceWorkEnds() override;
     // OperatorWait
@@ -261,6 +262,7 @@ private:
     bool m_closeAsked = false;        // the question of a close during a transfer is up
     bool m_stopAsked = false;         // the running device command was asked to stop
     bool m_firstHalfTaken = false;    // the running upload's first half was acknowledged
+    bool m_firstHalfInDoubt = false;  // ... or was sent whole and not (yet) answered
     bool m_uploadTaken = false;       // ... and a device command followed it: the upload had ended
     bool m_portLent = false;          // the Devices window serves a device on the window's port
 

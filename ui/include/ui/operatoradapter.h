@@ -56,6 +56,7 @@ public:
     void transferAttempt(int attempt, int of) override;
     void commandPhase(int phase, int of, const QString &name) override;
     void firstHalfAcknowledged() override;
+    void firstHalfInDoubt(bool inDoubt) override;
     void deviceWorkStarts() override;
     void deviceWorkEnds() override;
 
