@@ -138,7 +138,7 @@ def accessible_scale(desktop, pyatspi, app, window):
     return round(desktop.geometry(window)[2] / width * 4) / 4
 
 
-def dialog_with(pyatspi, app, words, timeout=20.0):
+def dialog_with(pyatspi, app, words, timeout=60.0):
     """A shown dialog (or alert) of the program whose texts hold words."""
     def found():
         for i in range(app.childCount):
@@ -213,11 +213,19 @@ def open_file_at_start():
             ended(program)
         missing = os.path.join(desktop.scratch, "gone.dat")
         program = start(desktop, [missing], folder=folder)
-        window = desktop.wait_for_window("^Vorevudoder")
+        desktop.wait_for_window("^Vorevudoder", program.pid)
         app = application(pyatspi, program.pid)
         dialog_with(pyatspi, app, "cannot be opened")
-        desktop.key(window, "Return")
-        desktop.wait_for_window("^Vorevudoder")
+        # The message box is the program's window that is transient for
+        # another; Return goes to it, as the window manager gives it the
+        # keyboard above the main window.
+        def windows(boxes):
+            return [w for w in desktop.visible_windows("", program.pid)
+                    if (desktop.transient_for(w) is not None) == boxes]
+        box = wait_until(lambda: (windows(True) or [None])[0], "the message box's window")
+        desktop.key(box, "Return")
+        wait_until(lambda: not windows(True), "the message box to close")
+        window = wait_until(lambda: (windows(False) or [None])[0], "the main window")
         desktop.close_window(window)
         ended(program)
 

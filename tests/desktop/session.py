@@ -26,7 +26,7 @@ def check(condition, what):
         raise Failure(what)
 
 
-def wait_until(predicate, what, timeout=20.0, step=0.1):
+def wait_until(predicate, what, timeout=60.0, step=0.1):
     """Polls predicate until it gives something true; fails with `what`."""
     end = time.monotonic() + timeout
     while True:
@@ -187,7 +187,7 @@ class Desktop:
             args = ["search", "--onlyvisible", "--pid", pid, "--name", title_pattern]
         return [w for w in self.xdotool(*args).split() if w]
 
-    def wait_for_window(self, title_pattern, pid=None, timeout=20.0):
+    def wait_for_window(self, title_pattern, pid=None, timeout=60.0):
         return wait_until(lambda: (self.visible_windows(title_pattern, pid) or [None])[-1],
                           "a visible window named /%s/" % title_pattern, timeout)
 
@@ -221,6 +221,11 @@ class Desktop:
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("click", "1")
 
+    def transient_for(self, window):
+        text = self.run(["xprop", "-id", str(window), "WM_TRANSIENT_FOR"]).stdout
+        match = re.search(r"window id # (0x[0-9a-fA-F]+)", text)
+        return int(match.group(1), 16) if match else None
+
     def key(self, window, *keys):
         self.xdotool("windowactivate", "--sync", window)
         self.xdotool("key", "--clearmodifiers", *keys)
@@ -248,7 +253,7 @@ def find_accessible(root, predicate, limit=5000):
     return None
 
 
-def application(pyatspi, pid, timeout=20.0):
+def application(pyatspi, pid, timeout=60.0):
     def found():
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):

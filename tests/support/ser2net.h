@@ -97,11 +97,13 @@ public:
                                             QStringLiteral("-P"), folder + QStringLiteral("/ser2net.pid")});
         if (!m_process->waitForStarted(5000))
             return QStringLiteral("ser2net did not start");
+        // A bound for a busy machine, where ser2net opens dozens of
+        // accepters beside a parallel build: not a measure of its speed.
         QElapsedTimer waited;
         waited.start();
         for (const Ports &ports : m_ports) {
             while (!TcpListening(ports.raw) || !TcpListening(ports.telnet)) {
-                if (waited.elapsed() > 5000)
+                if (waited.elapsed() > 30000)
                     return QStringLiteral("ser2net did not listen");
                 if (m_process->state() != QProcess::Running)
                     return QStringLiteral("ser2net ended");
