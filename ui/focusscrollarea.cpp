@@ -63,7 +63,15 @@ FocusScrollArea::FocusScrollArea(QWidget *parent)
     // The area scrolls by itself only for a focus change that Tab makes
     // inside it; the window's first focus and a mnemonic would otherwise
     // leave the control out of sight.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocus(now); });
+    m_focusChanges =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocus(now); });
+}
+
+FocusScrollArea::~FocusScrollArea()
+{
+    // The focus moves on while the area's children go, after this object
+    // has stopped being a FocusScrollArea.
+    disconnect(m_focusChanges);
 }
 
 void FocusScrollArea::resizeEvent(QResizeEvent *event)

@@ -49,7 +49,7 @@ public:
 private:
     void note(const QString &call)
     {
-        if (QThread::currentThread() != qApp->thread())
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
             offThreadCalls << call;
     }
 };

@@ -16,12 +16,15 @@ class FocusScrollArea : public QScrollArea {
     Q_OBJECT
 public:
     explicit FocusScrollArea(QWidget *parent = nullptr);
+    ~FocusScrollArea() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showFocus(QWidget *focused);
+
+    QMetaObject::Connection m_focusChanges;
 };
 
 // Fits a window into the free area of its screen: no larger than that area
