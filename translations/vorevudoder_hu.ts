@@ -586,6 +586,57 @@
     </message>
 </context>
 <context>
+    <name>vv::DeviceCommandController</name>
+    <message>
+        <source>The trace file %1 cannot be written: %2</source>
+        <translation>A(z) %1 naplófájl nem írható: %2</translation>
+    </message>
+    <message>
+        <source>The clock command was stopped: the device&apos;s clock may not have been set.</source>
+        <translation>Az óra beállítása megszakadt: lehet, hogy a készülék órája nem állt be.</translation>
+    </message>
+    <message>
+        <source>Verify failed: the device did not store what the PC sent.</source>
+        <translation>Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött.</translation>
+    </message>
+    <message>
+        <source>The read-back was stopped: the device acknowledged the programs, but they were not verified.</source>
+        <translation>A visszaolvasás megszakadt: a készülék nyugtázta a programokat, de azok nincsenek ellenőrizve.</translation>
+    </message>
+    <message>
+        <source>The upload was stopped before the device took any programs: they are as they were.</source>
+        <translation>A feltöltés megszakadt, mielőtt a készülék bármely programot átvett volna: a programjai változatlanok.</translation>
+    </message>
+    <message>
+        <source>Upload the programs again?</source>
+        <translation>Feltölti újra a programokat?</translation>
+    </message>
+    <message>
+        <source>Send the device back the programs backed up before the upload (%1)?</source>
+        <translation>Visszaküldi a készüléknek a feltöltés előtt mentett programokat (%1)?</translation>
+    </message>
+    <message>
+        <source>The backup %1 cannot be read.</source>
+        <translation>A(z) %1 mentés nem olvasható.</translation>
+    </message>
+    <message>
+        <source>Sending the backup back ended after the device had taken the first half: bank 1 holds the backed-up programs again, and bank 2 still holds those it had before the upload.</source>
+        <translation>A mentés visszaküldése azután szakadt meg, hogy a készülék átvette az első felét: az 1. bankban ismét a mentett programok vannak, a 2. bankban pedig azok, amelyek a feltöltés előtt is ott voltak.</translation>
+    </message>
+    <message>
+        <source>The texts command was stopped: the device may still hold its old texts.</source>
+        <translation>A szövegek küldése megszakadt: lehet, hogy a készülékben még a régi szövegek vannak.</translation>
+    </message>
+    <message>
+        <source>The transfer was stopped: the table and the files are as they were.</source>
+        <translation>Az átvitel megszakadt: a táblázat és a fájlok változatlanok.</translation>
+    </message>
+    <message>
+        <source>The port %1 is serving the Devices window: try again once its work has ended.</source>
+        <translation>A %1 port most a Készülékek ablakot szolgálja ki: próbálja újra, ha annak munkája befejeződött.</translation>
+    </message>
+</context>
+<context>
     <name>vv::DeviceEditDialog</name>
     <message>
         <source>New device</source>
@@ -1902,10 +1953,6 @@ Feltölti most őket?</translation>
 <context>
     <name>vv::TMyForm</name>
     <message>
-        <source>Verify failed: the device did not store what the PC sent.</source>
-        <translation>Ellenőrzési hiba: a készülék nem azt tárolta, amit a PC küldött.</translation>
-    </message>
-    <message>
         <source>The ports file cannot be written.</source>
         <translation>A portfájl nem írható.</translation>
     </message>
@@ -1948,42 +1995,6 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <translation>A program legutóbbi kívülről történt leállítása előtt módosított programok ide kerültek: %1. Betölti őket?</translation>
     </message>
     <message>
-        <source>The trace file %1 cannot be written: %2</source>
-        <translation>A(z) %1 naplófájl nem írható: %2</translation>
-    </message>
-    <message>
-        <source>The clock command was stopped: the device&apos;s clock may not have been set.</source>
-        <translation>Az óra beállítása megszakadt: lehet, hogy a készülék órája nem állt be.</translation>
-    </message>
-    <message>
-        <source>The read-back was stopped: the device acknowledged the programs, but they were not verified.</source>
-        <translation>A visszaolvasás megszakadt: a készülék nyugtázta a programokat, de azok nincsenek ellenőrizve.</translation>
-    </message>
-    <message>
-        <source>The upload was stopped before the device took any programs: they are as they were.</source>
-        <translation>A feltöltés megszakadt, mielőtt a készülék bármely programot átvett volna: a programjai változatlanok.</translation>
-    </message>
-    <message>
-        <source>Upload the programs again?</source>
-        <translation>Feltölti újra a programokat?</translation>
-    </message>
-    <message>
-        <source>Send the device back the programs backed up before the upload (%1)?</source>
-        <translation>Visszaküldi a készüléknek a feltöltés előtt mentett programokat (%1)?</translation>
-    </message>
-    <message>
-        <source>The backup %1 cannot be read.</source>
-        <translation>A(z) %1 mentés nem olvasható.</translation>
-    </message>
-    <message>
-        <source>The texts command was stopped: the device may still hold its old texts.</source>
-        <translation>A szövegek küldése megszakadt: lehet, hogy a készülékben még a régi szövegek vannak.</translation>
-    </message>
-    <message>
-        <source>The transfer was stopped: the table and the files are as they were.</source>
-        <translation>Az átvitel megszakadt: a táblázat és a fájlok változatlanok.</translation>
-    </message>
-    <message>
         <source>A transfer is running. Stop it and close the window?</source>
         <translation>Átvitel van folyamatban. Megszakítja, és bezárja az ablakot?</translation>
     </message>
@@ -2008,10 +2019,6 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <translation>a nap járásából számítva</translation>
     </message>
     <message>
-        <source>Sending the backup back ended after the device had taken the first half: bank 1 holds the backed-up programs again, and bank 2 still holds those it had before the upload.</source>
-        <translation>A mentés visszaküldése azután szakadt meg, hogy a készülék átvette az első felét: az 1. bankban ismét a mentett programok vannak, a 2. bankban pedig azok, amelyek a feltöltés előtt is ott voltak.</translation>
-    </message>
-    <message>
         <source>Rows %1 hold programs that the rule did not write. Replace them with the rule&apos;s programs?</source>
         <translation>A(z) %1 sorokban olyan programok vannak, amelyeket nem a szabály írt. Lecseréli őket a szabály programjaira?</translation>
     </message>
@@ -2026,10 +2033,6 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>Set its clock now?</source>
         <translation>Beállítja most az óráját?</translation>
-    </message>
-    <message>
-        <source>The port %1 is serving the Devices window: try again once its work has ended.</source>
-        <translation>A %1 port most a Készülékek ablakot szolgálja ki: próbálja újra, ha annak munkája befejeződött.</translation>
     </message>
 </context>
 <context>

@@ -90,18 +90,16 @@ void FillBackground(QWidget *widget, const QColor &colour)
 TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent)
     , m_tableNotifier(m_state.Programs)
-    , m_fromWorker(*this, *this)
-    , m_link(backend, m_fromWorker)
     , m_clock(clock)
     , m_dialogs(dialogs)
-    , m_ctx{m_state, m_link, *this, m_clock}
     , m_commands(*this, *this, m_tableNotifier)
+    , m_device(*this, *this, m_state, backend, clock, m_commands)
+    , m_link(m_device.link())
 {
     // A window speaks Hungarian until a language file names another, whatever
     // an earlier window of the process left installed.
     UseTextLanguage(m_state.Texts);
     InstallAccessibleRoles();
-    m_link.setCancelSignal(&m_cancelSignal);
     m_commands.stopRequested = [this] { stopTransferClicked(); };
     m_commands.stopButton = [this]() -> QWidget * { return m_infoPanel ? m_infoPanel->stopButton() : nullptr; };
     setObjectName(QStringLiteral("TMyForm"));
@@ -118,12 +116,15 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
     buildWindow();
     m_menu = std::make_unique<MainMenu>(*this, PanelFont());
     m_menu->tellOperator = [this](const QString &text) { showMessage(text); };
+    m_device.traceWanted = [this] { return m_menu->traceCommands->isChecked(); };
+    connect(&m_device, &DeviceCommandController::uploadAgainRequested, this, &TMyForm::ProgramokLetltse1Click);
+    connect(&m_device, &DeviceCommandController::portReopened, m_portChoice, &PortChoiceBox::updateToolTip);
     connectMenus();
 }
 
 TMyForm::~TMyForm()
 {
-    m_fromWorker.shutDown();
+    m_device.shutDown();
     if (m_portLook)
         m_portLook->wait();
     // The history reports its last change as it is cleared, to a handler
@@ -549,10 +550,7 @@ void TMyForm::Nyelv1Click()
     m_commands.run([this] {
         if (LoadLanguageFile(m_state, *this) == LanguageLoad::Loaded) {
             ApplyTexts();
-            if (runDeviceCommand(QStringLiteral("texts"), [](DeviceContext &ctx, DeviceCommandResult &result) {
-                    result.done = UploadDeviceTexts(ctx);
-                }).stopped)
-                showMessage(tr("The texts command was stopped: the device may still hold its old texts."));
+            m_device.sendTexts();
         }
     });
 }
@@ -592,20 +590,10 @@ void TMyForm::CB_COMChange(int index)
 {
     if (index < 0 || index >= kPortCount || index == m_state.PortIndex)
         return;
-    if (m_portLent) {
-        showMessage(portLentText());
+    if (!m_device.choosePort(index)) {
         m_portChoice->select(m_state.PortIndex);
         return;
     }
-    m_commands.run([this, index] {
-        // Closing the old port and opening the new one may wait for a
-        // network port's name lookup and connect: that runs on the worker
-        // with the window going on, against a copy of the state whose port
-        // comes back.
-        AppState copy = m_state;
-        m_commands.runOffThread([&] { ChoosePort(copy, m_link, m_fromWorker, index); }, m_link);
-        m_state.PortIndex = copy.PortIndex;
-    });
     m_portChoice->updateToolTip();
 }
 

@@ -98,7 +98,7 @@ void TMyForm::endFromOutside(bool closeWindow, int signal)
         return;
     m_endingFromOutside = true;
     // The worker's questions get their cancel answer from now on.
-    m_fromWorker.shutDown();
+    m_device.shutDown();
     // Dialogs that a command has open give way; their commands then end
     // without asking anything more (showMessage and askYesNo return at once).
     for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i)
@@ -191,10 +191,7 @@ void TMyForm::FormClose()
     m_commands.closed();
     if (m_weekView)
         m_weekView->close(); // keeps its geometry for the next run
-    // A network port's close may wait for its peer: on the worker, with the
-    // window going on.
-    if (m_link.isOpen())
-        m_commands.runOffThread([this] { m_link.ClosePort(); }, m_link);
+    m_device.closePortAtEnd();
 }
 
 } // namespace vv

@@ -103,7 +103,7 @@ void TMyForm::showInfoTransfer(bool hideList, const QString &label, const QStrin
         m_list->hide();
     infoPanel()->showTransfer(label, line);
     // A transfer asked to stop keeps the stop button pressed.
-    if (m_stopAsked)
+    if (m_device.stopAsked())
         infoPanel()->stopButton()->setEnabled(false);
 }
 
@@ -144,23 +144,17 @@ std::optional<QString> TMyForm::editedInfoLine()
 
 void TMyForm::firstHalfAcknowledged()
 {
-    m_firstHalfTaken = true;
+    m_device.firstHalfAcknowledged();
 }
 
 void TMyForm::firstHalfInDoubt(bool inDoubt)
 {
-    m_firstHalfInDoubt = inDoubt;
+    m_device.firstHalfInDoubt(inDoubt);
 }
 
 void TMyForm::deviceWorkStarts()
 {
-    // A device command after an upload's acknowledged first half: the
-    // upload has ended (its read-back follows only a whole upload).
-    if (m_firstHalfTaken)
-        m_uploadTaken = true;
-    const bool first = !m_commands.deviceWorkRunning();
-    m_commands.deviceWorkStarts();
-    if (!first)
+    if (!m_device.deviceWorkStarts())
         return;
     // The window takes no commands while the device holds the port: a menu
     // still open is closed (the menu of the chosen item has closed already).

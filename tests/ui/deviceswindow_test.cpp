@@ -207,7 +207,7 @@ private slots:
         auto main = std::make_unique<TMyForm>(backend, clock, dialogs);
         main->startUp();
         QVERIFY(main->link().isOpen());
-        m_window->setPortHolder(main.get());
+        m_window->setPortHolder(&main->deviceCommands());
         const qsizetype shownAtStart = dialogs.messages.size();
         const auto checkEnds = [this] {
             QSignalSpy ended(m_window.get(), &DevicesWindow::workEnded);

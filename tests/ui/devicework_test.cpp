@@ -65,6 +65,12 @@ QString WindowText(const char *source)
     return QCoreApplication::translate("vv::TMyForm", source);
 }
 
+// A text of the window's device commands, in the same language.
+QString DeviceText(const char *source)
+{
+    return QCoreApplication::translate("vv::DeviceCommandController", source);
+}
+
 QByteArray Bytes(std::initializer_list<int> values)
 {
     QByteArray out;
@@ -474,7 +480,7 @@ private slots:
                  (QStringList{QStringLiteral("restore"), QStringLiteral("close")}));
         QCOMPARE(dialogs->messages,
                  QStringList{
-                     WindowText("The upload was stopped before the device took any programs: they are as they were.")});
+                     DeviceText("The upload was stopped before the device took any programs: they are as they were.")});
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(dialogs->questions, (QStringList{question, QStringLiteral("x97")}));
         QVERIFY(!window->link().isOpen());
@@ -496,8 +502,8 @@ private slots:
         QTest::addColumn<int>("written");     // bytes on the wire in all
 
         const QString nothingTaken =
-            WindowText("The upload was stopped before the device took any programs: they are as they were.");
-        const QString unchanged = WindowText("The transfer was stopped: the table and the files are as they were.");
+            DeviceText("The upload was stopped before the device took any programs: they are as they were.");
+        const QString unchanged = DeviceText("The transfer was stopped: the table and the files are as they were.");
         // The frame's acknowledgement is the first read after the stale one.
         QTest::newRow("upload, first half") << "upload" << false << 100 << -1 << false << nothingTaken << 101;
         QTest::newRow("upload, second half") << "upload" << false << 600 << -1 << true << QString() << 601;
@@ -566,7 +572,7 @@ private slots:
             // confirmed, and the upload offered again (No).
             QCOMPARE(dialogs->questions.size(), 1);
             QVERIFY(dialogs->questions[0].startsWith(MixedDeviceText(QString(), message.isEmpty())));
-            QVERIFY(dialogs->questions[0].endsWith(WindowText("Upload the programs again?")));
+            QVERIFY(dialogs->questions[0].endsWith(DeviceText("Upload the programs again?")));
             QVERIFY(dialogs->messages.isEmpty());
         } else {
             QCOMPARE(dialogs->messages, QStringList{message});
@@ -595,7 +601,7 @@ private slots:
         dialogs->answers = {false, true}; // not again; the backup back
         dialogs->onQuestion = [&](const QString &text) {
             const QString restoreQuestion =
-                WindowText("Send the device back the programs backed up before the upload (%1)?");
+                DeviceText("Send the device back the programs backed up before the upload (%1)?");
             if (!text.startsWith(restoreQuestion.left(restoreQuestion.indexOf(QLatin1Char('(')))))
                 return;
             // The restore's upload: the frame and both halves taken.
@@ -701,7 +707,7 @@ private slots:
                  qPrintable(dialogs->questions[0]));
         QVERIFY(MixedDeviceText(backup, confirmed) != MixedDeviceText(backup, !confirmed));
         QVERIFY(dialogs->questions[0].contains(QDir::toNativeSeparators(backup)));
-        QVERIFY(dialogs->questions[0].endsWith(WindowText("Upload the programs again?")));
+        QVERIFY(dialogs->questions[0].endsWith(DeviceText("Upload the programs again?")));
         QVERIFY(dialogs->questions[1].contains(QDir::toNativeSeparators(backup)));
         // What went out last is the device's own image, as backed up.
         const qsizetype uploaded = std::accumulate(after.begin(), after.end(), qsizetype(0));
@@ -873,7 +879,7 @@ private slots:
     void traceItemWritesOneFilePerCommand()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QDir(TMyForm::TraceFolder()).removeRecursively();
+        QDir(DeviceCommandController::TraceFolder()).removeRecursively();
         createWindow();
         auto *item = child<QAction>("TraceCommands1");
         QVERIFY(!item->isChecked());
@@ -883,17 +889,17 @@ private slots:
         QTimer::singleShot(0, this, [this] { leaveListWhenOpen(); });
         child<QAction>("ProgramokBeolvassa1")->trigger();
 
-        const QStringList traces = QDir(TMyForm::TraceFolder()).entryList(QDir::Files);
+        const QStringList traces = QDir(DeviceCommandController::TraceFolder()).entryList(QDir::Files);
         QCOMPARE(traces.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}-download\\.txt$")).match(traces[0]).hasMatch(),
                  qPrintable(traces[0]));
-        QFile trace(QDir(TMyForm::TraceFolder()).filePath(traces[0]));
+        QFile trace(QDir(DeviceCommandController::TraceFolder()).filePath(traces[0]));
         QVERIFY(trace.open(QIODevice::ReadOnly));
         const QByteArray text = trace.readAll();
         QVERIFY2(text.contains("sent      aa ee"), text.constData());
         QVERIFY(text.contains("received  37"));
         item->setChecked(false);
-        QDir(TMyForm::TraceFolder()).removeRecursively();
+        QDir(DeviceCommandController::TraceFolder()).removeRecursively();
     }
 
 private:

@@ -5,16 +5,12 @@
 #include "chart/weekchart.h"
 #include "core/appstate.h"
 #include "core/tablenotifier.h"
-#include "device/cancel.h"
-#include "device/checkedupload.h"
-#include "device/devicecommands.h"
 #include "device/portmap.h"
 #include "device/seriallink.h"
-#include "device/verify.h"
 #include "ui/commandrunner.h"
+#include "ui/devicecommandcontroller.h"
 #include "ui/mainmenu.h"
-#include "ui/operatoradapter.h"
-#include "ui/portholder.h"
+#include "ui/windowicon.h"
 
 #include <QMainWindow>
 #include <QThread>
@@ -49,7 +45,7 @@ class SystemClock;
 // display is the info panel (InfoPanel). It holds the application state
 // and the notifier of its program table, which the history (ProgramHistory),
 // the list screen and the week view follow.
-class TMyForm : public QMainWindow, public OperatorUi, public PortHolder {
+class TMyForm : public QMainWindow, public OperatorUi {
     Q_OBJECT
 public:
     // The backend, clock and dialogs must outlive the window.
@@ -70,6 +66,8 @@ public:
 
     AppState &state() { return m_state; }
     SerialLink &link() { return m_link; }
+    // The port's device commands, and the port's loans to the Devices window.
+    DeviceCommandController &deviceCommands() { return m_device; }
     // The one announcement of a changed program table.
     ProgramTableNotifier &tableNotifier() { return m_tableNotifier; }
     CommandRunner &commands() { return m_commands; }
@@ -104,10 +102,6 @@ public:
     void deviceWorkEnds() override;
     // OperatorWait
     WaitEnd modalWait() override;
-    // PortHolder: the Devices window borrows the window's port for a device on it
-    QString heldPort() const override;
-    bool lendPort() override;
-    void portReturned() override;
 
     // Puts the loaded language into the menus and the list screen. The
     // language loads have already switched the day display tables.
@@ -167,9 +161,6 @@ public:
     // The stop signal that ended the window, 0 while none did: the program
     // then ends with 128 plus its number.
     int stopSignal() const { return m_stopSignal; }
-    // Where the byte traces of the window's device commands go.
-    static QString TraceFolder();
-
     // The recovery file, beside the settings file; never the operator's own.
     static QString RecoveryPath();
     // Beside it, the path of the program file its programs came from (UTF-8,
@@ -204,38 +195,6 @@ private:
     std::optional<bool> askYesNoOrCancel(const QString &text, const QString &title);
     void updateUndoActions();
     void openSlot(int slot);
-
-    // What one device command produced on the worker. The worker works on a
-    // copy of the state and fills this in; the window applies it on its own
-    // thread, and nothing else of the worker's copy comes back.
-    struct DeviceCommandResult {
-        bool stopped = false; // the operator stopped it: the port has been put back
-        bool done = false;    // the command did what it was for (sent, loaded)
-        // Programs the table takes in place of its own (a download's).
-        std::optional<ProgramTable> tablePrograms;
-        std::optional<CheckedUploadResult> upload;
-        std::optional<VerifyResult> verify;
-        QString backupWritten; // a complete backup taken before an upload, also when stopped
-    };
-    using DeviceCommand = std::function<void(DeviceContext &, DeviceCommandResult &)>;
-    // Runs a device command on the worker thread against a copy of the
-    // state and hands back what it produced, once the window has applied
-    // it. With the trace item on, what passes on the port goes to a trace
-    // file of the data folder named after the time and `name`.
-    DeviceCommandResult runDeviceCommand(const QString &name, const DeviceCommand &command);
-    void applyDeviceResult(const DeviceCommandResult &result);
-    // Why a device command or a change of port waits while the port is lent.
-    QString portLentText() const;
-    // What a stopped upload leaves: a device holding a mix of new and old
-    // programs is offered the upload again, or the backup taken before it.
-    void afterStoppedUpload(const QString &backupPath);
-    // An upload that ended (failed or stopped) after the device took its
-    // first half, or (not confirmed) after that half went out whole without
-    // an answer: says what the device holds, or may hold, and which backup
-    // was taken, and offers the upload again or the backup sent back.
-    void offerAfterMixedUpload(const QString &backupPath, bool confirmed = true);
-    // A stopped download, verify or backup changed nothing.
-    void showStoppedTransfer();
     // Back to the built-in size when the frame was given another size
     // outside the maximised and full-screen states.
     void keepBuiltInSize();
@@ -244,27 +203,16 @@ private:
     // free area: nothing is cut, the bottom is reached by scrolling.
     void fitOnScreen(const QRect &available);
 
-    static inline const QString kAppTitle = QStringLiteral("Vorevudoder");
-
     AppState m_state;
     ProgramTableNotifier m_tableNotifier;
-    // This window as the operator of the device commands' worker: the port
-    // and the commands there reach it through this adapter.
-    OperatorAdapter m_fromWorker;
-    SerialLink m_link;
     SystemClock &m_clock;
     Dialogs &m_dialogs;
-    DeviceContext m_ctx;
     CommandRunner m_commands;
-    CancelSignal m_cancelSignal;
+    DeviceCommandController m_device;
+    SerialLink &m_link; // the device commands' port
     bool m_endingFromOutside = false; // no questions: the program is being ended
     int m_stopSignal = 0;             // the stop signal that ended the window
     bool m_closeAsked = false;        // the question of a close during a transfer is up
-    bool m_stopAsked = false;         // the running device command was asked to stop
-    bool m_firstHalfTaken = false;    // the running upload's first half was acknowledged
-    bool m_firstHalfInDoubt = false;  // ... or was sent whole and not (yet) answered
-    bool m_uploadTaken = false;       // ... and a device command followed it: the upload had ended
-    bool m_portLent = false;          // the Devices window serves a device on the window's port
 
     QWidget *m_client = nullptr;
     QFrame *m_content = nullptr;           // Panel1
