@@ -1991,24 +1991,8 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
         <translation>Táblázat</translation>
     </message>
     <message>
-        <source>The programs changed before the program was last ended from outside were kept in %1. Load them?</source>
-        <translation>A program legutóbbi kívülről történt leállítása előtt módosított programok ide kerültek: %1. Betölti őket?</translation>
-    </message>
-    <message>
-        <source>A transfer is running. Stop it and close the window?</source>
-        <translation>Átvitel van folyamatban. Megszakítja, és bezárja az ablakot?</translation>
-    </message>
-    <message>
         <source>The port %1 cannot be opened: %2</source>
         <translation>A(z) %1 port nem nyitható meg: %2</translation>
-    </message>
-    <message>
-        <source>recovered</source>
-        <translation>helyreállítva</translation>
-    </message>
-    <message>
-        <source>A transfer is running. Stop it and end the session?</source>
-        <translation>Átvitel van folyamatban. Leállítja, és befejezi a munkamenetet?</translation>
     </message>
     <message>
         <source>No sun rule is kept for this program file: set one with Sun times.</source>
@@ -2288,6 +2272,25 @@ Ez legyen a COM1? A választás a portfájlba kerül, és a Portok ablakban mód
     <message>
         <source>S&amp;tep</source>
         <translation>&amp;Léptetés</translation>
+    </message>
+</context>
+<context>
+    <name>vv::WindowShutdown</name>
+    <message>
+        <source>The programs changed before the program was last ended from outside were kept in %1. Load them?</source>
+        <translation>A program legutóbbi kívülről történt leállítása előtt módosított programok ide kerültek: %1. Betölti őket?</translation>
+    </message>
+    <message>
+        <source>recovered</source>
+        <translation>helyreállítva</translation>
+    </message>
+    <message>
+        <source>A transfer is running. Stop it and end the session?</source>
+        <translation>Átvitel van folyamatban. Leállítja, és befejezi a munkamenetet?</translation>
+    </message>
+    <message>
+        <source>A transfer is running. Stop it and close the window?</source>
+        <translation>Átvitel van folyamatban. Megszakítja, és bezárja az ablakot?</translation>
     </message>
 </context>
 </TS>

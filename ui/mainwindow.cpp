@@ -95,6 +95,7 @@ TMyForm::TMyForm(SerialBackend &backend, SystemClock &clock, Dialogs &dialogs, Q
     , m_commands(*this, *this, m_tableNotifier)
     , m_device(*this, *this, m_state, backend, clock, m_commands)
     , m_link(m_device.link())
+    , m_shutdown(*this, *this, *this, m_state, m_commands, m_device)
 {
     // A window speaks Hungarian until a language file names another, whatever
     // an earlier window of the process left installed.
@@ -342,7 +343,7 @@ void TMyForm::startUp()
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPortAtStartUp();
 
-    offerRecovery();
+    m_shutdown.offerRecovery();
 
     // Undo goes back as far as the table that start-up made.
     m_history->clear();

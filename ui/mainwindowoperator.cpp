@@ -21,7 +21,7 @@ namespace vv {
 
 void TMyForm::showMessage(const QString &text)
 {
-    if (m_endingFromOutside)
+    if (m_shutdown.endingFromOutside())
         return;
     UseQtLanguage(m_state.Texts);
     // A port that would not open makes every device command fail as if the
@@ -57,7 +57,7 @@ QString WithoutMnemonics(const QString &caption)
 
 bool TMyForm::askYesNo(const QString &text, const QString &title)
 {
-    if (m_endingFromOutside)
+    if (m_shutdown.endingFromOutside())
         return false;
     UseQtLanguage(m_state.Texts);
     return m_dialogs.question(isVisible() ? this : nullptr, WithoutMnemonics(title), text);

@@ -52,15 +52,15 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         RealClock clock;
         QtDialogs dialogs;
         TMyForm window(traced ? static_cast<SerialBackend &>(*traced) : backend, clock, dialogs);
-        const WindowStopSignals stopSignals(window);
+        const WindowStopSignals stopSignals(window.shutdown());
         // The desktop session ends: the changes are kept and the port put back.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                         [&window](QSessionManager &manager) { window.sessionEnding(manager); });
+                         [&window](QSessionManager &manager) { window.shutdown().sessionEnding(manager); });
         window.startUp();
         // A stop signal during start-up (the recovery question) ends the
         // program before the window is shown.
-        if (window.stopSignal() != 0)
-            return 128 + window.stopSignal();
+        if (window.shutdown().stopSignal() != 0)
+            return 128 + window.shutdown().stopSignal();
         window.centreOnScreen();
         if (beforeShow)
             beforeShow(window);
@@ -82,8 +82,8 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
             });
         });
         QApplication::exec();
-        if (window.stopSignal() != 0)
-            return 128 + window.stopSignal();
+        if (window.shutdown().stopSignal() != 0)
+            return 128 + window.shutdown().stopSignal();
     } catch (const std::exception &error) {
         ShowFatal(QString::fromLocal8Bit(error.what()));
     } catch (...) {

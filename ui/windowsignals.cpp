@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windowsignals.h"
 
-#include "ui/mainwindow.h"
+#include "ui/windowshutdown.h"
 
 #include <QSocketNotifier>
 
@@ -19,7 +19,7 @@ namespace vv {
 
 #ifdef Q_OS_WIN
 
-WindowStopSignals::WindowStopSignals(TMyForm &) {}
+WindowStopSignals::WindowStopSignals(WindowShutdown &) {}
 WindowStopSignals::~WindowStopSignals() = default;
 
 #else
@@ -46,17 +46,17 @@ bool g_handled[std::size(kSignals)] = {};
 
 } // namespace
 
-WindowStopSignals::WindowStopSignals(TMyForm &window)
+WindowStopSignals::WindowStopSignals(WindowShutdown &shutdown)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
     m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &window, [&window] {
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &shutdown, [&shutdown] {
         char number = 0;
         ssize_t ignored = ::read(g_signalPipe[0], &number, 1);
         (void)ignored;
-        window.endFromOutside(true, number);
+        shutdown.endFromOutside(true, number);
     });
     struct sigaction action {};
     action.sa_handler = OnWindowStopSignal;

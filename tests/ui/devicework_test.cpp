@@ -65,6 +65,12 @@ QString WindowText(const char *source)
     return QCoreApplication::translate("vv::TMyForm", source);
 }
 
+// A text of the window's end, in the same language.
+QString ShutdownText(const char *source)
+{
+    return QCoreApplication::translate("vv::WindowShutdown", source);
+}
+
 // A text of the window's device commands, in the same language.
 QString DeviceText(const char *source)
 {
@@ -466,7 +472,7 @@ private slots:
 
         child<QAction>("ProgramokLetltse1")->trigger();
 
-        const QString question = WindowText("A transfer is running. Stop it and close the window?");
+        const QString question = ShutdownText("A transfer is running. Stop it and close the window?");
         QCOMPARE(questionsThen, QStringList{question});
         if (!stop) {
             QCOMPARE(backend->written.count(Bytes({0xAA, 0xEF})), 4); // the command ran to its end
@@ -741,7 +747,7 @@ private slots:
     void stopSignalKeepsChangesForTheNextStart()
     {
         createWindow();
-        const WindowStopSignals signalsHere(*window);
+        const WindowStopSignals signalsHere(window->shutdown());
         window->state().Programs[7].Outputs = 9;
         PrintSlotTexts(window->state().Programs[7]);
         window->state().ModifiedFlag = 1;
@@ -757,7 +763,7 @@ private slots:
         QCOMPARE(backend->calls.last(), QStringLiteral("close"));
         QVERIFY(!window->link().isOpen());
         QVERIFY(dialogs->questions.isEmpty());
-        const QString recovery = TMyForm::RecoveryPath();
+        const QString recovery = WindowShutdown::RecoveryPath();
         QCOMPARE(QFileInfo(recovery).absolutePath(), QFileInfo(SettingsPath()).absolutePath());
         QVERIFY(QFileInfo::exists(recovery));
 
@@ -782,15 +788,15 @@ private slots:
         const QString operatorsFile = folder.write("own.dat", "the operator's own file\r\n");
         for (const bool fromAFile : {true, false}) {
             createWindow();
-            const QString recovery = TMyForm::RecoveryPath();
+            const QString recovery = WindowShutdown::RecoveryPath();
             QFile::remove(recovery);
             QVERIFY(QFile::link(operatorsFile, recovery));
             window->state().Programs[7].Outputs = 9;
             PrintSlotTexts(window->state().Programs[7]);
             window->state().ModifiedFlag = 1;
             window->state().FilePath = fromAFile ? folder.path("week.dat") : QString();
-            window->endFromOutside(true, SIGTERM);
-            QCOMPARE(window->stopSignal(), SIGTERM);
+            window->shutdown().endFromOutside(true, SIGTERM);
+            QCOMPARE(window->shutdown().stopSignal(), SIGTERM);
             QCOMPARE(folder.read("own.dat"), QByteArray("the operator's own file\r\n"));
             QVERIFY(!QFileInfo(recovery).isSymLink());
             QFile written(recovery);
@@ -808,11 +814,11 @@ private slots:
                 QVERIFY2(window->windowTitle().contains(QStringLiteral("week.dat")), qPrintable(window->windowTitle()));
                 QCOMPARE(window->state().FilePath, folder.path("week.dat"));
             } else {
-                QVERIFY2(window->windowTitle().contains(WindowText("recovered")), qPrintable(window->windowTitle()));
+                QVERIFY2(window->windowTitle().contains(ShutdownText("recovered")), qPrintable(window->windowTitle()));
             }
             QVERIFY(!window->windowTitle().contains(QStringLiteral("recovery")));
             QVERIFY(!QFileInfo::exists(recovery));
-            QVERIFY(!QFileInfo::exists(TMyForm::RecoveryOriginPath()));
+            QVERIFY(!QFileInfo::exists(WindowShutdown::RecoveryOriginPath()));
             window.reset();
         }
     }
@@ -823,15 +829,15 @@ private slots:
     void stopSignalDuringTheRecoveryQuestionKeepsTheFile()
     {
         createWindow();
-        const QString recovery = TMyForm::RecoveryPath();
+        const QString recovery = WindowShutdown::RecoveryPath();
         window->state().ModifiedFlag = 1;
-        window->endFromOutside(false);
+        window->shutdown().endFromOutside(false);
         QVERIFY(QFileInfo::exists(recovery));
-        QCOMPARE(window->stopSignal(), 0);
+        QCOMPARE(window->shutdown().stopSignal(), 0);
         window.reset();
 
         window = std::make_unique<TMyForm>(*backend, clock, *dialogs);
-        const WindowStopSignals signalsHere(*window);
+        const WindowStopSignals signalsHere(window->shutdown());
         dialogs->answers = {true};
         dialogs->duringQuestion = [] {
             ::raise(SIGTERM);
@@ -839,10 +845,10 @@ private slots:
         };
         window->startUp();
         dialogs->duringQuestion = nullptr;
-        QCOMPARE(window->stopSignal(), SIGTERM);
+        QCOMPARE(window->shutdown().stopSignal(), SIGTERM);
         QVERIFY(QFileInfo::exists(recovery));
         QFile::remove(recovery);
-        QFile::remove(TMyForm::RecoveryOriginPath());
+        QFile::remove(WindowShutdown::RecoveryOriginPath());
     }
 
     // The handler keeps errno for the code it interrupted, and a signal that
@@ -854,17 +860,17 @@ private slots:
         window->show();
         ::signal(SIGHUP, SIG_IGN);
         {
-            const WindowStopSignals signalsHere(*window);
+            const WindowStopSignals signalsHere(window->shutdown());
             ::raise(SIGHUP);
             QTest::qWait(50);
             QVERIFY(window->isVisible());
-            QCOMPARE(window->stopSignal(), 0);
+            QCOMPARE(window->shutdown().stopSignal(), 0);
 
             errno = EDOM;
             ::raise(SIGINT);
             QCOMPARE(errno, EDOM);
             QTRY_VERIFY(!window->isVisible());
-            QCOMPARE(window->stopSignal(), SIGINT);
+            QCOMPARE(window->shutdown().stopSignal(), SIGINT);
         }
         struct sigaction now {};
         ::sigaction(SIGHUP, nullptr, &now);

@@ -10,6 +10,7 @@
 #include "ui/commandrunner.h"
 #include "ui/devicecommandcontroller.h"
 #include "ui/mainmenu.h"
+#include "ui/windowshutdown.h"
 #include "ui/windowicon.h"
 
 #include <QMainWindow>
@@ -22,8 +23,6 @@
 
 class QFrame;
 class QUndoStack;
-
-class QSessionManager;
 
 namespace vv {
 
@@ -45,7 +44,7 @@ class SystemClock;
 // display is the info panel (InfoPanel). It holds the application state
 // and the notifier of its program table, which the history (ProgramHistory),
 // the list screen and the week view follow.
-class TMyForm : public QMainWindow, public OperatorUi {
+class TMyForm : public QMainWindow, public OperatorUi, private ClosingWindow {
     Q_OBJECT
 public:
     // The backend, clock and dialogs must outlive the window.
@@ -146,26 +145,10 @@ public:
     // The transfer's Cancel button (and Escape): stops the running device
     // command at once; the port is put back and the operator told what it
     // means.
-    void stopTransferClicked();
-    // The program is ended from outside (a stop signal, the desktop
-    // session's end): a running transfer is stopped and the port put back,
-    // programs changed since the last save go to the recovery file, and the
-    // window closes without asking. With closeWindow false (the session's
-    // save request) the window stays. signal is the stop signal that ended
-    // the window, 0 for none.
-    void endFromOutside(bool closeWindow = true, int signal = 0);
-    // The desktop session is ending (logout): a running transfer is stopped
-    // only after the operator agrees, where the session lets the window
-    // ask; declined, the logout is cancelled. Then as endFromOutside(false).
-    void sessionEnding(QSessionManager &manager);
-    // The stop signal that ended the window, 0 while none did: the program
-    // then ends with 128 plus its number.
-    int stopSignal() const { return m_stopSignal; }
-    // The recovery file, beside the settings file; never the operator's own.
-    static QString RecoveryPath();
-    // Beside it, the path of the program file its programs came from (UTF-8,
-    // empty when they were in none).
-    static QString RecoveryOriginPath();
+    void stopTransferClicked() override;
+    // How the window ends: a close request, a stop signal, the session's
+    // end, and the recovery file they leave.
+    WindowShutdown &shutdown() { return m_shutdown; }
 
     // Whether a device command runs on the worker thread now.
     bool transferRunning() const { return m_commands.offThreadRunning(); }
@@ -188,9 +171,10 @@ private:
     void buildWindow();
     void connectMenus();
     void FormResize();     // keeps the content at its built-in size in the top left corner
-    bool FormCloseQuery(); // the close question: offers to save unsaved programs; false: the window stays
-    void FormClose();      // closes the serial port at the end
-    void offerRecovery();  // start-up: loads the recovery file if the operator wants it
+    // ClosingWindow: what the window's end asks of the window itself.
+    bool askToStopTransfer(const QString &question) override;
+    bool FormCloseQuery() override; // the close question: offers to save unsaved programs; false: the window stays
+    void FormClose() override;      // closes the serial port at the end
     // A question with Yes, No and Cancel (or Escape): nullopt for Cancel.
     std::optional<bool> askYesNoOrCancel(const QString &text, const QString &title);
     void updateUndoActions();
@@ -210,9 +194,7 @@ private:
     CommandRunner m_commands;
     DeviceCommandController m_device;
     SerialLink &m_link; // the device commands' port
-    bool m_endingFromOutside = false; // no questions: the program is being ended
-    int m_stopSignal = 0;             // the stop signal that ended the window
-    bool m_closeAsked = false;        // the question of a close during a transfer is up
+    WindowShutdown m_shutdown;
 
     QWidget *m_client = nullptr;
     QFrame *m_content = nullptr;           // Panel1
