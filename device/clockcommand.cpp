@@ -96,9 +96,9 @@ std::optional<ClockValues> AskClock(DeviceContext &ctx)
     const auto currentLine = [&ctx] { return ClockPromptLine(ctx.state.Texts, ReadClockValues(ctx.clock.now())); };
     ctx.display.showInfoQuestion(ctx.state.Texts.text(txt::ClockPromptTitle), currentLine());
     ctx.display.keepInfoLineCurrent(currentLine);
-    ctx.state.WaitCode = ctx.wait.modalWait();
+    const WaitEnd answer = ctx.wait.modalWait();
     ctx.display.keepInfoLineCurrent({});
-    if (ctx.state.WaitCode != WaitEnd::Ok)
+    if (answer != WaitEnd::Ok)
         return std::nullopt;
     // One reading at the moment of OK: the device gets the PC's time as it
     // is when the operator answers, not as it was when the prompt opened.

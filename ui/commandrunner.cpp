@@ -120,25 +120,25 @@ void CommandRunner::run(const std::function<void()> &work)
     leaveBusy();
 }
 
-WaitEnd CommandRunner::modalWait(WaitEnd &code)
+WaitEnd CommandRunner::modalWait()
 {
     // A close request has ended every wait; one begun afterwards (by the
     // command that is winding down) ends at once the same way.
     if (m_closePending || m_closed) {
-        code = WaitEnd::Exit;
-        return code;
+        m_waitCode = WaitEnd::Exit;
+        return m_waitCode;
     }
     // What the command changed so far is shown while the operator looks.
     m_notifier.noteChanges();
     enterBusy();
     const bool waitingBefore = m_waitingForOperator;
     m_waitingForOperator = true;
-    code = WaitEnd::Pending;
+    m_waitCode = WaitEnd::Pending;
     // Sleeps until the next event instead of polling: an idle prompt or
     // list costs no processor time.
-    while (code == WaitEnd::Pending)
+    while (m_waitCode == WaitEnd::Pending)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const WaitEnd answer = code;
+    const WaitEnd answer = m_waitCode;
     m_waitingForOperator = waitingBefore;
     leaveBusy();
     return answer;
@@ -192,14 +192,14 @@ void CommandRunner::deviceWorkEnds()
     --m_deviceWork;
 }
 
-bool CommandRunner::closeMayGoOn(WaitEnd &code)
+bool CommandRunner::closeMayGoOn()
 {
     if (m_busyDepth == 0)
         return true;
     // A command is running (waiting for the operator, or showing a
     // dialog). End its wait as the list's exit button does.
     m_closePending = true;
-    code = WaitEnd::Exit;
+    m_waitCode = WaitEnd::Exit;
     return false;
 }
 

@@ -225,7 +225,7 @@ ProgramListScreen *TMyForm::programList()
         return m_list;
     // Built last, the list screen lies above the info panel and the port
     // frame.
-    m_list = new ProgramListScreen(m_state, m_tableNotifier, *this, *this, m_content);
+    m_list = new ProgramListScreen(m_state, m_tableNotifier, *this, *this, m_commands.waitCode(), m_content);
     m_list->setGeometry(1, 1, 720, 610);
     m_list->hide();
     m_list->raise();
@@ -577,13 +577,13 @@ void TMyForm::About1Click()
 
 void TMyForm::InfoOKButtonClick()
 {
-    m_state.WaitCode = WaitEnd::Ok;
+    m_commands.waitCode() = WaitEnd::Ok;
     m_infoPanel->hide();
 }
 
 void TMyForm::InfoCancelButtonClick()
 {
-    m_state.WaitCode = WaitEnd::Cancel;
+    m_commands.waitCode() = WaitEnd::Cancel;
     m_infoPanel->hide();
 }
 

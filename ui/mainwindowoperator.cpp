@@ -169,7 +169,7 @@ void TMyForm::deviceWorkEnds()
 
 WaitEnd TMyForm::modalWait()
 {
-    return m_commands.modalWait(m_state.WaitCode);
+    return m_commands.modalWait();
 }
 
 } // namespace vv

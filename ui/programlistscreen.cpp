@@ -126,12 +126,13 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 ProgramListScreen::ProgramListScreen(AppState &state, ProgramTableNotifier &notifier, OperatorPrompts &prompts,
-                                     OperatorWait &wait, QWidget *parent)
+                                     OperatorWait &wait, WaitEnd &waitCode, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_notifier(notifier)
     , m_prompts(prompts)
     , m_wait(wait)
+    , m_waitCode(waitCode)
 {
     setObjectName(QStringLiteral("ListaPanel"));
     setAutoFillBackground(true);
@@ -279,22 +280,22 @@ void ProgramListScreen::applyTexts(const TextTable &texts)
 
 void ProgramListScreen::ListaBox1Click()
 {
-    m_state.WaitCode = WaitEnd::RowSelected;
+    m_waitCode = WaitEnd::RowSelected;
 }
 
 void ProgramListScreen::ListaButton1Click()
 {
-    m_state.WaitCode = WaitEnd::Delete;
+    m_waitCode = WaitEnd::Delete;
 }
 
 void ProgramListScreen::ListaButton2Click()
 {
-    m_state.WaitCode = WaitEnd::Store;
+    m_waitCode = WaitEnd::Store;
 }
 
 void ProgramListScreen::ListaButton3Click()
 {
-    m_state.WaitCode = WaitEnd::Exit;
+    m_waitCode = WaitEnd::Exit;
 }
 
 void ProgramListScreen::keyPressEvent(QKeyEvent *event)

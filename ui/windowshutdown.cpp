@@ -123,14 +123,14 @@ bool WindowShutdown::closeRequested()
         if (!stop)
             return false;
         m_closing.stopTransferClicked();
-        if (m_commands.closeMayGoOn(m_state.WaitCode))
+        if (m_commands.closeMayGoOn())
             QMetaObject::invokeMethod(
                 &m_window, [this] { m_window.close(); }, Qt::QueuedConnection);
         return false;
     }
     // A running command has its wait ended and the window closes once it
     // has returned, with the usual question.
-    if (!m_commands.closeMayGoOn(m_state.WaitCode))
+    if (!m_commands.closeMayGoOn())
         return false;
     m_commands.enterBusy(); // a second request during the question waits for it
     if (!m_endingFromOutside && !m_closing.FormCloseQuery()) {

@@ -24,7 +24,6 @@ TEST_F(ClockTest, OkSendsTheValuesOfThePrompt)
     backend.script = {{2, Ack()}, {8, Ack()}};
     ui.waitAnswers = {WaitEnd::Ok};
     EXPECT_TRUE(AskAndSendClock(ctx));
-    EXPECT_EQ(state.WaitCode, WaitEnd::Ok);
     EXPECT_EQ(ui.events, QStringList({QStringLiteral("question-panel:T99: T100 03/14    T101 09:05    T32"),
                                       QStringLiteral("wait"), QStringLiteral("message:T54")}));
     EXPECT_EQ(backend.written, Bytes({0xAA, 0xED, 0x03, 0x0E, 0x02, 0x09, 0x05, 0x1E, 0x00, 0x3F}));
@@ -118,7 +117,6 @@ TEST_F(ClockTest, AnyAnswerButOkSendsNothingAndLeavesThePort)
     for (WaitEnd answer : {WaitEnd::Cancel, WaitEnd::Exit}) {
         ui.waitAnswers = {answer};
         EXPECT_FALSE(AskAndSendClock(ctx));
-        EXPECT_EQ(state.WaitCode, answer);
     }
     EXPECT_TRUE(backend.calls.isEmpty());
     EXPECT_TRUE(backend.written.isEmpty());

@@ -74,7 +74,7 @@ class AccessibilityTest : public QObject, protected test::WindowFixture<test::Re
     Q_OBJECT
 
 private:
-    test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
+    test::OperatorSteps steps{[this] { window->commands().waitCode() = WaitEnd::Exit; }};
     QStringList walked; // the windows walked, for the test's report
 
     // Walks one window; a failure names the window and its unnamed controls.
@@ -117,7 +117,7 @@ private slots:
         steps.play({[&] {
             walk(window.get(), QStringLiteral("main window with the list screen and the editor"));
             listWalked = true;
-            window->state().WaitCode = WaitEnd::Exit;
+            window->commands().waitCode() = WaitEnd::Exit;
         }});
         window->Program11Click();
         QVERIFY(listWalked);

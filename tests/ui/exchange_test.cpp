@@ -66,7 +66,7 @@ class ExchangeTest : public QObject, protected test::WindowFixture<ScriptedDialo
     Q_OBJECT
 
 private:
-    test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
+    test::OperatorSteps steps{[this] { window->commands().waitCode() = WaitEnd::Exit; }};
 
     QAction *action(const char *name) const { return test::FindControl<QAction>(window.get(), name); }
     void press(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }

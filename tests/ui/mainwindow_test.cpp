@@ -163,7 +163,7 @@ class MainWindowTest : public QObject, protected test::WindowFixture<ScriptedDia
     Q_OBJECT
 
 private:
-    test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
+    test::OperatorSteps steps{[this] { window->commands().waitCode() = WaitEnd::Exit; }};
 
     QAction *action(const char *name) const { return child<QAction>(name); }
     QMenu *menu(const char *name) const { return child<QMenu>(name); }
@@ -824,7 +824,7 @@ private slots:
         dialogs->answers.push_back(false);
         dialogs->onQuestion = [&] {
             listShownAtQuestion = list()->isVisible();
-            codeAtQuestion = window->state().WaitCode;
+            codeAtQuestion = window->commands().waitCode();
         };
         auto requestClose = [&] {
             window->state().ModifiedFlag = 1;

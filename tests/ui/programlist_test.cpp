@@ -44,12 +44,12 @@ struct Shot {
 // inside each wait; with no step left it presses the exit button.
 class WaitingUi : public test::RecordingUi {
 public:
-    explicit WaitingUi(AppState &state)
-        : steps([&state] { state.WaitCode = WaitEnd::Exit; }, std::chrono::seconds(5))
-        , m_state(state)
+    WaitingUi()
+        : steps([this] { code = WaitEnd::Exit; }, std::chrono::seconds(5))
     {
     }
 
+    WaitEnd code = WaitEnd::Pending; // the wait code the screen sets
     test::OperatorSteps steps;
     std::function<void()> onWait;
     std::function<void()> exitStep;
@@ -58,11 +58,8 @@ public:
     {
         if (onWait)
             onWait();
-        return steps.wait(m_state.WaitCode, exitStep);
+        return steps.wait(code, exitStep);
     }
-
-private:
-    AppState &m_state;
 };
 
 // A used slot: the hour given, every workday, output 1 for 10 seconds.
@@ -133,7 +130,7 @@ private:
         s.currentSlot = state->CurrentSlot;
         s.caption = screen->editor()->title();
         s.hour = edit("Editbeora")->text();
-        s.codeAtEntry = state->WaitCode;
+        s.codeAtEntry = ui->code;
         s.visible = screen->isVisible();
         return s;
     }
@@ -154,10 +151,10 @@ private slots:
         setText(72, QStringLiteral("Óra 0-23"));
         setText(77, QStringLiteral("Kimenet"));
 
-        ui = std::make_unique<WaitingUi>(*state);
+        ui = std::make_unique<WaitingUi>();
         host = std::make_unique<QWidget>();
         host->resize(722, 612);
-        screen = new ProgramListScreen(*state, *notifier, *ui, *ui, host.get());
+        screen = new ProgramListScreen(*state, *notifier, *ui, *ui, ui->code, host.get());
         screen->setGeometry(1, 1, 720, 610);
         host->show();
         host->activateWindow();

@@ -104,7 +104,7 @@ class WeekViewTest : public QObject, protected test::WindowFixture<test::Recordi
     Q_OBJECT
 
 private:
-    test::OperatorSteps steps{[this] { window->state().WaitCode = WaitEnd::Exit; }};
+    test::OperatorSteps steps{[this] { window->commands().waitCode() = WaitEnd::Exit; }};
 
     void press(const char *button) const { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     ProgramListScreen *list() const { return child<ProgramListScreen>("ListaPanel"); }
@@ -365,7 +365,7 @@ private slots:
         bool shownInWait = false;
         play({[&] {
             shownInWait = firesAt(view, 8, kSecondsPerDay + 10 * 3600);
-            window->state().WaitCode = WaitEnd::Exit;
+            window->commands().waitCode() = WaitEnd::Exit;
         }});
         window->commands().run([&] {
             test::StoreUsed(window->state().Programs, 8, 10, 0, 0, 0b10, 2, 10);

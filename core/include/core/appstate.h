@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "base/operatorwait.h"
 #include "lang/displaytables.h"
 #include "lang/texttable.h"
 #include "programs/programtable.h"
@@ -28,8 +27,6 @@ struct AppState {
     TextTable Texts;
     DisplayTables Display;
     DeviceTextBlocks Blocks{};
-
-    WaitEnd WaitCode = WaitEnd::Pending; // what ended the last modal wait
 };
 
 } // namespace vv

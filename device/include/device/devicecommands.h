@@ -80,7 +80,7 @@ std::optional<ClockValues> ParseClockPromptLine(const TextTable &texts, const QS
 
 // The question of the clock menu command, before SendClock: the prompt,
 // whose time runs with the PC clock until the operator edits it, and its
-// wait (the answer is kept in WaitCode). On OK the PC clock's values at that
+// wait. On OK the PC clock's values at that
 // moment, or the edited ones; nullopt otherwise (a line that does not read
 // as a date and time is refused with a message).
 std::optional<ClockValues> AskClock(DeviceContext &ctx);

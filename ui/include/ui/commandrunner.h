@@ -30,10 +30,13 @@ public:
     // pending or a device command holds the port.
     void run(const std::function<void()> &work);
 
-    // The window's modal wait on `code` (the wait code): processes window
-    // events until a handler sets it. A wait begun after a close request
-    // ends at once with Exit.
-    WaitEnd modalWait(WaitEnd &code);
+    // The window's modal wait: processes window events until a handler
+    // sets the wait code. A wait begun after a close request ends at once
+    // with Exit.
+    WaitEnd modalWait();
+    // The wait code: what the handlers of a waiting screen set to end the
+    // wait, and what ended the last one.
+    WaitEnd &waitCode() { return m_waitCode; }
 
     // A device command holds the port, nested.
     void deviceWorkStarts();
@@ -63,9 +66,9 @@ public:
     void leaveBusy();
 
     // The operator asked to close the window. True when it may close now;
-    // false when a command runs: its wait is ended (code := Exit) and the
+    // false when a command runs: its wait is ended (with Exit) and the
     // window is closed once the command has returned.
-    bool closeMayGoOn(WaitEnd &code);
+    bool closeMayGoOn();
     // The operator took the close back (the close question's Cancel): the
     // window stays and takes commands again.
     void closeTakenBack();
@@ -79,12 +82,13 @@ private:
     OperatorPrompts &m_prompts;
     ProgramTableNotifier &m_notifier;
 
-    int m_busyDepth = 0;               // commands and waits running, nested
-    bool m_closePending = false;       // a close request waits for the commands to return
-    bool m_closed = false;             // the window has closed
-    int m_deviceWork = 0;              // device commands holding the port, nested
-    bool m_offThread = false;          // a job runs on the worker thread
-    bool m_waitingForOperator = false; // a modal wait of that job takes input
+    WaitEnd m_waitCode = WaitEnd::Pending; // what ends the running wait, or ended the last
+    int m_busyDepth = 0;                   // commands and waits running, nested
+    bool m_closePending = false;           // a close request waits for the commands to return
+    bool m_closed = false;                 // the window has closed
+    int m_deviceWork = 0;                  // device commands holding the port, nested
+    bool m_offThread = false;              // a job runs on the worker thread
+    bool m_waitingForOperator = false;     // a modal wait of that job takes input
 };
 
 } // namespace vv

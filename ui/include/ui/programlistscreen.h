@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/operatorwait.h"
+
 #include <QWidget>
 
 #include <set>
@@ -14,7 +16,6 @@ namespace vv {
 struct AppState;
 class EditorPanel;
 class OperatorPrompts;
-class OperatorWait;
 class ProgramTableNotifier;
 class TextTable;
 
@@ -27,9 +28,10 @@ class ProgramListScreen : public QWidget {
 public:
     // The screen follows the notifier: a change of the table that it did not
     // make itself (an undo, a redo) is shown at once; its own stores and
-    // deletes it announces there.
+    // deletes it announces there. Its handlers end the modal waits of `wait`
+    // by setting waitCode.
     ProgramListScreen(AppState &state, ProgramTableNotifier &notifier, OperatorPrompts &prompts, OperatorWait &wait,
-                      QWidget *parent = nullptr);
+                      WaitEnd &waitCode, QWidget *parent = nullptr);
 
     // Shows bank 1 or 2 and runs the screen until the operator leaves it.
     // The menus are disabled meanwhile (menusEnabledChanged). The screen
@@ -80,6 +82,7 @@ private:
     ProgramTableNotifier &m_notifier;
     OperatorPrompts &m_prompts;
     OperatorWait &m_wait;
+    WaitEnd &m_waitCode;
 
     QLabel *m_title;
     QLabel *m_heading;
