@@ -1,26 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow.h"
-#include "ui/accessibleroles.h"
 
-#include "base/filesave.h"
 #include "base/version.h"
-#include "core/backups.h"
-#include "core/exchange.h"
 #include "core/languageload.h"
 #include "core/preferences.h"
 #include "core/programfilecommands.h"
 #include "core/settings.h"
-#include "device/bytetrace.h"
-#include "device/cancel.h"
-#include "device/checkedupload.h"
-#include "device/portmap.h"
-#include "device/verify.h"
 #include "core/translations.h"
-#include "lang/textids.h"
-#include "programs/programfile.h"
+#include "device/portmap.h"
 #include "programs/programtable.h"
-#include "programs/schedulereport.h"
-#include "ui/backupsdialog.h"
+#include "ui/accessibleroles.h"
 #include "ui/deviceswindow.h"
 #include "ui/dialogs.h"
 #include "ui/firstpaint.h"
@@ -30,30 +19,21 @@
 #include "ui/portsdialog.h"
 #include "ui/programhistory.h"
 #include "ui/programlistscreen.h"
-#include "ui/reportcommands.h"
-#include "ui/verifydialog.h"
 #include "ui/weekview.h"
 #include "ui/windowicon.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
+#include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 namespace vv {

@@ -36,14 +36,19 @@ class WeekView;
 class SerialBackend;
 class SystemClock;
 
-// The configurator's one window. Every command starts from its menu bar
-// (MainMenu) and runs to its end inside its handler (CommandRunner);
-// commands that wait for the operator do so in modalWait(), which keeps the
-// window working. The window is also the operator interface of every
-// operation it calls: its prompts are the toolkit's dialogs, its transfer
-// display is the info panel (InfoPanel). It holds the application state
-// and the notifier of its program table, which the history (ProgramHistory),
-// the list screen and the week view follow.
+// The configurator's one window: its widgets, its menu handlers and the
+// operator interface of every operation it calls. Every command starts from
+// its menu bar (MainMenu) and runs to its end inside its handler
+// (CommandRunner); commands that wait for the operator do so in
+// modalWait(), which keeps the window working. Its prompts are the
+// toolkit's dialogs, its transfer display is the info panel (InfoPanel).
+// The device commands and the port are the DeviceCommandController's, which
+// the handlers of the Device menu call; how the window ends (a close
+// request, a stop signal, the session's end, the recovery file) is the
+// WindowShutdown's, which asks the window only for its dialogs and its last
+// step. The window holds the application state and the notifier of its
+// program table, which the history (ProgramHistory), the list screen and
+// the week view follow.
 class TMyForm : public QMainWindow, public OperatorUi, private ClosingWindow {
     Q_OBJECT
 public:
