@@ -155,30 +155,36 @@ def dialog_with(pyatspi, app, words, timeout=60.0):
 
 # ---- the cases ----
 
-def cancel_during_upload(how):
+def cancel_during_upload(how, width=1024, height=768, scale=1):
     """Cancel clicked with the pointer, or Escape pressed, during an upload
     whose second half the device never answers: no further attempt reaches
-    the device, and the operator is told that bank 1 holds the new programs and bank 2 the old."""
-    with Desktop() as desktop:
+    the device, and the operator is told that bank 1 holds the new programs and bank 2 the old.
+    On a screen too small for the window, which then scrolls, the transfer's
+    panel is scrolled into sight, wherever the focus had taken the view."""
+    with Desktop(width, height) as desktop:
         emulator = Emulator(desktop, "--block-answer=upload2:none")
         folder = working_folder(desktop, port=emulator.link)
-        program = start(desktop, folder=folder)
+        env = dict(desktop.env)
+        env["QT_SCALE_FACTOR"] = str(scale)
+        program = start(desktop, folder=folder, env=env)
         window = desktop.wait_for_window("^Vorevudoder")
         pyatspi = desktop.accessibility()
         app = application(pyatspi, program.pid)
+        units = accessible_scale(desktop, pyatspi, app, window)
         # Device > Send programs, with the pointer.
         device = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", name="Device"), "the Device menu")
-        desktop.click(*centre_on_screen(pyatspi, device))
+        desktop.click(*centre_on_screen(pyatspi, device, units))
         upload = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", contains="Send programs"),
                             "the upload menu item")
-        desktop.click(*centre_on_screen(pyatspi, upload))
+        desktop.click(*centre_on_screen(pyatspi, upload, units))
         # The first attempt's second half runs into its time-out; the second
         # attempt begins.
         wait_until(lambda: emulator.attempts() >= 2, "the second attempt", timeout=30)
         stop = wait_until(lambda: by_role_and_name(pyatspi, app, "push button", name="Cancel the transfer"),
                           "the Cancel button")
+        check_in_sight(desktop, pyatspi, window, stop, units, "the transfer's Cancel button")
         if how == "click":
-            desktop.click(*centre_on_screen(pyatspi, stop))
+            desktop.click(*centre_on_screen(pyatspi, stop, units))
         else:
             desktop.key(window, "Escape")
         question = dialog_with(pyatspi, app, "bank 1 now holds the new programs")
@@ -191,6 +197,29 @@ def cancel_during_upload(how):
         check(emulator.attempts() == 2, "an attempt after the question")
         desktop.close_window(window)
         check(ended(program) == 0, "the program did not end cleanly:\n" + program_log(desktop))
+
+
+def check_in_sight(desktop, pyatspi, window, node, units, what):
+    """The control lies whole on the screen, within the part of the window's
+    client area that is in view (the scroll area's viewport where the
+    window scrolls), so that the pointer reaches it there."""
+    x, y, w, h = (v * units for v in node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+    wx, wy, ww, wh = desktop.geometry(window)
+    # The view: the viewport of the scroll area that holds the control, else
+    # the window.
+    view = (wx, wy, ww, wh)
+    up = node.parent
+    while up is not None:
+        if up.getRoleName() == "scroll pane":
+            view = tuple(v * units for v in up.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+            break
+        up = up.parent
+    vx, vy, vw, vh = view
+    check(x >= max(vx, 0) and y >= max(vy, 0) and x + w <= min(vx + vw, desktop.width)
+          and y + h <= min(vy + vh, desktop.height),
+          "%s at %s is out of sight: the view is %s, the screen %dx%d"
+          % (what, (x, y, w, h), view, desktop.width, desktop.height))
+    report("%s in sight at %s, the view %s" % (what, (x, y, w, h), view))
 
 
 def open_file_at_start():
@@ -566,6 +595,7 @@ def accessibility_walk():
 CASES = {
     "cancel_click": lambda: cancel_during_upload("click"),
     "cancel_escape": lambda: cancel_during_upload("escape"),
+    "cancel_click_scaled": lambda: cancel_during_upload("click", 1280, 800, 2),
     "open_file": open_file_at_start,
     "desktop_entry": open_through_desktop_entry,
     "close_taken_back": close_question_taken_back,

@@ -34,13 +34,14 @@ def wait_until(predicate, what, timeout=60.0, step=0.1):
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure("timed out: " + what)
+            raise Failure("timed out: " + (what() if callable(what) else what))
         time.sleep(step)
 
 
 class Desktop:
     def __init__(self, width=1024, height=768, scratch=None):
         self.scratch = scratch or tempfile.mkdtemp(prefix="vv-desktop-")
+        self.width, self.height = width, height
         self.processes = []
         self.env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
