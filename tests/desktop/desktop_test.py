@@ -245,12 +245,11 @@ def open_file_at_start():
         desktop.wait_for_window("^Vorevudoder", program.pid)
         app = application(pyatspi, program.pid)
         dialog_with(pyatspi, app, "cannot be opened")
-        # The message box is the program's window that is transient for
-        # another; Return goes to it, as the window manager gives it the
+        # The message box is the program's managed window that is transient
+        # for another; Return goes to it, as the window manager gives it the
         # keyboard above the main window.
         def windows(boxes):
-            return [w for w in desktop.visible_windows("", program.pid)
-                    if (desktop.transient_for(w) is not None) == boxes]
+            return desktop.program_windows(program.pid, boxes)
         box = wait_until(lambda: (windows(True) or [None])[0], "the message box's window")
         desktop.key(box, "Return")
         wait_until(lambda: not windows(True), "the message box to close")
@@ -305,20 +304,25 @@ def close_question_taken_back():
         app = application(pyatspi, program.pid)
         dialog_with(pyatspi, app, "Load them?")
         desktop.key(desktop.wait_for_window("^Vorevudoder"), "Return")
-        window = desktop.wait_for_window("^Vorevudoder")
+        # The main window, alone once the question has gone.
+        window = wait_until(lambda: not desktop.program_windows(program.pid, True)
+                            and (desktop.program_windows(program.pid, False) or [None])[0], "the main window alone")
 
         desktop.close_window(window)
         question = dialog_with(pyatspi, app, "")
-        desktop.key(window, "Escape")  # the question taken back
+        desktop.key(desktop.wait_for_modal(window), "Escape")  # the question taken back
         wait_until(lambda: not showing(pyatspi, question), "the question to go")
         check(program.poll() is None, "the program ended at the question's Escape")
 
         desktop.close_window(window)
         dialog_with(pyatspi, app, "")
-        desktop.xdotool("key", "--clearmodifiers", "Return")  # Yes: save them
+        asked = desktop.wait_for_modal(window)
+        desktop.key(asked, "Return")  # Yes: save them
         chooser = wait_until(lambda: by_role_and_name(pyatspi, app, "file chooser")
                              or by_role_and_name(pyatspi, app, "dialog", contains="Save"), "the save dialog")
-        desktop.xdotool("key", "--clearmodifiers", "Escape")
+        saving = wait_until(lambda: desktop.modal_child(int(window)) not in (None, int(asked))
+                            and desktop.modal_child(int(window)), "the save dialog's window")
+        desktop.key(saving, "Escape")
         wait_until(lambda: not showing(pyatspi, chooser), "the save dialog to go")
         time.sleep(0.5)
         check(program.poll() is None, "the program ended after the save dialog was cancelled")
@@ -326,7 +330,7 @@ def close_question_taken_back():
 
         desktop.close_window(window)
         dialog_with(pyatspi, app, "")  # asked again: the edits are still unsaved
-        desktop.xdotool("key", "--clearmodifiers", "alt+n")
+        desktop.key(desktop.wait_for_modal(window), "alt+n")
         check(ended(program) == 0, "the program did not end:\n" + program_log(desktop))
 
 
@@ -418,7 +422,7 @@ def screen_fit(width, height, scale):
         app = application(pyatspi, program.pid)
         time.sleep(1.5)  # the window manager has framed it, and the window has fitted the frame in
         check_frame_on_screen(desktop, window, width, height, "the main window")
-        desktop.xdotool("windowactivate", "--sync", window)
+        desktop.activate(window)
         units = accessible_scale(desktop, pyatspi, app, window)
         main = tab_through(desktop, pyatspi, app, window)
         check_on_screen(main, width, height, "main window", units)
