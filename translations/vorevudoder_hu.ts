@@ -653,6 +653,10 @@
         <source>%1 cannot be read, so the device was not asked.</source>
         <translation>%1 nem olvasható, ezért a készülék nem lett megkérdezve.</translation>
     </message>
+    <message>
+        <source>The device was not read: its port %1 is the main window&apos;s, which is busy with a command of its own. Try again once that has ended.</source>
+        <translation>A készülék nem lett beolvasva: a %1 port a főablaké, amely éppen a saját parancsán dolgozik. Próbálja újra, ha az befejeződött.</translation>
+    </message>
 </context>
 <context>
     <name>vv::DeviceYearDialog</name>

@@ -121,6 +121,25 @@ class DevicesWindowTest : public QObject {
         QCOMPARE(m_window->rowCount(), 4);
     }
 
+    // The device's dialog, opened with its row chosen and Edit pressed
+    // (null when it did not open).
+    DeviceEditDialog *editDialog(Row row)
+    {
+        auto *table = test::FindControl<QTableWidget>(m_window.get(), "DevicesTable");
+        const QRect cell = table->visualRect(table->model()->index(row, DevicesWindow::Name));
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                          table->viewport()->mapTo(m_window.get(), cell.center()));
+        Press(m_window.get(), "EditDeviceButton");
+        DeviceEditDialog *dialog = nullptr;
+        QDeadlineTimer deadline(5000);
+        while (!(dialog = m_window->findChild<DeviceEditDialog *>()) || !dialog->isVisible()) {
+            if (deadline.hasExpired())
+                return nullptr;
+            QTest::qWait(20);
+        }
+        return QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+    }
+
     std::vector<JournalEntry> journal() const { return ReadJournal(m_dir->path("journal.csv")).entries; }
 
     // The Sync question, once it is up (null after 20 s).
@@ -240,14 +259,8 @@ private slots:
     void testReadsTheDeviceOnThePortGiven()
     {
         startFleet();
-        auto *table = test::FindControl<QTableWidget>(m_window.get(), "DevicesTable");
-        const QRect cell = table->visualRect(table->model()->index(Hall, DevicesWindow::Name));
-        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
-                          table->viewport()->mapTo(m_window.get(), cell.center()));
-        Press(m_window.get(), "EditDeviceButton");
-        DeviceEditDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_window->findChild<DeviceEditDialog *>()) && dialog->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        DeviceEditDialog *dialog = editDialog(Hall);
+        QVERIFY(dialog);
         QSignalSpy tested(dialog, &DeviceEditDialog::testEnded);
         Press(dialog, "TestPortButton");
         QVERIFY(tested.wait(20000));
@@ -263,6 +276,62 @@ private slots:
             DeviceEditDialog::tr("The device answered: its programs agree with %1.").arg(QStringLiteral("week.dat")));
         // Nothing was written: the dialog was not accepted.
         QVERIFY(QString::fromUtf8(m_dir->read("vorevudoder.devices")).contains(m_front->ports(Hall).rawUrl()));
+    }
+
+    // Test in a device's dialog, for a device on the main window's port
+    // (as in the test above), borrows the port as Check does: the device is
+    // read, and the main window has its port open again afterwards. While
+    // the main window runs a command of its own, the device is not read and
+    // the dialog says why; closed while it reads, the dialog gives the port
+    // back.
+    void testBorrowsTheMainWindowsPort()
+    {
+        test::WorkingFolder folder;
+        QVERIFY(folder.entered());
+        // Read at the line's pace, long enough to close the dialog meanwhile.
+        startFleet({"--pace"}, true);
+        const QString line = QFileInfo(m_dir->path("tty1")).canonicalFilePath();
+        QVERIFY(!line.isEmpty());
+        folder.write("vorevudoder.ports", "COM1=" + line.toStdString() + "\n");
+        AnyPortBackend backend;
+        RealClock clock;
+        test::RecordingDialogs dialogs;
+        auto main = std::make_unique<TMyForm>(backend, clock, dialogs);
+        main->startUp();
+        QVERIFY(main->link().isOpen());
+        m_window->setPortHolder(main.get());
+        const qsizetype shownAtStart = dialogs.messages.size();
+        QPointer<DeviceEditDialog> dialog = editDialog(Hall);
+        QVERIFY(dialog);
+        QSignalSpy tested(dialog, &DeviceEditDialog::testEnded);
+        auto *result = test::FindControl<QLabel>(dialog, "TestResult");
+
+        main->commands().enterBusy();
+        Press(dialog, "TestPortButton");
+        QVERIFY(tested.wait(20000));
+        main->commands().leaveBusy();
+        QCOMPARE(result->text(), DeviceEditDialog::tr("The device was not read: its port %1 is the main window's, "
+                                                      "which is busy with a command of its own. Try again once "
+                                                      "that has ended.")
+                                     .arg(m_dir->path("tty1")));
+        QVERIFY(main->link().isOpen());
+
+        Press(dialog, "TestPortButton");
+        QVERIFY(tested.wait(20000));
+        QCOMPARE(result->text(), DeviceEditDialog::tr("The device answered: %n program(s) differ from %1.", nullptr, 3)
+                                     .arg(QStringLiteral("week.dat")));
+        QVERIFY(main->link().isOpen());
+        QCOMPARE(main->link().portName(), QStringLiteral("COM1"));
+
+        Press(dialog, "TestPortButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!main->link().isOpen(), 10000);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(main->link().isOpen(), 10000);
+        QVERIFY2(dialogs.messages.size() == shownAtStart, qPrintable(dialogs.messages.join(QLatin1Char('|'))));
+        // The window and its port go before the devices they lead to.
+        m_window.reset();
+        main.reset();
     }
 
     // A devices file with two devices on one port is refused with both
