@@ -170,7 +170,7 @@ def cancel_during_upload(how, width=1024, height=768, scale=1):
         window = desktop.wait_for_window("^Vorevudoder")
         pyatspi = desktop.accessibility()
         app = application(pyatspi, program.pid)
-        units = accessible_scale(desktop, pyatspi, app, window)
+        units = scale  # the accessibility tree speaks in Qt's scaled units
         # Device > Send programs, with the pointer.
         device = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", name="Device"), "the Device menu")
         desktop.click(*centre_on_screen(pyatspi, device, units))
