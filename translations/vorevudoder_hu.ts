@@ -374,6 +374,10 @@
         <source>nothing received; the read ended after %1 ms: %2</source>
         <translation>nem érkezett semmi; az olvasás %1 ms után véget ért: %2</translation>
     </message>
+    <message>
+        <source>bytes not all sent: %1</source>
+        <translation>nem ment el minden bájt: %1</translation>
+    </message>
 </context>
 <context>
     <name>vv::Cli</name>
