@@ -140,6 +140,33 @@ class DevicesWindowTest : public QObject {
         return QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
     }
 
+    // The main window in a working folder of its own, holding the hall's
+    // own line from its start (COM1 there through the ports file).
+    struct HeldLine {
+        test::WorkingFolder folder;
+        AnyPortBackend backend;
+        RealClock clock;
+        test::RecordingDialogs dialogs;
+        std::unique_ptr<TMyForm> main;
+    };
+    std::unique_ptr<HeldLine> m_held;
+
+    // The fleet with the hall on its own line, which the main window holds;
+    // the main window is the Devices window's port holder.
+    void holdHallsLine(const std::vector<std::string> &hallOptions)
+    {
+        m_held = std::make_unique<HeldLine>();
+        QVERIFY(m_held->folder.entered());
+        startFleet(hallOptions, true);
+        const QString line = QFileInfo(m_dir->path("tty1")).canonicalFilePath();
+        QVERIFY(!line.isEmpty());
+        m_held->folder.write("vorevudoder.ports", "COM1=" + line.toStdString() + "\n");
+        m_held->main = std::make_unique<TMyForm>(m_held->backend, m_held->clock, m_held->dialogs);
+        m_held->main->startUp();
+        QVERIFY(m_held->main->link().isOpen());
+        m_window->setPortHolder(m_held->main.get());
+    }
+
     std::vector<JournalEntry> journal() const { return ReadJournal(m_dir->path("journal.csv")).entries; }
 
     // The Sync question, once it is up (null after 20 s).
@@ -159,10 +186,15 @@ class DevicesWindowTest : public QObject {
 private slots:
     void cleanup()
     {
+        // The windows and the main window's port go before the devices they
+        // lead to, and the working folder last.
         m_window.reset();
+        if (m_held)
+            m_held->main.reset();
         m_front.reset();
         m_emulators.clear();
         m_dir.reset();
+        m_held.reset();
     }
 
     // Each row shows its file due today, the next dated change, and after
@@ -214,19 +246,10 @@ private slots:
     // is left out with a word why, and the main window keeps its port.
     void aDeviceOnTheMainWindowsPortIsServed()
     {
-        test::WorkingFolder folder;
-        QVERIFY(folder.entered());
-        startFleet({}, true);
-        const QString line = QFileInfo(m_dir->path("tty1")).canonicalFilePath();
-        QVERIFY(!line.isEmpty());
-        folder.write("vorevudoder.ports", "COM1=" + line.toStdString() + "\n");
-        AnyPortBackend backend;
-        RealClock clock;
-        test::RecordingDialogs dialogs;
-        auto main = std::make_unique<TMyForm>(backend, clock, dialogs);
-        main->startUp();
-        QVERIFY(main->link().isOpen());
-        m_window->setPortHolder(main.get());
+        holdHallsLine({});
+        QVERIFY(m_held && m_held->main && m_window);
+        TMyForm *main = m_held->main.get();
+        const test::RecordingDialogs &dialogs = m_held->dialogs;
         const qsizetype shownAtStart = dialogs.messages.size();
         const auto checkEnds = [this] {
             QSignalSpy ended(m_window.get(), &DevicesWindow::workEnded);
@@ -249,9 +272,6 @@ private slots:
         QVERIFY(main->link().isOpen());
         QCOMPARE(main->link().portName(), QStringLiteral("COM1"));
         QVERIFY2(dialogs.messages.size() == shownAtStart, qPrintable(dialogs.messages.join(QLatin1Char('|'))));
-        // The window and its port go before the devices they lead to.
-        m_window.reset();
-        main.reset();
     }
 
     // Test in a device's dialog reads the device on the port given and
@@ -286,20 +306,11 @@ private slots:
     // back.
     void testBorrowsTheMainWindowsPort()
     {
-        test::WorkingFolder folder;
-        QVERIFY(folder.entered());
         // Read at the line's pace, long enough to close the dialog meanwhile.
-        startFleet({"--pace"}, true);
-        const QString line = QFileInfo(m_dir->path("tty1")).canonicalFilePath();
-        QVERIFY(!line.isEmpty());
-        folder.write("vorevudoder.ports", "COM1=" + line.toStdString() + "\n");
-        AnyPortBackend backend;
-        RealClock clock;
-        test::RecordingDialogs dialogs;
-        auto main = std::make_unique<TMyForm>(backend, clock, dialogs);
-        main->startUp();
-        QVERIFY(main->link().isOpen());
-        m_window->setPortHolder(main.get());
+        holdHallsLine({"--pace"});
+        QVERIFY(m_held && m_held->main && m_window);
+        TMyForm *main = m_held->main.get();
+        const test::RecordingDialogs &dialogs = m_held->dialogs;
         const qsizetype shownAtStart = dialogs.messages.size();
         QPointer<DeviceEditDialog> dialog = editDialog(Hall);
         QVERIFY(dialog);
@@ -329,9 +340,6 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(main->link().isOpen(), 10000);
         QVERIFY2(dialogs.messages.size() == shownAtStart, qPrintable(dialogs.messages.join(QLatin1Char('|'))));
-        // The window and its port go before the devices they lead to.
-        m_window.reset();
-        main.reset();
     }
 
     // A devices file with two devices on one port is refused with both
