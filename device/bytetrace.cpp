@@ -172,6 +172,18 @@ bool TracingBackend::writeByte(uint8_t byte)
     return ok;
 }
 
+bool TracingBackend::writeBytes(const QByteArray &bytes)
+{
+    const bool ok = m_inner.writeBytes(bytes);
+    if (ok) {
+        for (const char byte : bytes)
+            bytePassed(Direction::Sent, uint8_t(byte));
+    } else {
+        event(Texts::tr("bytes not all sent: %1").arg(QString::fromLatin1(bytes.toHex(' '))));
+    }
+    return ok;
+}
+
 int TracingBackend::readByte(int timeoutMs)
 {
     QElapsedTimer waited;
@@ -186,8 +198,9 @@ int TracingBackend::readByte(int timeoutMs)
     const qint64 took = waited.elapsed();
     const QString why = m_inner.errorString();
     if (took + kEarlyEndSlackMs >= timeoutMs || why.isEmpty())
-        event(took + kEarlyEndSlackMs >= timeoutMs ? Texts::tr("nothing received within %1 ms").arg(timeoutMs)
-                                                   : Texts::tr("nothing received; the read ended after %1 ms").arg(took));
+        event(took + kEarlyEndSlackMs >= timeoutMs
+                  ? Texts::tr("nothing received within %1 ms").arg(timeoutMs)
+                  : Texts::tr("nothing received; the read ended after %1 ms").arg(took));
     else
         event(Texts::tr("nothing received; the read ended after %1 ms: %2").arg(took).arg(why));
     return byte;

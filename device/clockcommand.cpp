@@ -125,9 +125,11 @@ bool SendClock(DeviceContext &ctx, const ClockValues &values)
     }
     ctx.clock.pauseMs(kClockBlockPauseMs);
     ctx.link.RunningSum = 0;
+    SerialLink::Burst block(ctx.link);
     for (int value : {values.month, values.day, values.weekday, values.hour, values.minute, values.second})
         ctx.link.SendByte(uint8_t(value));
     SendChecksum(ctx.link);
+    block.send();
 
     if (ctx.link.ReceiveByte() == AckByte) {
         ctx.prompts.showMessage(texts.text(txt::DeviceAcknowledged));

@@ -35,12 +35,14 @@ bool UploadDeviceTexts(DeviceContext &ctx)
 
         ctx.clock.pauseMs(kTextBlockPauseMs);
         ctx.link.RunningSum = 0;
+        SerialLink::Burst blocks(ctx.link);
         for (int block = 0; block < kDeviceBlockCount; ++block) {
             for (int i = 0; i < kSentBytesPerBlock; ++i)
                 ctx.link.SendByte(ctx.state.Blocks[size_t(block)][size_t(i)]);
             ctx.display.transferProgress((block + 1) * kSentBytesPerBlock, kSentBytes);
         }
         SendChecksum(ctx.link);
+        blocks.send();
 
         const int answer = ctx.link.ReceiveByte();
         if (answer == AckByte) {

@@ -22,8 +22,10 @@ bool StartCommand(SerialLink &link, uint8_t command)
 {
     link.ClosePort();
     link.OpenPort();
+    SerialLink::Burst frame(link);
     link.SendByte(FrameStart);
     link.SendByte(command);
+    frame.send();
     return link.ReceiveByte() == AckByte;
 }
 

@@ -34,13 +34,15 @@ bool SendProgramBlock(DeviceContext &ctx, int first)
 {
     ctx.clock.pauseMs(kProgramBlockPauseMs);
     ctx.link.RunningSum = 0;
+    SerialLink::Burst block(ctx.link);
     bool whole = true;
     for (int slot = first; slot < first + kBlockSlots; ++slot) {
         for (uint8_t byte : EncodeSlotRecord(ctx.state.Programs[size_t(slot)]))
             whole = ctx.link.SendByte(byte) && whole;
         ctx.display.transferProgress((slot + 1) * kSlotRecordSize, kProgramImageSize);
     }
-    return SendChecksum(ctx.link) && whole;
+    whole = SendChecksum(ctx.link) && whole;
+    return block.send() && whole;
 }
 
 void ShowTransferStart(DeviceContext &ctx, bool hideList)

@@ -8,6 +8,7 @@
 #include "device/serialbackend.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vv {
 
@@ -111,7 +112,39 @@ bool SerialLink::SendByte(uint8_t byte)
     RunningSum = int32_t(uint32_t(RunningSum) + byte);
     if (!m_open)
         return false;
+    if (m_gathering) {
+        m_gathered += char(byte);
+        return true;
+    }
     return m_current->writeByte(byte);
+}
+
+SerialLink::Burst::Burst(SerialLink &link)
+    : m_link(link)
+{
+    m_link.m_gathering = m_link.m_current->writesBursts();
+    m_link.m_gathered.clear();
+}
+
+SerialLink::Burst::~Burst()
+{
+    m_link.m_gathering = false;
+    m_link.m_gathered.clear();
+}
+
+bool SerialLink::Burst::send()
+{
+    if (!m_link.m_gathering)
+        return true;
+    m_link.m_gathering = false;
+    const QByteArray bytes = std::exchange(m_link.m_gathered, QByteArray());
+    if (bytes.isEmpty())
+        return true;
+    if (m_link.m_cancel)
+        m_link.m_cancel->check();
+    if (!m_link.m_open)
+        return false;
+    return m_link.m_current->writeBytes(bytes);
 }
 
 int SerialLink::ReceiveByte()

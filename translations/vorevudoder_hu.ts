@@ -374,6 +374,10 @@
         <source>nothing received; the read ended after %1 ms: %2</source>
         <translation>nem érkezett semmi; az olvasás %1 ms után véget ért: %2</translation>
     </message>
+    <message>
+        <source>bytes not all sent: %1</source>
+        <translation>nem ment el minden bájt: %1</translation>
+    </message>
 </context>
 <context>
     <name>vv::Cli</name>
@@ -703,6 +707,10 @@
     <message>
         <source>%1 cannot be read, so the device was not asked.</source>
         <translation>%1 nem olvasható, ezért a készülék nem lett megkérdezve.</translation>
+    </message>
+    <message>
+        <source>The device was not read: its port %1 is the main window&apos;s, which is busy with a command of its own. Try again once that has ended.</source>
+        <translation>A készülék nem lett beolvasva: a %1 port a főablaké, amely éppen a saját parancsán dolgozik. Próbálja újra, ha az befejeződött.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "fleet/fleet.h"
 #include "fleet/fleetjournal.h"
 #include "ui/focusscrollarea.h"
+#include "ui/portholder.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -100,15 +101,37 @@ DeviceEditDialog::DeviceEditDialog(const AppState &state, const DeviceSettings &
 
 DeviceEditDialog::~DeviceEditDialog()
 {
-    // A test under way ends at its next byte, read or pause.
-    if (m_worker) {
-        m_stop->store(1);
-        try {
-            m_worker->join();
-        } catch (...) {
-            // The dialog is going: nobody is left to be told.
-        }
+    // A test under way ends at its next byte, read or pause. A port still
+    // borrowed here is not given back: the dialog goes without done() only
+    // with the windows above it, its holder among them.
+    stopTest();
+}
+
+void DeviceEditDialog::stopTest()
+{
+    if (!m_worker)
+        return;
+    m_stop->store(1);
+    try {
+        m_worker->join();
+    } catch (...) {
+        // The test is being dropped: nobody is left to be told.
     }
+    m_worker.reset();
+}
+
+void DeviceEditDialog::done(int result)
+{
+    // The holder is closing its port for the test: the dialog stays until
+    // it has, and the test then ends as usual.
+    if (m_lending)
+        return;
+    stopTest();
+    if (m_portBorrowed) {
+        m_portBorrowed = false;
+        m_holder->portReturned();
+    }
+    QDialog::done(result);
 }
 
 DeviceSettings DeviceEditDialog::settings() const
@@ -129,7 +152,7 @@ void DeviceEditDialog::chooseFile()
 
 void DeviceEditDialog::testClicked()
 {
-    if (m_worker)
+    if (m_worker || m_lending)
         return;
     const DeviceSettings tried = settings();
     if (tried.port.isEmpty() || tried.programs.isEmpty()) {
@@ -138,56 +161,112 @@ void DeviceEditDialog::testClicked()
     }
     m_test->setEnabled(false);
     m_testResult->setText(tr("Reading the device on %1…").arg(tried.port));
+    m_stop = std::make_shared<std::atomic<int>>(0);
+    const QString held = m_holder ? m_holder->heldPort() : QString();
+    if (held.isEmpty()) {
+        readDevice(tried, false);
+        return;
+    }
+    // Whether the port given is the holder's is looked up off this thread.
+    auto onHeld = std::make_shared<bool>(false);
+    startWorker([held, port = tried.port, onHeld] { *onHeld = PortLeadingTo(held, {port}) == 0; },
+                [this, tried, onHeld](const QString &failure) {
+                    if (!failure.isEmpty())
+                        testEnd(failure);
+                    else
+                        readDevice(tried, *onHeld);
+                });
+}
+
+void DeviceEditDialog::readDevice(const DeviceSettings &tried, bool onHeldPort)
+{
+    if (onHeldPort) {
+        // The holder closes its port with its window going on meanwhile;
+        // the test starts once it has.
+        m_lending = true;
+        m_portBorrowed = m_holder->lendPort();
+        m_lending = false;
+        if (!m_portBorrowed) {
+            testEnd(tr("The device was not read: its port %1 is the main window's, which is busy with a command of "
+                       "its own. Try again once that has ended.")
+                        .arg(tried.port));
+            return;
+        }
+    }
     // The device is read as Check reads it, against its program file.
     auto sentence = std::make_shared<QString>();
-    m_stop = std::make_shared<std::atomic<int>>(0);
-    m_worker = std::make_unique<WorkerThread>([state = m_state, tried, folder = m_folder, sentence, stop = m_stop] {
-        DevicesFile file;
-        file.folder = folder;
-        FleetDevice device;
-        device.name = tried.name.isEmpty() ? QStringLiteral("-") : tried.name;
-        device.port = tried.port;
-        device.programs = tried.programs;
-        file.devices.push_back(device);
-        FleetRun run;
-        run.day = QDate::currentDate();
-        run.stopRequested = [stop] { return stop->load(); };
-        std::vector<FleetDeviceWork> work = PrepareFleetWork(state, file, run.day);
-        ServeFleetStatus(state, run, work, [&](const FleetDeviceWork &w) {
-            switch (w.state) {
-            case FleetDeviceState::Agree:
-                *sentence = tr("The device answered: its programs agree with %1.").arg(w.file);
-                break;
-            case FleetDeviceState::Differ:
-                *sentence = tr("The device answered: %n program(s) differ from %1.", nullptr, w.differing).arg(w.file);
-                break;
-            case FleetDeviceState::Unreachable:
-                *sentence = tr("No device answered on %1.").arg(tried.port);
-                break;
-            case FleetDeviceState::Error:
-            case FleetDeviceState::Interrupted:
-                *sentence = tr("%1 cannot be read, so the device was not asked.").arg(w.file);
-                break;
+    startWorker(
+        [state = m_state, tried, folder = m_folder, sentence, stop = m_stop] {
+            DevicesFile file;
+            file.folder = folder;
+            FleetDevice device;
+            device.name = tried.name.isEmpty() ? QStringLiteral("-") : tried.name;
+            device.port = tried.port;
+            device.programs = tried.programs;
+            file.devices.push_back(device);
+            FleetRun run;
+            run.day = QDate::currentDate();
+            run.stopRequested = [stop] { return stop->load(); };
+            std::vector<FleetDeviceWork> work = PrepareFleetWork(state, file, run.day);
+            ServeFleetStatus(state, run, work, [&](const FleetDeviceWork &w) {
+                switch (w.state) {
+                case FleetDeviceState::Agree:
+                    *sentence = tr("The device answered: its programs agree with %1.").arg(w.file);
+                    break;
+                case FleetDeviceState::Differ:
+                    *sentence =
+                        tr("The device answered: %n program(s) differ from %1.", nullptr, w.differing).arg(w.file);
+                    break;
+                case FleetDeviceState::Unreachable:
+                    *sentence = tr("No device answered on %1.").arg(tried.port);
+                    break;
+                case FleetDeviceState::Error:
+                case FleetDeviceState::Interrupted:
+                    *sentence = tr("%1 cannot be read, so the device was not asked.").arg(w.file);
+                    break;
+                }
+                if (!w.notes.isEmpty())
+                    *sentence += QLatin1Char('\n') + w.notes.join(QLatin1Char('\n'));
+            });
+        },
+        [this, sentence](const QString &failure) {
+            // The holder has its port back before the result is shown.
+            if (m_portBorrowed) {
+                m_portBorrowed = false;
+                m_holder->portReturned();
             }
-            if (!w.notes.isEmpty())
-                *sentence += QLatin1Char('\n') + w.notes.join(QLatin1Char('\n'));
+            testEnd(failure.isEmpty() ? *sentence : failure);
         });
-    });
+}
+
+void DeviceEditDialog::startWorker(std::function<void()> work, std::function<void(const QString &)> ended)
+{
+    m_worker = std::make_unique<WorkerThread>(std::move(work));
+    // A worker stopped and joined meanwhile (the dialog closing) has been
+    // dealt with; its end may still be queued.
     connect(
         m_worker->thread(), &QThread::finished, this,
-        [this, sentence] {
+        [this, ended = std::move(ended), run = ++m_workerRuns] {
+            if (!m_worker || run != m_workerRuns)
+                return;
+            QString failure;
             try {
                 m_worker->join();
             } catch (const std::exception &error) {
-                *sentence = QString::fromLocal8Bit(error.what());
+                failure = QString::fromLocal8Bit(error.what());
             }
             m_worker.reset();
-            m_test->setEnabled(true);
-            m_testResult->setText(*sentence);
-            emit testEnded();
+            ended(failure);
         },
         Qt::QueuedConnection);
     m_worker->start();
+}
+
+void DeviceEditDialog::testEnd(const QString &sentence)
+{
+    m_test->setEnabled(true);
+    m_testResult->setText(sentence);
+    emit testEnded();
 }
 
 } // namespace vv

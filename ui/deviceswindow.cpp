@@ -437,23 +437,19 @@ void DevicesWindow::startRun(Run run, const std::vector<int> &rows)
         beginRun(run, rows);
         return;
     }
-    // Whether a row's device is on the held port is decided as the devices
-    // file's check of shared ports decides it, its names looked up off this
-    // thread. The file holds no two devices on one port, so a pair found
-    // is the held port and one row.
+    // Whether a row's device is on the held port is looked up off this
+    // thread. The file holds no two devices on one port.
     m_run = Run::PortLook;
     m_lookedFor = run;
     m_lookedRows = rows;
     m_heldRow = std::make_shared<int>(-1);
     m_stop = std::make_shared<std::atomic<int>>(0);
-    QStringList ports{held};
+    QStringList ports;
     for (int row : rows)
         ports << m_file->devices[size_t(row)].port;
-    startWorker([found = m_heldRow, ports, rows] {
-        const std::optional<SharedPort> shared =
-            FindSharedPort(ports, PortsFilePath(), QDeadlineTimer(kNetworkOpenTimeoutMs));
-        if (shared && shared->first == 0)
-            *found = rows[size_t(shared->second - 1)];
+    startWorker([found = m_heldRow, held, ports, rows] {
+        if (const int at = PortLeadingTo(held, ports); at >= 0)
+            *found = rows[size_t(at)];
     });
 }
 
@@ -781,6 +777,7 @@ void DevicesWindow::editDevice(int row)
     }
     UseQtLanguage(m_state.Texts);
     auto *dialog = new DeviceEditDialog(m_state, current, m_file->folder, this);
+    dialog->setPortHolder(m_holder);
     dialog->setLocale(locale());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, current, row] {

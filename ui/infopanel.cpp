@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace vv {
 
@@ -18,6 +19,7 @@ constexpr int kQuestionHeight = 150;
 constexpr int kTransferHeight = 133; // the question's buttons give way to the transfer's Cancel
 constexpr int kTypingLimit = 5;
 constexpr int kPhaseSteps = 1000; // a phase's part of the bar over a command of several
+constexpr int kViewMargin = 8;    // pixels of the window shown around the panel when it is scrolled to
 
 const QColor kAqua(0x00, 0xFF, 0xFF);
 
@@ -168,6 +170,7 @@ void InfoPanel::showQuestion(const QString &label, const QString &line)
     m_ok->show();
     m_cancel->show();
     show();
+    scrollIntoView();
     m_ok->setFocus();
     repaint();
 }
@@ -189,6 +192,18 @@ void InfoPanel::showTransfer(const QString &label, const QString &line)
     m_progress->show();
     m_attempt->setVisible(!m_attempt->text().isEmpty());
     show();
+    scrollIntoView();
+}
+
+void InfoPanel::scrollIntoView()
+{
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (area && area->widget() && area->widget()->isAncestorOf(this)) {
+            area->ensureWidgetVisible(this, kViewMargin, kViewMargin);
+            return;
+        }
+    }
 }
 
 void InfoPanel::setLine(const QString &line)

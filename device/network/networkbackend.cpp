@@ -275,7 +275,13 @@ bool NetworkBackend::send(const QByteArray &bytes)
         return false;
     if (m_socket->write(bytes) != bytes.size())
         return false;
-    return m_socket->waitForBytesWritten(kWriteTimeoutMs) || m_socket->bytesToWrite() == 0;
+    // A burst may leave in several pieces: the write fails only when none
+    // could leave for as long as a serial port's write waits.
+    while (m_socket->bytesToWrite() > 0) {
+        if (!m_socket->waitForBytesWritten(kWriteTimeoutMs))
+            return m_socket->bytesToWrite() == 0;
+    }
+    return true;
 }
 
 bool NetworkBackend::queue(const QByteArray &bytes)
@@ -283,8 +289,8 @@ bool NetworkBackend::queue(const QByteArray &bytes)
     if (!connected())
         return false;
     if (m_socket->write(bytes) != bytes.size() || m_socket->bytesToWrite() > kMaxQueuedAnswers) {
-        failWith(EPROTO, Texts::tr("The network port %1 sent more Telnet negotiation than it reads answers to.")
-                             .arg(m_name));
+        failWith(EPROTO,
+                 Texts::tr("The network port %1 sent more Telnet negotiation than it reads answers to.").arg(m_name));
         m_socket->abort();
         return false;
     }
@@ -314,6 +320,17 @@ void NetworkBackend::moveToThread(QThread *thread)
 bool NetworkBackend::writeByte(uint8_t byte)
 {
     return send(m_telnet ? Rfc2217Session::escaped(byte) : QByteArray(1, char(byte)));
+}
+
+bool NetworkBackend::writeBytes(const QByteArray &bytes)
+{
+    if (!m_telnet)
+        return send(bytes);
+    QByteArray escaped;
+    escaped.reserve(bytes.size() + bytes.count(char(Rfc2217Session::Iac)));
+    for (const char byte : bytes)
+        escaped += Rfc2217Session::escaped(uint8_t(byte));
+    return send(escaped);
 }
 
 bool NetworkBackend::receive(QDeadlineTimer deadline)

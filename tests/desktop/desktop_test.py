@@ -155,30 +155,36 @@ def dialog_with(pyatspi, app, words, timeout=60.0):
 
 # ---- the cases ----
 
-def cancel_during_upload(how):
+def cancel_during_upload(how, width=1024, height=768, scale=1):
     """Cancel clicked with the pointer, or Escape pressed, during an upload
     whose second half the device never answers: no further attempt reaches
-    the device, and the operator is told that bank 1 holds the new programs and bank 2 the old."""
-    with Desktop() as desktop:
+    the device, and the operator is told that bank 1 holds the new programs and bank 2 the old.
+    On a screen too small for the window, which then scrolls, the transfer's
+    panel is scrolled into sight, wherever the focus had taken the view."""
+    with Desktop(width, height) as desktop:
         emulator = Emulator(desktop, "--block-answer=upload2:none")
         folder = working_folder(desktop, port=emulator.link)
-        program = start(desktop, folder=folder)
+        env = dict(desktop.env)
+        env["QT_SCALE_FACTOR"] = str(scale)
+        program = start(desktop, folder=folder, env=env)
         window = desktop.wait_for_window("^Vorevudoder")
         pyatspi = desktop.accessibility()
         app = application(pyatspi, program.pid)
+        units = scale  # the accessibility tree speaks in Qt's scaled units
         # Device > Send programs, with the pointer.
         device = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", name="Device"), "the Device menu")
-        desktop.click(*centre_on_screen(pyatspi, device))
+        desktop.click(*centre_on_screen(pyatspi, device, units))
         upload = wait_until(lambda: by_role_and_name(pyatspi, app, "menu item", contains="Send programs"),
                             "the upload menu item")
-        desktop.click(*centre_on_screen(pyatspi, upload))
+        desktop.click(*centre_on_screen(pyatspi, upload, units))
         # The first attempt's second half runs into its time-out; the second
         # attempt begins.
         wait_until(lambda: emulator.attempts() >= 2, "the second attempt", timeout=30)
         stop = wait_until(lambda: by_role_and_name(pyatspi, app, "push button", name="Cancel the transfer"),
                           "the Cancel button")
+        check_in_sight(desktop, pyatspi, window, stop, units, "the transfer's Cancel button")
         if how == "click":
-            desktop.click(*centre_on_screen(pyatspi, stop))
+            desktop.click(*centre_on_screen(pyatspi, stop, units))
         else:
             desktop.key(window, "Escape")
         question = dialog_with(pyatspi, app, "bank 1 now holds the new programs")
@@ -191,6 +197,29 @@ def cancel_during_upload(how):
         check(emulator.attempts() == 2, "an attempt after the question")
         desktop.close_window(window)
         check(ended(program) == 0, "the program did not end cleanly:\n" + program_log(desktop))
+
+
+def check_in_sight(desktop, pyatspi, window, node, units, what):
+    """The control lies whole on the screen, within the part of the window's
+    client area that is in view (the scroll area's viewport where the
+    window scrolls), so that the pointer reaches it there."""
+    x, y, w, h = (v * units for v in node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+    wx, wy, ww, wh = desktop.geometry(window)
+    # The view: the viewport of the scroll area that holds the control, else
+    # the window.
+    view = (wx, wy, ww, wh)
+    up = node.parent
+    while up is not None:
+        if up.getRoleName() == "scroll pane":
+            view = tuple(v * units for v in up.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+            break
+        up = up.parent
+    vx, vy, vw, vh = view
+    check(x >= max(vx, 0) and y >= max(vy, 0) and x + w <= min(vx + vw, desktop.width)
+          and y + h <= min(vy + vh, desktop.height),
+          "%s at %s is out of sight: the view is %s, the screen %dx%d"
+          % (what, (x, y, w, h), view, desktop.width, desktop.height))
+    report("%s in sight at %s, the view %s" % (what, (x, y, w, h), view))
 
 
 def open_file_at_start():
@@ -216,12 +245,11 @@ def open_file_at_start():
         desktop.wait_for_window("^Vorevudoder", program.pid)
         app = application(pyatspi, program.pid)
         dialog_with(pyatspi, app, "cannot be opened")
-        # The message box is the program's window that is transient for
-        # another; Return goes to it, as the window manager gives it the
+        # The message box is the program's managed window that is transient
+        # for another; Return goes to it, as the window manager gives it the
         # keyboard above the main window.
         def windows(boxes):
-            return [w for w in desktop.visible_windows("", program.pid)
-                    if (desktop.transient_for(w) is not None) == boxes]
+            return desktop.program_windows(program.pid, boxes)
         box = wait_until(lambda: (windows(True) or [None])[0], "the message box's window")
         desktop.key(box, "Return")
         wait_until(lambda: not windows(True), "the message box to close")
@@ -276,20 +304,25 @@ def close_question_taken_back():
         app = application(pyatspi, program.pid)
         dialog_with(pyatspi, app, "Load them?")
         desktop.key(desktop.wait_for_window("^Vorevudoder"), "Return")
-        window = desktop.wait_for_window("^Vorevudoder")
+        # The main window, alone once the question has gone.
+        window = wait_until(lambda: not desktop.program_windows(program.pid, True)
+                            and (desktop.program_windows(program.pid, False) or [None])[0], "the main window alone")
 
         desktop.close_window(window)
         question = dialog_with(pyatspi, app, "")
-        desktop.key(window, "Escape")  # the question taken back
+        desktop.key(desktop.wait_for_modal(window), "Escape")  # the question taken back
         wait_until(lambda: not showing(pyatspi, question), "the question to go")
         check(program.poll() is None, "the program ended at the question's Escape")
 
         desktop.close_window(window)
         dialog_with(pyatspi, app, "")
-        desktop.xdotool("key", "--clearmodifiers", "Return")  # Yes: save them
+        asked = desktop.wait_for_modal(window)
+        desktop.key(asked, "Return")  # Yes: save them
         chooser = wait_until(lambda: by_role_and_name(pyatspi, app, "file chooser")
                              or by_role_and_name(pyatspi, app, "dialog", contains="Save"), "the save dialog")
-        desktop.xdotool("key", "--clearmodifiers", "Escape")
+        saving = wait_until(lambda: desktop.modal_child(int(window)) not in (None, int(asked))
+                            and desktop.modal_child(int(window)), "the save dialog's window")
+        desktop.key(saving, "Escape")
         wait_until(lambda: not showing(pyatspi, chooser), "the save dialog to go")
         time.sleep(0.5)
         check(program.poll() is None, "the program ended after the save dialog was cancelled")
@@ -297,7 +330,7 @@ def close_question_taken_back():
 
         desktop.close_window(window)
         dialog_with(pyatspi, app, "")  # asked again: the edits are still unsaved
-        desktop.xdotool("key", "--clearmodifiers", "alt+n")
+        desktop.key(desktop.wait_for_modal(window), "alt+n")
         check(ended(program) == 0, "the program did not end:\n" + program_log(desktop))
 
 
@@ -389,7 +422,7 @@ def screen_fit(width, height, scale):
         app = application(pyatspi, program.pid)
         time.sleep(1.5)  # the window manager has framed it, and the window has fitted the frame in
         check_frame_on_screen(desktop, window, width, height, "the main window")
-        desktop.xdotool("windowactivate", "--sync", window)
+        desktop.activate(window)
         units = accessible_scale(desktop, pyatspi, app, window)
         main = tab_through(desktop, pyatspi, app, window)
         check_on_screen(main, width, height, "main window", units)
@@ -566,6 +599,7 @@ def accessibility_walk():
 CASES = {
     "cancel_click": lambda: cancel_during_upload("click"),
     "cancel_escape": lambda: cancel_during_upload("escape"),
+    "cancel_click_scaled": lambda: cancel_during_upload("click", 1280, 800, 2),
     "open_file": open_file_at_start,
     "desktop_entry": open_through_desktop_entry,
     "close_taken_back": close_question_taken_back,

@@ -34,13 +34,14 @@ def wait_until(predicate, what, timeout=60.0, step=0.1):
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure("timed out: " + what)
+            raise Failure("timed out: " + (what() if callable(what) else what))
         time.sleep(step)
 
 
 class Desktop:
     def __init__(self, width=1024, height=768, scratch=None):
         self.scratch = scratch or tempfile.mkdtemp(prefix="vv-desktop-")
+        self.width, self.height = width, height
         self.processes = []
         self.env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
@@ -226,14 +227,65 @@ class Desktop:
         match = re.search(r"window id # (0x[0-9a-fA-F]+)", text)
         return int(match.group(1), 16) if match else None
 
+    def active_window(self):
+        text = self.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"]).stdout
+        match = re.search(r"window id # (0x[0-9a-fA-F]+)", text)
+        return int(match.group(1), 16) if match else None
+
+    def clients(self):
+        """The windows that the window manager manages (_NET_CLIENT_LIST)."""
+        text = self.run(["xprop", "-root", "_NET_CLIENT_LIST"]).stdout
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", text.partition("#")[2])]
+
+    def modal_child(self, window):
+        """The modal window (a message box, a dialog) that lies over window,
+        over that one's own modal child if it has one; None when none does."""
+        for client in self.clients():
+            if self.transient_for(client) != window:
+                continue
+            state = self.run(["xprop", "-id", str(client), "_NET_WM_STATE"]).stdout
+            if "_NET_WM_STATE_MODAL" in state and "_NET_WM_STATE_HIDDEN" not in state:
+                return self.modal_child(client) or client
+        return None
+
+    def wait_for_modal(self, window, timeout=60.0):
+        """The modal window over window, once the window manager has it."""
+        return wait_until(lambda: self.modal_child(int(window)), "a modal window over %s" % window, timeout)
+
+    def program_windows(self, pid, transient):
+        """The program's shown windows that the window manager manages:
+        those transient for another (its dialogs and message boxes) when
+        transient is true, else the others."""
+        clients = self.clients()
+        return [w for w in self.visible_windows("", pid)
+                if int(w) in clients and (self.transient_for(w) is not None) == transient]
+
+    def activate(self, window, modal_first=True, timeout=10.0):
+        """Gives window the keyboard, as a click on it does. The window
+        manager keeps the keyboard on a modal window above it: that one is
+        activated instead (unless modal_first is False). Waits, in short
+        polls, until the window manager names it the active window, so that
+        no step waits out xdotool's own time-out for a window that will
+        never become active. Returns the window activated."""
+        target = int(window)
+        if modal_first:
+            target = self.modal_child(target) or target
+        self.xdotool("windowactivate", target)
+        wait_until(lambda: self.active_window() == target,
+                   lambda: "the window %#x to become active (active: %r)" % (target, self.active_window()), timeout,
+                   step=0.02)
+        return target
+
     def key(self, window, *keys):
-        self.xdotool("windowactivate", "--sync", window)
+        """Keys pressed in window, or in the modal window over it, which
+        they reach there too."""
+        self.activate(window)
         self.xdotool("key", "--clearmodifiers", *keys)
 
     def close_window(self, window):
         """The window manager's close: a WM_DELETE_WINDOW request, as its
         title bar button sends."""
-        self.xdotool("windowactivate", "--sync", window)
+        self.activate(window, modal_first=False)
         self.xdotool("key", "--clearmodifiers", "alt+F4")
 
 

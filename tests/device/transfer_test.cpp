@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/programtable.h"
 
+#include "device/cancel.h"
+
 #include "commandfixture.h"
 
 #include "support/slothelpers.h"
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -376,6 +379,115 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      (20 + 10 + 4520) + 2000 + (20 + 10),
                      true}));
+
+// ---- bursts on a port that writes them whole ------------------------------
+
+// A port that writes bursts in one piece, as a network port does.
+class BurstingBackend : public test::FakeBackend {
+public:
+    using FakeBackend::FakeBackend;
+    bool writesBursts() const override { return true; }
+    bool writeBytes(const QByteArray &bytes) override
+    {
+        pieces.push_back(bytes.size());
+        return FakeBackend::writeBytes(bytes);
+    }
+    std::vector<qsizetype> pieces;
+};
+
+// The same command on the fixture's port, written byte by byte, and on a
+// port that writes bursts.
+class BurstTest : public test::CommandTest {
+protected:
+    BurstTest()
+    {
+        test::ResetAll(state.Programs);
+        burstLink.setPortsFile(dir.path("none.ports"));
+    }
+
+    test::VirtualClock burstClock;
+    BurstingBackend bursting{burstClock};
+    test::RecordingUi burstUi;
+    SerialLink burstLink{bursting, burstUi};
+    DeviceContext burstCtx{state, burstLink, burstUi, burstClock};
+};
+
+struct BurstCase {
+    const char *name;
+    std::function<bool(DeviceContext &)> command;
+    std::deque<DeviceStep> script;
+    std::vector<qsizetype> pieces;
+};
+
+void PrintTo(const BurstCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BurstTable : public BurstTest, public ::testing::WithParamInterface<BurstCase> {};
+
+// Each command's frame, and each block with its checksum, reaches a port
+// that writes bursts in one piece; the bytes and their order, the pauses
+// and what the operator sees are those of the byte-by-byte writes.
+TEST_P(BurstTable, EachFrameAndBlockGoesInOnePiece)
+{
+    const BurstCase &c = GetParam();
+    state.Programs[7].Outputs = 0xFF;
+    backend.script = c.script;
+    ASSERT_TRUE(c.command(ctx));
+    bursting.script = c.script;
+    ASSERT_TRUE(c.command(burstCtx));
+    EXPECT_EQ(bursting.written, backend.written);
+    EXPECT_EQ(bursting.pieces, c.pieces);
+    EXPECT_EQ(burstUi.events, ui.events);
+    EXPECT_EQ(burstClock.elapsedMs, clock.elapsedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BurstTable,
+    ::testing::Values(BurstCase{"upload",
+                                [](DeviceContext &ctx) { return UploadPrograms(ctx); },
+                                {{2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}},
+                                {2, kBlock, kBlock}},
+                      BurstCase{"upload_retried_first_half",
+                                [](DeviceContext &ctx) { return UploadPrograms(ctx); },
+                                {{2, Ack()}, {kBlock, Silent()}, {2, Ack()}, {kBlock, Ack()}, {kBlock, Ack()}},
+                                {2, kBlock, 2, kBlock, kBlock}},
+                      BurstCase{"texts",
+                                [](DeviceContext &ctx) { return UploadDeviceTexts(ctx); },
+                                {{2, Ack()}, {258, Ack()}},
+                                {2, 258}},
+                      BurstCase{"clock",
+                                [](DeviceContext &ctx) {
+                                    return SendClock(ctx, ClockValues{12, 24, 3, 18, 30, 5});
+                                },
+                                {{2, Ack()}, {8, Ack()}},
+                                {2, 8}}),
+    [](const ::testing::TestParamInfo<BurstCase> &test) { return std::string(test.param.name); });
+
+// A stop raised while a burst is gathered: nothing of it reaches the port,
+// whether the stop comes before its last byte or before it is sent.
+TEST_F(BurstTest, AStopWhileABurstIsGatheredSendsNothingOfIt)
+{
+    CancelSignal stop;
+    burstLink.setCancelSignal(&stop);
+    burstLink.OpenPort();
+    {
+        SerialLink::Burst burst(burstLink);
+        EXPECT_TRUE(burstLink.SendByte(0x12));
+        stop.raise();
+        EXPECT_THROW(burstLink.SendByte(0x34), TransferCancelled);
+    }
+    stop.reset();
+    {
+        SerialLink::Burst burst(burstLink);
+        EXPECT_TRUE(burstLink.SendByte(0x12));
+        stop.raise();
+        EXPECT_THROW(burst.send(), TransferCancelled);
+    }
+    EXPECT_TRUE(bursting.written.isEmpty());
+    EXPECT_TRUE(bursting.pieces.empty());
+}
 
 } // namespace
 } // namespace vv

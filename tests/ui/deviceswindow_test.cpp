@@ -121,6 +121,52 @@ class DevicesWindowTest : public QObject {
         QCOMPARE(m_window->rowCount(), 4);
     }
 
+    // The device's dialog, opened with its row chosen and Edit pressed
+    // (null when it did not open).
+    DeviceEditDialog *editDialog(Row row)
+    {
+        auto *table = test::FindControl<QTableWidget>(m_window.get(), "DevicesTable");
+        const QRect cell = table->visualRect(table->model()->index(row, DevicesWindow::Name));
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                          table->viewport()->mapTo(m_window.get(), cell.center()));
+        Press(m_window.get(), "EditDeviceButton");
+        DeviceEditDialog *dialog = nullptr;
+        QDeadlineTimer deadline(5000);
+        while (!(dialog = m_window->findChild<DeviceEditDialog *>()) || !dialog->isVisible()) {
+            if (deadline.hasExpired())
+                return nullptr;
+            QTest::qWait(20);
+        }
+        return QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+    }
+
+    // The main window in a working folder of its own, holding the hall's
+    // own line from its start (COM1 there through the ports file).
+    struct HeldLine {
+        test::WorkingFolder folder;
+        AnyPortBackend backend;
+        RealClock clock;
+        test::RecordingDialogs dialogs;
+        std::unique_ptr<TMyForm> main;
+    };
+    std::unique_ptr<HeldLine> m_held;
+
+    // The fleet with the hall on its own line, which the main window holds;
+    // the main window is the Devices window's port holder.
+    void holdHallsLine(const std::vector<std::string> &hallOptions)
+    {
+        m_held = std::make_unique<HeldLine>();
+        QVERIFY(m_held->folder.entered());
+        startFleet(hallOptions, true);
+        const QString line = QFileInfo(m_dir->path("tty1")).canonicalFilePath();
+        QVERIFY(!line.isEmpty());
+        m_held->folder.write("vorevudoder.ports", "COM1=" + line.toStdString() + "\n");
+        m_held->main = std::make_unique<TMyForm>(m_held->backend, m_held->clock, m_held->dialogs);
+        m_held->main->startUp();
+        QVERIFY(m_held->main->link().isOpen());
+        m_window->setPortHolder(&m_held->main->deviceCommands());
+    }
+
     std::vector<JournalEntry> journal() const { return ReadJournal(m_dir->path("journal.csv")).entries; }
 
     // The Sync question, once it is up (null after 20 s).
@@ -140,10 +186,15 @@ class DevicesWindowTest : public QObject {
 private slots:
     void cleanup()
     {
+        // The windows and the main window's port go before the devices they
+        // lead to, and the working folder last.
         m_window.reset();
+        if (m_held)
+            m_held->main.reset();
         m_front.reset();
         m_emulators.clear();
         m_dir.reset();
+        m_held.reset();
     }
 
     // Each row shows its file due today, the next dated change, and after
@@ -195,19 +246,10 @@ private slots:
     // is left out with a word why, and the main window keeps its port.
     void aDeviceOnTheMainWindowsPortIsServed()
     {
-        test::WorkingFolder folder;
-        QVERIFY(folder.entered());
-        startFleet({}, true);
-        const QString line = QFileInfo(m_dir->path("tty1")).canonicalFilePath();
-        QVERIFY(!line.isEmpty());
-        folder.write("vorevudoder.ports", "COM1=" + line.toStdString() + "\n");
-        AnyPortBackend backend;
-        RealClock clock;
-        test::RecordingDialogs dialogs;
-        auto main = std::make_unique<TMyForm>(backend, clock, dialogs);
-        main->startUp();
-        QVERIFY(main->link().isOpen());
-        m_window->setPortHolder(&main->deviceCommands());
+        holdHallsLine({});
+        QVERIFY(m_held && m_held->main && m_window);
+        TMyForm *main = m_held->main.get();
+        const test::RecordingDialogs &dialogs = m_held->dialogs;
         const qsizetype shownAtStart = dialogs.messages.size();
         const auto checkEnds = [this] {
             QSignalSpy ended(m_window.get(), &DevicesWindow::workEnded);
@@ -230,9 +272,6 @@ private slots:
         QVERIFY(main->link().isOpen());
         QCOMPARE(main->link().portName(), QStringLiteral("COM1"));
         QVERIFY2(dialogs.messages.size() == shownAtStart, qPrintable(dialogs.messages.join(QLatin1Char('|'))));
-        // The window and its port go before the devices they lead to.
-        m_window.reset();
-        main.reset();
     }
 
     // Test in a device's dialog reads the device on the port given and
@@ -240,14 +279,8 @@ private slots:
     void testReadsTheDeviceOnThePortGiven()
     {
         startFleet();
-        auto *table = test::FindControl<QTableWidget>(m_window.get(), "DevicesTable");
-        const QRect cell = table->visualRect(table->model()->index(Hall, DevicesWindow::Name));
-        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
-                          table->viewport()->mapTo(m_window.get(), cell.center()));
-        Press(m_window.get(), "EditDeviceButton");
-        DeviceEditDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = m_window->findChild<DeviceEditDialog *>()) && dialog->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        DeviceEditDialog *dialog = editDialog(Hall);
+        QVERIFY(dialog);
         QSignalSpy tested(dialog, &DeviceEditDialog::testEnded);
         Press(dialog, "TestPortButton");
         QVERIFY(tested.wait(20000));
@@ -263,6 +296,50 @@ private slots:
             DeviceEditDialog::tr("The device answered: its programs agree with %1.").arg(QStringLiteral("week.dat")));
         // Nothing was written: the dialog was not accepted.
         QVERIFY(QString::fromUtf8(m_dir->read("vorevudoder.devices")).contains(m_front->ports(Hall).rawUrl()));
+    }
+
+    // Test in a device's dialog, for a device on the main window's port
+    // (as in the test above), borrows the port as Check does: the device is
+    // read, and the main window has its port open again afterwards. While
+    // the main window runs a command of its own, the device is not read and
+    // the dialog says why; closed while it reads, the dialog gives the port
+    // back.
+    void testBorrowsTheMainWindowsPort()
+    {
+        // Read at the line's pace, long enough to close the dialog meanwhile.
+        holdHallsLine({"--pace"});
+        QVERIFY(m_held && m_held->main && m_window);
+        TMyForm *main = m_held->main.get();
+        const test::RecordingDialogs &dialogs = m_held->dialogs;
+        const qsizetype shownAtStart = dialogs.messages.size();
+        QPointer<DeviceEditDialog> dialog = editDialog(Hall);
+        QVERIFY(dialog);
+        QSignalSpy tested(dialog, &DeviceEditDialog::testEnded);
+        auto *result = test::FindControl<QLabel>(dialog, "TestResult");
+
+        main->commands().enterBusy();
+        Press(dialog, "TestPortButton");
+        QVERIFY(tested.wait(20000));
+        main->commands().leaveBusy();
+        QCOMPARE(result->text(), DeviceEditDialog::tr("The device was not read: its port %1 is the main window's, "
+                                                      "which is busy with a command of its own. Try again once "
+                                                      "that has ended.")
+                                     .arg(m_dir->path("tty1")));
+        QVERIFY(main->link().isOpen());
+
+        Press(dialog, "TestPortButton");
+        QVERIFY(tested.wait(20000));
+        QCOMPARE(result->text(), DeviceEditDialog::tr("The device answered: %n program(s) differ from %1.", nullptr, 3)
+                                     .arg(QStringLiteral("week.dat")));
+        QVERIFY(main->link().isOpen());
+        QCOMPARE(main->link().portName(), QStringLiteral("COM1"));
+
+        Press(dialog, "TestPortButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!main->link().isOpen(), 10000);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(main->link().isOpen(), 10000);
+        QVERIFY2(dialogs.messages.size() == shownAtStart, qPrintable(dialogs.messages.join(QLatin1Char('|'))));
     }
 
     // A devices file with two devices on one port is refused with both

@@ -27,6 +27,8 @@ public:
     void restoreState() override { current().restoreState(); }
     bool close() override { return current().close(); }
     bool writeByte(uint8_t byte) override { return current().writeByte(byte); }
+    bool writesBursts() const override { return current().writesBursts(); }
+    bool writeBytes(const QByteArray &bytes) override { return current().writeBytes(bytes); }
     int readByte(int timeoutMs) override { return current().readByte(timeoutMs); }
     int lastError() const override { return current().lastError(); }
     QString errorString() const override { return current().errorString(); }

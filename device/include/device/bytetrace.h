@@ -72,6 +72,8 @@ public:
     void restoreState() override;
     bool close() override;
     bool writeByte(uint8_t byte) override;
+    bool writesBursts() const override { return m_inner.writesBursts(); }
+    bool writeBytes(const QByteArray &bytes) override;
     int readByte(int timeoutMs) override;
     int lastError() const override { return m_inner.lastError(); }
     QString errorString() const override { return m_inner.errorString(); }

@@ -24,6 +24,8 @@ public:
     void restoreState() override { m_inner.restoreState(); }
     bool close() override { return m_inner.close(); }
     bool writeByte(uint8_t byte) override { return m_inner.writeByte(byte); }
+    bool writesBursts() const override { return m_inner.writesBursts(); }
+    bool writeBytes(const QByteArray &bytes) override { return m_inner.writeBytes(bytes); }
     int readByte(int timeoutMs) override { return m_inner.readByte(timeoutMs); }
     void moveToThread(QThread *thread) override { m_inner.moveToThread(thread); }
     void setInterrupted(bool on) override { m_inner.setInterrupted(on); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +46,21 @@ public:
 
     // Writes one byte, waiting at most 251 ms for it to leave.
     virtual bool writeByte(uint8_t byte) = 0;
+
+    // Whether the port takes bytes that follow one another with no pause
+    // (a block and its checksum) in one piece through writeBytes(): a
+    // network port, where each write is a system call and a wake-up of its
+    // own. A serial port takes them byte by byte, each leaving in its time.
+    virtual bool writesBursts() const { return false; }
+    // Writes bytes that follow one another with no pause, waiting at most
+    // 251 ms each time none of them could leave. True when every byte left.
+    virtual bool writeBytes(const QByteArray &bytes)
+    {
+        bool whole = true;
+        for (const char byte : bytes)
+            whole = writeByte(uint8_t(byte)) && whole;
+        return whole;
+    }
 
     // Waits at most timeoutMs for one byte; returns it (0..255) as soon as
     // it arrives, or -1 when none came or the read failed (errorString()

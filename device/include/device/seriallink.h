@@ -3,6 +3,7 @@
 
 #include "device/portmap.h"
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
 
@@ -28,6 +29,27 @@ inline constexpr int kStaleReadTimeoutMs = 20;
 // The one serial connection to the time switch.
 class SerialLink {
 public:
+    // The bytes sent while a burst is open follow one another with no pause
+    // (a command's frame, a block and its checksum). A port that writes
+    // bursts (a network port) gets them in one piece when the burst is
+    // sent; any other gets each byte from SendByte as it comes. Either way
+    // the same bytes go out in the same order, counted into RunningSum as
+    // they are sent, and a stop raised meanwhile throws at the next byte.
+    class Burst {
+    public:
+        explicit Burst(SerialLink &link);
+        // Bytes gathered and not sent (a stop thrown meanwhile) never leave.
+        ~Burst();
+        Burst(const Burst &) = delete;
+        Burst &operator=(const Burst &) = delete;
+        // Writes the bytes gathered; true when every one of them went out
+        // (where each byte went by itself, SendByte has said so already).
+        bool send();
+
+    private:
+        SerialLink &m_link;
+    };
+
     SerialLink(SerialBackend &backend, OperatorPrompts &ui);
 
     // "COM1".."COM9" (mapped to a device through the ports file) or a
@@ -96,6 +118,8 @@ private:
     QString m_openError;
     bool m_open = false;
     CancelSignal *m_cancel = nullptr;
+    bool m_gathering = false; // a Burst gathers the bytes sent
+    QByteArray m_gathered;
 };
 
 } // namespace vv

@@ -60,6 +60,10 @@ protected:
 
 private:
     void showTitle();
+    // In a window that scrolls (a small or scaled screen), the view moves
+    // to the whole panel: the operator sees the question or the transfer,
+    // and its Cancel button, wherever the focus had taken the view.
+    void scrollIntoView();
     // The bar back at the start of the exchange under way, its scale kept.
     void restartProgress();
     // The bar at `done` of `total` within the phase under way.

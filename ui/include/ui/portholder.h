@@ -2,13 +2,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vv {
 
 // The main window's own port, which a device of the devices file may be on.
 // While the main window holds it open (and its lock), nothing else reaches
-// that device: a run of the Devices window borrows the port for its length
-// and gives it back.
+// that device: a run of the Devices window, or the Test of a device's
+// dialog, borrows the port for its length and gives it back.
 class PortHolder {
 public:
     virtual ~PortHolder() = default;
@@ -23,5 +24,12 @@ public:
     // The lent port is free again: the holder opens it once more.
     virtual void portReturned() = 0;
 };
+
+// Which of `ports` leads to the port `held`: its index, or -1 when none
+// does. Decided as the devices file's check of shared ports decides it, so
+// that COM mappings, by-id links and host spellings all count; `ports`
+// holds no two that lead to one port. It may look host names up: called
+// off the window's thread.
+int PortLeadingTo(const QString &held, const QStringList &ports);
 
 } // namespace vv

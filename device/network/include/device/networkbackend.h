@@ -42,6 +42,9 @@ public:
     void restoreState() override {}
     bool close() override;
     bool writeByte(uint8_t byte) override;
+    // A burst goes to the socket in one write (0xFF doubled on RFC 2217).
+    bool writesBursts() const override { return true; }
+    bool writeBytes(const QByteArray &bytes) override;
     int readByte(int timeoutMs) override;
     int lastError() const override { return m_lastError; }
     QString errorString() const override { return m_errorString; }
