@@ -5,6 +5,7 @@
 // filecli (program files and the exchange with other files) and fleetcli.
 #include "cli.h"
 
+#include "argumentbytes.h"
 #include "clicommon.h"
 #include "consoleui.h"
 #include "devicecli.h"
@@ -48,49 +49,72 @@ struct OptionInfo {
 
 const OptionInfo kOptions[] = {
     {"port", "P",
-     "COM1..COM9 (mapped through vorevudoder.ports), a device path, or a network port "
-     "socket://HOST:PORT or rfc2217://HOST:PORT; without it the settings file's port is used."},
+     QT_TRANSLATE_NOOP("vv::Cli",
+                       "COM1..COM9 (mapped through vorevudoder.ports), a device path, or a network port "
+                       "socket://HOST:PORT or rfc2217://HOST:PORT; without it the settings file's port is used.")},
     {"trace", "FILE",
-     "Append every byte each way, with a time stamp to the millisecond, the port's opens "
-     "and closes and the attempts to FILE, as text."},
-    {"at", "\"YYYY-MM-DD hh:mm:ss\"", "The local time to set instead of the PC's."},
-    {"bank", "1|2", "The bank whose rows are printed (default 1)."},
-    {"csv", "", "Print comma-separated lines with a header line, for scripts."},
-    {"verify", "", "Read the programs back after the upload and compare them; exit 3 when they differ."},
+     QT_TRANSLATE_NOOP("vv::Cli", "Append every byte each way, with a time stamp to the millisecond, the port's opens "
+                                  "and closes and the attempts to FILE, as text.")},
+    {"at", "\"YYYY-MM-DD hh:mm:ss\"", QT_TRANSLATE_NOOP("vv::Cli", "The local time to set instead of the PC's.")},
+    {"bank", "1|2", QT_TRANSLATE_NOOP("vv::Cli", "The bank whose rows are printed (default 1).")},
+    {"csv", "", QT_TRANSLATE_NOOP("vv::Cli", "Print comma-separated lines with a header line, for scripts.")},
+    {"verify", "",
+     QT_TRANSLATE_NOOP("vv::Cli",
+                       "Read the programs back after the upload and compare them; exit 3 when they differ.")},
     {"backup", "DIR",
-     "Before the upload, save the device's programs as backup-YYYYMMDD-HHMMSS.dat in DIR "
-     "(the newest 50 are kept); without a backup nothing is uploaded."},
-    {"no-backup-ok", "", "With --backup: upload even when the device's programs could not be backed up."},
-    {"csv", "OUT|-", "Write the programs as comma-separated values to OUT, or to standard output with -.", "csv-out"},
-    {"all", "", "Write every slot to the CSV, the empty ones too."},
-    {"day", "Mo|Tu|We|Th|Fr|Sa|Su", "The day whose agenda is printed (default: every day)."},
+     QT_TRANSLATE_NOOP("vv::Cli", "Before the upload, save the device's programs as backup-YYYYMMDD-HHMMSS.dat in DIR "
+                                  "(the newest 50 are kept); without a backup nothing is uploaded.")},
+    {"no-backup-ok", "",
+     QT_TRANSLATE_NOOP("vv::Cli", "With --backup: upload even when the device's programs could not be backed up.")},
+    {"csv", "OUT|-",
+     QT_TRANSLATE_NOOP("vv::Cli", "Write the programs as comma-separated values to OUT, or to standard output with -."),
+     "csv-out"},
+    {"all", "", QT_TRANSLATE_NOOP("vv::Cli", "Write every slot to the CSV, the empty ones too.")},
+    {"day", "Mo|Tu|We|Th|Fr|Sa|Su",
+     QT_TRANSLATE_NOOP("vv::Cli", "The day whose agenda is printed (default: every day).")},
     {"pdf", "OUT",
-     "Write the week view, the timetable of each group of days and both banks' lists to OUT as landscape pages "
-     "(A4, or Letter in a locale that uses it)."},
-    {"png", "OUT", "Write the week view to OUT as an image."},
-    {"devices", "FILE", "The devices file (default: vorevudoder.devices in the working folder)."},
-    {"on", "YYYY-MM-DD", "The day whose program files are due (default: today)."},
-    {"dry-run", "", "Compare only; upload nothing."},
-    {"backup", "DIR", "Before an upload, save the device's programs as a backup in DIR/DEVICE/.", "fleet-backup"},
-    {"jobs", "N", "Serve at most N devices at once (1 to 64; by default every device at once, up to 64)."},
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Write the week view, the timetable of each group of days and both banks' lists to OUT as landscape pages "
+         "(A4, or Letter in a locale that uses it).")},
+    {"png", "OUT", QT_TRANSLATE_NOOP("vv::Cli", "Write the week view to OUT as an image.")},
+    {"devices", "FILE",
+     QT_TRANSLATE_NOOP("vv::Cli", "The devices file (default: vorevudoder.devices in the working folder).")},
+    {"on", "YYYY-MM-DD", QT_TRANSLATE_NOOP("vv::Cli", "The day whose program files are due (default: today).")},
+    {"dry-run", "", QT_TRANSLATE_NOOP("vv::Cli", "Compare only; upload nothing.")},
+    {"backup", "DIR",
+     QT_TRANSLATE_NOOP("vv::Cli", "Before an upload, save the device's programs as a backup in DIR/DEVICE/."),
+     "fleet-backup"},
+    {"jobs", "N",
+     QT_TRANSLATE_NOOP("vv::Cli",
+                       "Serve at most N devices at once (1 to 64; by default every device at once, up to 64).")},
     {"if-stale", "",
-     "Only the devices whose clock the journal shows set under another offset from UTC than now (before a change "
-     "of daylight saving time), or never set."},
-    {"device", "NAME", "Only the lines of this device."},
-    {"since", "YYYY-MM-DD", "Only the lines of this day and later."},
-    {"empty-rows", "", "With --pdf: list the banks' empty rows too."},
-    {"into", "BASE.dat", "Start from the programs of BASE.dat instead of 100 empty slots."},
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Only the devices whose clock the journal shows set under another offset from UTC than now (before a change "
+         "of daylight saving time), or never set.")},
+    {"device", "NAME", QT_TRANSLATE_NOOP("vv::Cli", "Only the lines of this device.")},
+    {"since", "YYYY-MM-DD", QT_TRANSLATE_NOOP("vv::Cli", "Only the lines of this day and later.")},
+    {"empty-rows", "", QT_TRANSLATE_NOOP("vv::Cli", "With --pdf: list the banks' empty rows too.")},
+    {"into", "BASE.dat",
+     QT_TRANSLATE_NOOP("vv::Cli", "Start from the programs of BASE.dat instead of 100 empty slots.")},
     {"separator", "C",
-     "The field separator of --csv: ',' (default), or ';' for spreadsheets of a locale with a decimal comma."},
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "The field separator of --csv: ',' (default), or ';' for spreadsheets of a locale with a decimal comma.")},
     {"rule", "RULE",
-     "A sun rule, such as outputs=2,3;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50 "
-     "(quoted for the shell); given again for more rules."},
-    {"week", "YYYY-MM-DD", "A day of the week to compute (default: today)."},
-    {"zone", "ZONE", "The time zone of the times, such as Europe/Budapest (default: the PC's)."},
-    {"times", "", "Print the sun's times instead of writing a program file."},
-    {"place", "LAT,LON", "With --times: latitude and longitude in degrees, north and east positive."},
-    {"from", "YYYY-MM-DD", "With --times: the first day (default: today)."},
-    {"days", "N", "With --times: how many days, 1 to 3660 (default 7)."},
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "A sun rule, such as outputs=2,3;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50 "
+         "(quoted for the shell); given again for more rules.")},
+    {"week", "YYYY-MM-DD", QT_TRANSLATE_NOOP("vv::Cli", "A day of the week to compute (default: today).")},
+    {"zone", "ZONE",
+     QT_TRANSLATE_NOOP("vv::Cli", "The time zone of the times, such as Europe/Budapest (default: the PC's).")},
+    {"times", "", QT_TRANSLATE_NOOP("vv::Cli", "Print the sun's times instead of writing a program file.")},
+    {"place", "LAT,LON",
+     QT_TRANSLATE_NOOP("vv::Cli", "With --times: latitude and longitude in degrees, north and east positive.")},
+    {"from", "YYYY-MM-DD", QT_TRANSLATE_NOOP("vv::Cli", "With --times: the first day (default: today).")},
+    {"days", "N", QT_TRANSLATE_NOOP("vv::Cli", "With --times: how many days, 1 to 3660 (default 7).")},
 };
 
 struct CommandInfo {
@@ -123,108 +147,140 @@ void loadSettingsAndLanguage(AppState &state)
 const CommandInfo kCommands[] = {
     {"upload",
      "FILE.dat",
-     "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
-     "are saved first; with --verify they are read back afterwards and compared.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Load the program file and send all 100 programs to the time switch. With --backup the device's programs "
+         "are saved first; with --verify they are read back afterwards and compared."),
      {"port", "verify", "backup", "no-backup-ok", "trace"},
      runUpload},
     {"download",
      "FILE.dat",
-     "Read all 100 programs from the time switch and save them to FILE.dat (a name without .dat gets it). "
-     "The file is written only after a complete, checked transfer.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Read all 100 programs from the time switch and save them to FILE.dat (a name without .dat gets it). "
+         "The file is written only after a complete, checked transfer."),
      {"port", "trace"},
      runDownload},
     {"set-clock",
      nullptr,
-     "Set the time switch's clock to the PC's local time, or to the given local time, without asking.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli", "Set the time switch's clock to the PC's local time, or to the given local time, without asking."),
      {"port", "at", "trace"},
      runSetClock},
     {"send-texts",
      "FILE.lng",
-     "Send the device text blocks of a language file to the time switch. The settings file is not changed.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Send the device text blocks of a language file to the time switch. The settings file is not changed."),
      {"port", "trace"},
      runSendTexts},
     {"list",
      "FILE.dat",
-     "Print the 50 rows of bank 1 (default) or 2 as the program list shows them; with --csv the bank's "
-     "slots in the columns of export.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli", "Print the 50 rows of bank 1 (default) or 2 as the program list shows them; with --csv the bank's "
+                    "slots in the columns of export."),
      {"bank", "csv"},
      runList},
     {"verify",
      "FILE.dat",
-     "Read all 100 programs from the time switch and compare them with the program file; print the programs "
-     "that differ. Exit 0 when all agree, 3 when any differs.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Read all 100 programs from the time switch and compare them with the program file; print the programs "
+         "that differ. Exit 0 when all agree, 3 when any differs."),
      {"port", "csv", "trace"},
      runVerify},
-    {"ports", nullptr, "List the serial ports of this system and what COM1..COM9 map to now.", {"csv"}, runPorts},
+    {"ports",
+     nullptr,
+     QT_TRANSLATE_NOOP("vv::Cli", "List the serial ports of this system and what COM1..COM9 map to now."),
+     {"csv"},
+     runPorts},
     {"check",
      "FILE.dat",
-     "Check the programs: values the device cannot hold, programs that never fire or are not timed, and "
-     "programs that switch a shared output at the same time or while another holds it on. One finding a "
-     "line, the program as bank-row. Exit code 3 when anything is found.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli", "Check the programs: values the device cannot hold, programs that never fire or are not timed, and "
+                    "programs that switch a shared output at the same time or while another holds it on. One finding a "
+                    "line, the program as bank-row. Exit code 3 when anything is found."),
      {"csv"},
      runCheck},
     {"agenda",
      "FILE.dat",
-     "Print each day's firings in time order: time, outputs, duration and program. A duration that runs past "
-     "midnight is listed on the day it starts.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Print each day's firings in time order: time, outputs, duration and program. A duration that runs past "
+         "midnight is listed on the day it starts."),
      {"day", "csv"},
      runAgenda},
     {"export",
      "FILE.dat",
-     "Write the programs as comma-separated values (one line per slot with outputs), and the week view and "
-     "the lists as PDF pages or the week view as a PNG image.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Write the programs as comma-separated values (one line per slot with outputs), and the week view and "
+         "the lists as PDF pages or the week view as a PNG image."),
      {"csv-out", "all", "separator", "pdf", "empty-rows", "png"},
      runExport},
     {"import",
      "IN.csv OUT.dat",
-     "Read a table of programs as export --csv writes it or a spreadsheet saves it (separator ',', ';' or TAB, "
-     "columns in any order) and write it as a program file (a name without .dat gets it). Slots the table does "
-     "not name are empty, or as in BASE.dat. Each refused line is reported as IN.csv:LINE: column: reason, and "
-     "nothing is written then.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Read a table of programs as export --csv writes it or a spreadsheet saves it (separator ',', ';' or TAB, "
+         "columns in any order) and write it as a program file (a name without .dat gets it). Slots the table does "
+         "not name are empty, or as in BASE.dat. Each refused line is reported as IN.csv:LINE: column: reason, and "
+         "nothing is written then."),
      {"into"},
      runImport},
     {"diff",
      "A.dat B.dat",
-     "Compare the programs of two program files as verify compares them; print the programs that differ. Exit 0 "
-     "when all agree, 3 when any differs.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Compare the programs of two program files as verify compares them; print the programs that differ. Exit 0 "
+         "when all agree, 3 when any differs."),
      {"csv"},
      runDiff},
     {"sun",
      "[IN.dat OUT.dat]",
-     "Write OUT.dat (a name without .dat gets it) as IN.dat with each rule's rows replaced by the programs of "
-     "the week that holds --week: on and off at fixed times or at sunrise, sunset, civil dawn or civil dusk with "
-     "an offset, in the local time of ZONE. Days the device cannot switch as written are capped at 65535 s or "
-     "left out, and told; two rules that name one row, a rule with fewer rows than the week needs, and a row "
-     "that holds a program of other outputs or one not timed are refused. Errors exit 2 and write nothing. With "
-     "--times: the sun's times of a place, one line a day.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Write OUT.dat (a name without .dat gets it) as IN.dat with each rule's rows replaced by the programs of "
+         "the week that holds --week: on and off at fixed times or at sunrise, sunset, civil dawn or civil dusk with "
+         "an offset, in the local time of ZONE. Days the device cannot switch as written are capped at 65535 s or "
+         "left out, and told; two rules that name one row, a rule with fewer rows than the week needs, and a row "
+         "that holds a program of other outputs or one not timed are refused. Errors exit 2 and write nothing. With "
+         "--times: the sun's times of a place, one line a day."),
      {"rule", "week", "zone", "times", "place", "from", "days", "csv"},
      runSun},
     {"fleet status",
      nullptr,
-     "Read every device's programs named in the devices file and compare them with the program file due on "
-     "the day; one line per device. Exit 0 when every device agrees, 1 when a device was unreachable, else 2 "
-     "when a file could not be read, else 3 when any differs.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Read every device's programs named in the devices file and compare them with the program file due on "
+         "the day; one line per device. Exit 0 when every device agrees, 1 when a device was unreachable, else 2 "
+         "when a file could not be read, else 3 when any differs."),
      {"devices", "on", "csv", "jobs", "trace"},
      runFleetStatus},
     {"fleet sync",
      nullptr,
-     "The status, then for each device that differs a backup (with --backup), an upload and a verify. Exit 0 "
-     "when every device ends agreeing, 1 when any was unreachable or failed, else 2 for a file error, else 3 "
-     "when --dry-run found devices that differ.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "The status, then for each device that differs a backup (with --backup), an upload and a verify. Exit 0 "
+         "when every device ends agreeing, 1 when any was unreachable or failed, else 2 for a file error, else 3 "
+         "when --dry-run found devices that differ."),
      {"devices", "on", "dry-run", "fleet-backup", "csv", "jobs", "trace"},
      runFleetSync},
     {"fleet set-clock",
      nullptr,
-     "Set every device's clock to the PC's local time; with --if-stale only the clocks that the journal shows "
-     "set under another offset from UTC than now (left an hour off by a change of daylight saving time), or "
-     "never set. Exit 0 when every clock to be set was set, 1 when any was not, 2 when the devices file or the "
-     "journal cannot be read.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli",
+         "Set every device's clock to the PC's local time; with --if-stale only the clocks that the journal shows "
+         "set under another offset from UTC than now (left an hour off by a change of daylight saving time), or "
+         "never set. Exit 0 when every clock to be set was set, 1 when any was not, 2 when the devices file or the "
+         "journal cannot be read."),
      {"devices", "if-stale", "csv", "jobs", "trace"},
      runFleetSetClock},
     {"fleet journal",
      nullptr,
-     "Print the journal: one line per action on a device (time, device, port, command, result, programs "
-     "differing, backup). Exit 2 when the journal cannot be read.",
+     QT_TRANSLATE_NOOP(
+         "vv::Cli", "Print the journal: one line per action on a device (time, device, port, command, result, programs "
+                    "differing, backup). Exit 2 when the journal cannot be read."),
      {"device", "since", "csv"},
      runFleetJournal},
 };
@@ -307,74 +363,80 @@ QString synopsis(const CommandInfo &command)
 // Every exit code, for the help texts.
 QString exitCodes()
 {
-    return QStringLiteral("Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
-                          "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
-                          "comparison found something; 128 + N ended by signal N (130 for Ctrl-C,\n"
-                          "143 for SIGTERM, 129 for SIGHUP).\n");
+    return CliText::tr("Exit codes: 0 success; 1 the exchange with the time switch failed;\n"
+                       "2 bad usage, or a file that cannot be read or written; 3 a check or\n"
+                       "comparison found something; 128 + N ended by signal N (130 for Ctrl-C,\n"
+                       "143 for SIGTERM, 129 for SIGHUP).\n");
+}
+
+// A command's or an option's description in the loaded language.
+QString described(const char *description)
+{
+    return CliText::tr(description);
 }
 
 // `fleet --help`: the fleet commands, each with its synopsis and what it
 // does, and the devices file.
 QString fleetUsage()
 {
-    QString text = QStringLiteral("Usage: vorevudoder fleet COMMAND [OPTIONS]\n\n"
-                                  "The fleet commands serve every time switch of the devices file\n"
-                                  "vorevudoder.devices (or --devices FILE), one line per device in the\n"
-                                  "file's order. A stop signal ends the work under way; every device is\n"
-                                  "still reported, an unfinished one as interrupted.\n\n");
+    QString text = CliText::tr("Usage: vorevudoder fleet COMMAND [OPTIONS]\n\n"
+                               "The fleet commands serve every time switch of the devices file\n"
+                               "vorevudoder.devices (or --devices FILE), one line per device in the\n"
+                               "file's order. A stop signal ends the work under way; every device is\n"
+                               "still reported, an unfinished one as interrupted.\n\n");
     for (const CommandInfo &command : kCommands) {
         if (QLatin1String(command.name).startsWith(QLatin1String("fleet ")))
-            text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
+            text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(described(command.description), 6);
     }
-    return text + QStringLiteral("\nvorevudoder fleet COMMAND --help shows a command's options.\n\n") + exitCodes();
+    return text + CliText::tr("\nvorevudoder fleet COMMAND --help shows a command's options.\n\n") + exitCodes();
 }
 
 QString usage()
 {
-    QString text = QStringLiteral("Usage: vorevudoder [-q|-v] [COMMAND ARGUMENTS]\n"
-                                  "\n"
-                                  "Without a command the configurator window opens. The commands below run\n"
-                                  "without a window, for scripts and service work. They use the settings file\n"
-                                  "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
-                                  "language texts exactly as the window does; messages go to standard error in\n"
-                                  "the loaded language. Without a settings file the language follows the locale\n"
-                                  "(LC_ALL, LC_MESSAGES, LANG): English for en, else Hungarian. The ports file is\n"
-                                  "read from the working folder when it is there, else from\n"
-                                  "~/.config/vorevudoder/. Every --csv output ends its lines with CR LF.\n"
-                                  "\n");
+    QString text = CliText::tr("Usage: vorevudoder [-q|-v] [COMMAND ARGUMENTS]\n"
+                               "\n"
+                               "Without a command the configurator window opens. The commands below run\n"
+                               "without a window, for scripts and service work. They use the settings file\n"
+                               "vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the\n"
+                               "language texts exactly as the window does; messages go to standard error in\n"
+                               "the loaded language. Without a settings file the language follows the locale\n"
+                               "(LC_ALL, LC_MESSAGES, LANG): English for en, else Hungarian. The ports file is\n"
+                               "read from the working folder when it is there, else from\n"
+                               "~/.config/vorevudoder/. Every --csv output ends its lines with CR LF.\n"
+                               "\n");
     for (const CommandInfo &command : kCommands)
-        text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(QLatin1String(command.description), 6);
-    text += QStringLiteral("  -h, --help, COMMAND --help, fleet --help\n"
-                           "      Show this text, or one command's.\n"
-                           "  -V, --version\n"
-                           "      Show the program's version.\n"
-                           "  -q, --quiet (before or after COMMAND)\n"
-                           "      No notes and no progress: results and errors only.\n"
-                           "  -v, --verbose (before or after COMMAND)\n"
-                           "      Also every byte of the device exchange, with its time, on standard\n"
-                           "      error (the same as QT_LOGGING_RULES=vorevudoder.device.debug=true).\n"
-                           "  [Qt window options] [FILE.dat]\n"
-                           "      Open the window, with the program file loaded.\n"
-                           "\n"
-                           "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a\n"
-                           "device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.\n"
-                           "Without --port the settings file's port is used. The fleet commands take\n"
-                           "their devices from vorevudoder.devices (or --devices FILE);\n"
-                           "vorevudoder fleet --help tells more.\n"
-                           "\n")
+        text += QStringLiteral("  %1\n").arg(synopsis(command)) + wrapped(described(command.description), 6);
+    text += CliText::tr("  -h, --help, COMMAND --help, fleet --help\n"
+                        "      Show this text, or one command's.\n"
+                        "  -V, --version\n"
+                        "      Show the program's version.\n"
+                        "  -q, --quiet (before or after COMMAND)\n"
+                        "      No notes and no progress: results and errors only.\n"
+                        "  -v, --verbose (before or after COMMAND)\n"
+                        "      Also every byte of the device exchange, with its time, on standard\n"
+                        "      error (the same as QT_LOGGING_RULES=vorevudoder.device.debug=true).\n"
+                        "  [Qt window options] [FILE.dat]\n"
+                        "      Open the window, with the program file loaded.\n"
+                        "\n"
+                        "P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a\n"
+                        "device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.\n"
+                        "Without --port the settings file's port is used. The fleet commands take\n"
+                        "their devices from vorevudoder.devices (or --devices FILE);\n"
+                        "vorevudoder fleet --help tells more.\n"
+                        "\n")
             + exitCodes();
     return text;
 }
 
+// The parser only reads the options: the help texts come from the tables
+// above, so its options carry no descriptions of their own.
 void addCommandOptions(QCommandLineParser &parser, const CommandInfo &command)
 {
     for (const char *name : command.options) {
         const OptionInfo &option = findOption(name);
-        if (*option.valueName)
-            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description),
-                                                QLatin1String(option.valueName)));
-        else
-            parser.addOption(QCommandLineOption(QLatin1String(option.name), QLatin1String(option.description)));
+        QCommandLineOption parsed(QLatin1String(option.name));
+        parsed.setValueName(QLatin1String(option.valueName));
+        parser.addOption(parsed);
     }
 }
 
@@ -404,14 +466,14 @@ int parseFailure(const QCommandLineParser &parser)
 // One command's help: its synopsis, what it does, and its options.
 QString commandUsage(const CommandInfo &command)
 {
-    QString text = QStringLiteral("Usage: vorevudoder %1\n\n").arg(synopsis(command))
-                   + wrapped(QLatin1String(command.description), 0);
+    QString text =
+        CliText::tr("Usage: vorevudoder %1\n\n").arg(synopsis(command)) + wrapped(described(command.description), 0);
     for (const char *name : command.options) {
         const OptionInfo &option = findOption(name);
         text += QStringLiteral("\n  --%1%2\n")
                     .arg(QLatin1String(option.name),
                          *option.valueName ? QStringLiteral(" ") + QLatin1String(option.valueName) : QString())
-                + wrapped(QLatin1String(option.description), 6);
+                + wrapped(described(option.description), 6);
     }
     return text + QLatin1Char('\n') + exitCodes();
 }
@@ -475,10 +537,23 @@ bool NeedsGuiApplication(int argc, char **argv)
     return false;
 }
 
-int RunCommandLine(const QStringList &arguments)
+int RunCommandLine(const QStringList &arguments, const QByteArrayList &argumentBytes)
 {
     QCoreApplication::setApplicationVersion(VersionText());
     RemoveTemporaryFilesOnStop();
+    // Every text from here on, the help among them, is in the language the
+    // settings (or the locale) name.
+    AppState state;
+    loadSettingsAndLanguage(state);
+    // A file name in another encoding than the one names are read in
+    // would be turned into the name of another file: refused instead.
+    if (const std::optional<qsizetype> bad = UndecodableArgument(argumentBytes, arguments)) {
+        printError(CliText::tr("argument %1 (%2) is not valid UTF-8, the encoding file names are read in; rename "
+                               "the file or give another name")
+                       .arg(*bad)
+                       .arg(arguments[*bad]));
+        return ExitUsage;
+    }
     // Options before the command: help, version, quiet and verbose.
     qsizetype at = 1;
     GlobalOptions global;
@@ -499,10 +574,6 @@ int RunCommandLine(const QStringList &arguments)
             break;
         }
     }
-    // Help and version need no settings; every message from here on is in
-    // the language the settings (or the locale) name.
-    AppState state;
-    loadSettingsAndLanguage(state);
     if (!unknownOption.isEmpty())
         return usageError(CliText::tr("unknown option %1").arg(unknownOption));
     if (at >= arguments.size())
@@ -523,13 +594,10 @@ int RunCommandLine(const QStringList &arguments)
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this command's help."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
-    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("No notes and no progress; results and errors only."));
-    const QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
-                                     QStringLiteral("Also the device exchange, byte by byte, on standard error."));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    const QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")});
     parser.addOption(quiet);
     parser.addOption(verbose);
     addCommandOptions(parser, *command);
@@ -539,7 +607,7 @@ int RunCommandLine(const QStringList &arguments)
         command->fileArgument && !filesOptional ? QString::fromLatin1(command->fileArgument).split(QLatin1Char(' '))
                                                 : QStringList();
     for (const QString &fileArgument : fileArguments)
-        parser.addPositionalArgument(fileArgument, QStringLiteral("The file."));
+        parser.addPositionalArgument(fileArgument, QString());
 
     // The command word stands where the parser expects the program's name.
     QStringList commandLine = arguments.mid(at + (fleet ? 1 : 0));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArrayList>
 #include <QStringList>
 
 namespace vv {
@@ -20,7 +21,9 @@ bool ReadGlobalOption(const QString &option, GlobalOptions &options);
 
 // Runs one command-line mode command; returns the process exit code:
 // 0 success, 1 the device exchange failed, 2 bad usage or a file that
-// cannot be read or written, 3 a check or comparison found something.
-int RunCommandLine(const QStringList &arguments);
+// cannot be read or written (an argument whose bytes argumentBytes holds
+// and that does not decode back to them among them), 3 a check or
+// comparison found something.
+int RunCommandLine(const QStringList &arguments, const QByteArrayList &argumentBytes);
 
 } // namespace vv

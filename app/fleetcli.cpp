@@ -25,8 +25,10 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace vv {
@@ -217,10 +219,22 @@ std::optional<FleetOptions> fleetOptions(Invocation &in)
     return options;
 }
 
-// `fleet status`: each device's programs against the file due on the day.
-// Exit 1 when any device was unreachable, else 2 when a file could not be
-// read, else 3 when any differs, else 0.
-int printFleetStatus(const AppState &state, const FleetOptions &options)
+// What fleet status and fleet sync each put into the frame they share.
+struct ComparedRun {
+    const char *command;       // as the journal names it
+    const char *lastCsvColumn; // the CSV's column after the state
+    int (*serve)(const AppState &, const FleetRun &, std::vector<FleetDeviceWork> &,
+                 const std::function<void(const FleetDeviceWork &)> &);
+};
+
+// The frame of fleet status and fleet sync: the devices file, each device's
+// due programs, the CSV header, the journal and the stop signal's guard
+// around the run. report() tells and journals each device as it is done;
+// finish() gives the exit code once every device is told, unless a stop
+// signal ended the run.
+template <typename Report, typename Finish>
+int serveComparedDevices(const AppState &state, const FleetOptions &options, const ComparedRun &run,
+                         const Report &report, const Finish &finish)
 {
     const std::optional<DevicesFile> file = LoadDevices(options);
     if (!file)
@@ -228,17 +242,32 @@ int printFleetStatus(const AppState &state, const FleetOptions &options)
     std::vector<FleetDeviceWork> work = PrepareFleetWork(state, *file, options.run.day);
     if (options.csv)
         PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
-                      QStringLiteral("differing")});
-    bool unreachable = false, fileError = false, differs = false;
-    FleetJournal journal = OptionsJournal(options, "fleet status");
+                      QLatin1String(run.lastCsvColumn)});
+    FleetJournal journal = OptionsJournal(options, run.command);
     // A stop signal puts every open port back before the program ends.
     const InterruptGuard interrupts;
-    const int signal = ServeFleetStatus(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
+    const int signal =
+        run.serve(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) { report(w, journal); });
+    if (signal)
+        return ReportStop(signal, work);
+    return finish(work);
+}
+
+// True when any device's work is as wanted.
+template <typename Wanted>
+bool anyDevice(const std::vector<FleetDeviceWork> &work, const Wanted &wanted)
+{
+    return std::any_of(work.begin(), work.end(), wanted);
+}
+
+// `fleet status`: each device's programs against the file due on the day.
+// Exit 1 when any device was unreachable, else 2 when a file could not be
+// read, else 3 when any differs, else 0.
+int printFleetStatus(const AppState &state, const FleetOptions &options)
+{
+    const auto report = [&options](const FleetDeviceWork &w, FleetJournal &journal) {
         PrintNotes(*w.device, w.notes);
         journal.add(*w.device, FleetStateWord(w.state), FleetCountedDiffering(w));
-        unreachable |= w.state == FleetDeviceState::Unreachable;
-        fileError |= w.state == FleetDeviceState::Error;
-        differs |= w.state == FleetDeviceState::Differ;
         if (options.csv) {
             const bool counted = w.state == FleetDeviceState::Agree || w.state == FleetDeviceState::Differ;
             PrintCsvLine({w.device->name, w.device->port, w.file, FleetStateWord(w.state),
@@ -246,10 +275,17 @@ int printFleetStatus(const AppState &state, const FleetOptions &options)
         } else {
             PrintLine(StatusSentence(w));
         }
-    });
-    if (signal)
-        return ReportStop(signal, work);
-    return unreachable ? ExitDevice : fileError ? ExitUsage : differs ? ExitFound : ExitOk;
+    };
+    const auto finish = [](const std::vector<FleetDeviceWork> &work) {
+        const auto inState = [&work](FleetDeviceState wanted) {
+            return anyDevice(work, [wanted](const FleetDeviceWork &w) { return w.state == wanted; });
+        };
+        return inState(FleetDeviceState::Unreachable) ? ExitDevice
+               : inState(FleetDeviceState::Error)     ? ExitUsage
+               : inState(FleetDeviceState::Differ)    ? ExitFound
+                                                      : ExitOk;
+    };
+    return serveComparedDevices(state, options, {"fleet status", "differing", &ServeFleetStatus}, report, finish);
 }
 
 // `fleet sync`: the status, then for each device that differs a backup
@@ -258,27 +294,11 @@ int printFleetStatus(const AppState &state, const FleetOptions &options)
 // file error, else 3 for the differences a dry run found.
 int printFleetSync(const AppState &state, const FleetOptions &options)
 {
-    const std::optional<DevicesFile> file = LoadDevices(options);
-    if (!file)
-        return ExitUsage;
-    std::vector<FleetDeviceWork> work = PrepareFleetWork(state, *file, options.run.day);
-    if (options.csv)
-        PrintCsvLine({QStringLiteral("device"), QStringLiteral("port"), QStringLiteral("file"), QStringLiteral("state"),
-                      QStringLiteral("action")});
-    bool failed = false, fileError = false, wouldUpload = false;
-    FleetJournal journal = OptionsJournal(options, "fleet sync");
-    // A stop signal puts every open port back before the program ends.
-    const InterruptGuard interrupts;
-    const int signal = ServeFleetSync(state, GuardedRun(options), work, [&](const FleetDeviceWork &w) {
+    const auto report = [&state, &options](const FleetDeviceWork &w, FleetJournal &journal) {
         PrintNotes(*w.device, options.run.dryRun ? w.notes + SunRowLines(state, w) : w.notes);
         journal.add(*w.device, FleetSyncResultWord(w), FleetCountedDiffering(w), w.backup);
-        failed |= w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed
-                  || w.action == FleetSyncAction::Partial;
-        fileError |= w.state == FleetDeviceState::Error;
-        wouldUpload |= w.action == FleetSyncAction::WouldUpload;
         if (options.csv) {
-            PrintCsvLine({w.device->name, w.device->port, w.file, FleetStateWord(w.state),
-                          FleetActionWord(w.action)});
+            PrintCsvLine({w.device->name, w.device->port, w.file, FleetStateWord(w.state), FleetActionWord(w.action)});
             return;
         }
         QString line = StatusSentence(w);
@@ -300,11 +320,21 @@ int printFleetSync(const AppState &state, const FleetOptions &options)
             break;
         }
         PrintLine(line);
-    });
-    if (signal)
-        return ReportStop(signal, work);
-    NameMixes(work);
-    return failed ? ExitDevice : fileError ? ExitUsage : wouldUpload ? ExitFound : ExitOk;
+    };
+    const auto finish = [](const std::vector<FleetDeviceWork> &work) {
+        NameMixes(work);
+        if (anyDevice(work, [](const FleetDeviceWork &w) {
+                return w.state == FleetDeviceState::Unreachable || w.action == FleetSyncAction::Failed
+                       || w.action == FleetSyncAction::Partial;
+            }))
+            return ExitDevice;
+        if (anyDevice(work, [](const FleetDeviceWork &w) { return w.state == FleetDeviceState::Error; }))
+            return ExitUsage;
+        return anyDevice(work, [](const FleetDeviceWork &w) { return w.action == FleetSyncAction::WouldUpload; })
+                   ? ExitFound
+                   : ExitOk;
+    };
+    return serveComparedDevices(state, options, {"fleet sync", "action", &ServeFleetSync}, report, finish);
 }
 
 // `fleet set-clock`: each device's clock to the PC's local time at the
@@ -365,12 +395,11 @@ int printFleetSetClock(const AppState &state, const FleetOptions &options)
             PrintCsvLine({device.name, device.port, word});
             return;
         }
-        const QString line = w.state == FleetClockState::Set ? Texts::tr("%1: clock set").arg(device.name)
-                             : w.state == FleetClockState::Unreachable
-                                 ? Texts::tr("%1: unreachable on %2").arg(device.name, device.port)
-                             : w.state == FleetClockState::Interrupted
-                                 ? Texts::tr("%1: interrupted").arg(device.name)
-                                 : Texts::tr("%1: the clock was not taken").arg(device.name);
+        const QString line =
+            w.state == FleetClockState::Set           ? Texts::tr("%1: clock set").arg(device.name)
+            : w.state == FleetClockState::Unreachable ? Texts::tr("%1: unreachable on %2").arg(device.name, device.port)
+            : w.state == FleetClockState::Interrupted ? Texts::tr("%1: interrupted").arg(device.name)
+                                                      : Texts::tr("%1: the clock was not taken").arg(device.name);
         PrintLine(line);
     });
     for (; next < current.size(); ++next)

@@ -10,6 +10,7 @@
 
 #ifndef Q_OS_WIN
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -166,6 +167,11 @@ volatile sig_atomic_t g_backupNoted = 0;
 
 void OnStopSignal(int signal)
 {
+    // During a fleet command the handler returns to the code it
+    // interrupted, which may be about to read errno of its own call: the
+    // calls below (a lock file already gone, a port that cannot be set)
+    // must not change it.
+    const int interruptedErrno = errno;
     // A save cut short leaves its old file as it was; its temporary file
     // goes as well, and so does every lock on a port.
     RemoveTemporaryFiles();
@@ -184,6 +190,7 @@ void OnStopSignal(int signal)
         // The fleet ends its devices' work itself and reports every device
         // before it ends; a second signal ends the process at once.
         g_stopSignal = signal;
+        errno = interruptedErrno;
         return;
     }
     const size_t index = SignalIndex(signal);

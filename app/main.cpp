@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -25,17 +24,7 @@ int main(int argc, char **argv)
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
-        const QStringList arguments = QCoreApplication::arguments();
-        // A file name in another encoding than the one names are read in
-        // would be turned into the name of another file: refused instead.
-        if (const std::optional<qsizetype> bad = vv::UndecodableArgument(raw, arguments)) {
-            std::fprintf(stderr,
-                         "vorevudoder: argument %d (%s) is not valid UTF-8, the encoding file names are "
-                         "read in; rename the file or give another name\n",
-                         int(*bad), arguments[*bad].toUtf8().constData());
-            return 2;
-        }
-        return vv::RunCommandLine(arguments);
+        return vv::RunCommandLine(QCoreApplication::arguments(), raw);
     }
     return vv::RunWindow(argc, argv);
 }

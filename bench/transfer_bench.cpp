@@ -9,13 +9,14 @@
 #include "benchoptions.h"
 #include "emulator/emulatorprocess.h"
 
-#include "base/operatorui.h"
 #include "base/systemclock.h"
 #include "core/appstate.h"
 #include "device/checkedupload.h"
 #include "device/devicecommands.h"
 #include "device/qtserialbackend.h"
 #include "device/seriallink.h"
+
+#include "support/recordingui.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -29,21 +30,6 @@
 #include <vector>
 
 namespace {
-
-// The benchmark watches the results, not the operator's screen.
-class SilentUi final : public vv::OperatorUi {
-public:
-    void showMessage(const QString &) override {}
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    std::optional<QString> chooseSaveFile(const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
-    void setWindowTitle(const QString &) override {}
-    void showInfoQuestion(const QString &, const QString &) override {}
-    void showInfoTransfer(bool, const QString &, const QString &) override {}
-    void setInfoLine(const QString &) override {}
-    void showInfoEnd() override {}
-    vv::WaitEnd modalWait() override { return vv::WaitEnd::Cancel; }
-};
 
 // The line: 9600 baud with a start and a stop bit per byte.
 constexpr double kLineBytesPerSecond = 960.0;
@@ -105,7 +91,8 @@ int main(int argc, char **argv)
         state.Programs[size_t(s)].Duration = s * 600;
     }
     vv::QtSerialBackend backend;
-    SilentUi ui;
+    // The benchmark watches the results, not what the operator would see.
+    vv::test::RecordingUi ui;
     vv::RealClock clock;
     vv::SerialLink link(backend, ui);
     link.setPortName(QString::fromStdString(emulator.path()));

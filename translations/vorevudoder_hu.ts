@@ -565,6 +565,318 @@
         <source>--since wants YYYY-MM-DD, not &quot;%1&quot;</source>
         <translation>a --since értéke ÉÉÉÉ-HH-NN alakú, nem &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>COM1..COM9 (mapped through vorevudoder.ports), a device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT; without it the settings file&apos;s port is used.</source>
+        <translation>COM1..COM9 (a vorevudoder.ports szerint leképezve), egy eszközútvonal, vagy egy hálózati port: socket://HOST:PORT vagy rfc2217://HOST:PORT; ha nincs megadva, a beállításfájl portja érvényes.</translation>
+    </message>
+    <message>
+        <source>Append every byte each way, with a time stamp to the millisecond, the port&apos;s opens and closes and the attempts to FILE, as text.</source>
+        <translation>Mindkét irány minden bájtját ezredmásodpercre pontos időbélyeggel, a port megnyitásait és lezárásait, valamint a kísérleteket szövegként hozzáfűzi a FILE fájlhoz.</translation>
+    </message>
+    <message>
+        <source>The local time to set instead of the PC&apos;s.</source>
+        <translation>A beállítandó helyi idő a PC ideje helyett.</translation>
+    </message>
+    <message>
+        <source>The bank whose rows are printed (default 1).</source>
+        <translation>A bank, amelynek sorai kiíródnak (alapértelmezés: 1).</translation>
+    </message>
+    <message>
+        <source>Print comma-separated lines with a header line, for scripts.</source>
+        <translation>Vesszővel tagolt sorokat ír ki egy fejlécsorral, szkripteknek.</translation>
+    </message>
+    <message>
+        <source>Read the programs back after the upload and compare them; exit 3 when they differ.</source>
+        <translation>A feltöltés után visszaolvassa és összehasonlítja a programokat; eltérés esetén 3 a kilépési kód.</translation>
+    </message>
+    <message>
+        <source>Before the upload, save the device&apos;s programs as backup-YYYYMMDD-HHMMSS.dat in DIR (the newest 50 are kept); without a backup nothing is uploaded.</source>
+        <translation>A feltöltés előtt a készülék programjait backup-YYYYMMDD-HHMMSS.dat néven a DIR mappába menti (a legújabb 50 marad meg); mentés nélkül semmi sem töltődik fel.</translation>
+    </message>
+    <message>
+        <source>With --backup: upload even when the device&apos;s programs could not be backed up.</source>
+        <translation>A --backup kapcsolóval: akkor is feltölt, ha a készülék programjairól nem sikerült mentést készíteni.</translation>
+    </message>
+    <message>
+        <source>Write the programs as comma-separated values to OUT, or to standard output with -.</source>
+        <translation>A programokat vesszővel tagolt értékekként az OUT fájlba írja, - esetén a szabványos kimenetre.</translation>
+    </message>
+    <message>
+        <source>Write every slot to the CSV, the empty ones too.</source>
+        <translation>Minden helyet a CSV-be ír, az üreseket is.</translation>
+    </message>
+    <message>
+        <source>The day whose agenda is printed (default: every day).</source>
+        <translation>A nap, amelynek napirendje kiíródik (alapértelmezés: minden nap).</translation>
+    </message>
+    <message>
+        <source>Write the week view, the timetable of each group of days and both banks&apos; lists to OUT as landscape pages (A4, or Letter in a locale that uses it).</source>
+        <translation>A heti nézetet, minden napcsoport órarendjét és mindkét bank listáját fekvő oldalakként az OUT fájlba írja (A4, vagy Letter az azt használó területi beállításban).</translation>
+    </message>
+    <message>
+        <source>Write the week view to OUT as an image.</source>
+        <translation>A heti nézetet képként az OUT fájlba írja.</translation>
+    </message>
+    <message>
+        <source>The devices file (default: vorevudoder.devices in the working folder).</source>
+        <translation>A készülékfájl (alapértelmezés: vorevudoder.devices a munkamappában).</translation>
+    </message>
+    <message>
+        <source>The day whose program files are due (default: today).</source>
+        <translation>A nap, amelyre a programfájlok esedékesek (alapértelmezés: ma).</translation>
+    </message>
+    <message>
+        <source>Compare only; upload nothing.</source>
+        <translation>Csak összehasonlít; semmit sem tölt fel.</translation>
+    </message>
+    <message>
+        <source>Before an upload, save the device&apos;s programs as a backup in DIR/DEVICE/.</source>
+        <translation>Feltöltés előtt a készülék programjait mentésként a DIR/DEVICE/ mappába menti.</translation>
+    </message>
+    <message>
+        <source>Serve at most N devices at once (1 to 64; by default every device at once, up to 64).</source>
+        <translation>Egyszerre legfeljebb N készüléket szolgál ki (1 és 64 között; alapértelmezés szerint egyszerre minden készüléket, legfeljebb 64-et).</translation>
+    </message>
+    <message>
+        <source>Only the devices whose clock the journal shows set under another offset from UTC than now (before a change of daylight saving time), or never set.</source>
+        <translation>Csak azok a készülékek, amelyek óráját a napló szerint a mostanitól eltérő UTC-eltéréssel állították be (a nyári időszámítás váltása előtt), vagy soha nem állították be.</translation>
+    </message>
+    <message>
+        <source>Only the lines of this device.</source>
+        <translation>Csak ennek a készüléknek a sorai.</translation>
+    </message>
+    <message>
+        <source>Only the lines of this day and later.</source>
+        <translation>Csak az erről a napról és későbbről való sorok.</translation>
+    </message>
+    <message>
+        <source>With --pdf: list the banks&apos; empty rows too.</source>
+        <translation>A --pdf kapcsolóval: a bankok üres sorait is listázza.</translation>
+    </message>
+    <message>
+        <source>Start from the programs of BASE.dat instead of 100 empty slots.</source>
+        <translation>A BASE.dat programjaiból indul 100 üres hely helyett.</translation>
+    </message>
+    <message>
+        <source>The field separator of --csv: &apos;,&apos; (default), or &apos;;&apos; for spreadsheets of a locale with a decimal comma.</source>
+        <translation>A --csv mezőelválasztója: &apos;,&apos; (alapértelmezés), vagy &apos;;&apos; a tizedesvesszőt használó területi beállítások táblázatkezelőihez.</translation>
+    </message>
+    <message>
+        <source>A sun rule, such as outputs=2,3;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50 (quoted for the shell); given again for more rules.</source>
+        <translation>Egy napszabály, például outputs=2,3;place=47.4979,19.0402;on=sunset+15m;off=sunrise-10m;rows=2-44..2-50 (a parancsértelmezőnek idézőjelek között); több szabályhoz újra megadható.</translation>
+    </message>
+    <message>
+        <source>A day of the week to compute (default: today).</source>
+        <translation>A kiszámítandó hét egy napja (alapértelmezés: ma).</translation>
+    </message>
+    <message>
+        <source>The time zone of the times, such as Europe/Budapest (default: the PC&apos;s).</source>
+        <translation>Az időpontok időzónája, például Europe/Budapest (alapértelmezés: a PC-é).</translation>
+    </message>
+    <message>
+        <source>Print the sun&apos;s times instead of writing a program file.</source>
+        <translation>Programfájl írása helyett a Nap időpontjait írja ki.</translation>
+    </message>
+    <message>
+        <source>With --times: latitude and longitude in degrees, north and east positive.</source>
+        <translation>A --times kapcsolóval: földrajzi szélesség és hosszúság fokban, észak és kelet felé pozitív.</translation>
+    </message>
+    <message>
+        <source>With --times: the first day (default: today).</source>
+        <translation>A --times kapcsolóval: az első nap (alapértelmezés: ma).</translation>
+    </message>
+    <message>
+        <source>With --times: how many days, 1 to 3660 (default 7).</source>
+        <translation>A --times kapcsolóval: hány nap, 1 és 3660 között (alapértelmezés: 7).</translation>
+    </message>
+    <message>
+        <source>Load the program file and send all 100 programs to the time switch. With --backup the device&apos;s programs are saved first; with --verify they are read back afterwards and compared.</source>
+        <translation>Betölti a programfájlt, és mind a 100 programot elküldi a készüléknek. A --backup kapcsolóval előbb menti a készülék programjait, a --verify kapcsolóval utána visszaolvassa és összehasonlítja őket.</translation>
+    </message>
+    <message>
+        <source>Read all 100 programs from the time switch and save them to FILE.dat (a name without .dat gets it). The file is written only after a complete, checked transfer.</source>
+        <translation>Mind a 100 programot kiolvassa a készülékből, és a FILE.dat fájlba menti (a .dat nélküli név megkapja a kiterjesztést). A fájl csak teljes, ellenőrzött átvitel után íródik ki.</translation>
+    </message>
+    <message>
+        <source>Set the time switch&apos;s clock to the PC&apos;s local time, or to the given local time, without asking.</source>
+        <translation>Kérdés nélkül a PC helyi idejére vagy a megadott helyi időre állítja a készülék óráját.</translation>
+    </message>
+    <message>
+        <source>Send the device text blocks of a language file to the time switch. The settings file is not changed.</source>
+        <translation>Egy nyelvi fájl készülékszöveg-blokkjait elküldi a készüléknek. A beállításfájl nem változik.</translation>
+    </message>
+    <message>
+        <source>Print the 50 rows of bank 1 (default) or 2 as the program list shows them; with --csv the bank&apos;s slots in the columns of export.</source>
+        <translation>Az 1. (alapértelmezés) vagy a 2. bank 50 sorát írja ki úgy, ahogy a programlista mutatja; a --csv kapcsolóval a bank helyeit az export oszlopaiban.</translation>
+    </message>
+    <message>
+        <source>Read all 100 programs from the time switch and compare them with the program file; print the programs that differ. Exit 0 when all agree, 3 when any differs.</source>
+        <translation>Mind a 100 programot kiolvassa a készülékből, és összehasonlítja a programfájllal; kiírja az eltérő programokat. Kilépési kód: 0, ha mind egyezik, 3, ha bármelyik eltér.</translation>
+    </message>
+    <message>
+        <source>List the serial ports of this system and what COM1..COM9 map to now.</source>
+        <translation>Kilistázza a rendszer soros portjait, és hogy a COM1..COM9 most mire mutat.</translation>
+    </message>
+    <message>
+        <source>Check the programs: values the device cannot hold, programs that never fire or are not timed, and programs that switch a shared output at the same time or while another holds it on. One finding a line, the program as bank-row. Exit code 3 when anything is found.</source>
+        <translation>Ellenőrzi a programokat: a készülék által nem tárolható értékeket, a soha nem kapcsoló vagy nem időzített programokat, és azokat a programokat, amelyek egy közös kimenetet egy időben kapcsolnak, vagy miközben egy másik bekapcsolva tartja. Soronként egy észrevétel, a program bank-sor alakban. Kilépési kód: 3, ha bármi előkerül.</translation>
+    </message>
+    <message>
+        <source>Print each day&apos;s firings in time order: time, outputs, duration and program. A duration that runs past midnight is listed on the day it starts.</source>
+        <translation>Kiírja minden nap kapcsolásait időrendben: idő, kimenetek, időtartam és program. Az éjfélen átnyúló időtartam azon a napon szerepel, amelyen kezdődik.</translation>
+    </message>
+    <message>
+        <source>Write the programs as comma-separated values (one line per slot with outputs), and the week view and the lists as PDF pages or the week view as a PNG image.</source>
+        <translation>A programokat vesszővel tagolt értékekként írja ki (kimenettel rendelkező helyenként egy sor), a heti nézetet és a listákat PDF-oldalakként, vagy a heti nézetet PNG-képként.</translation>
+    </message>
+    <message>
+        <source>Read a table of programs as export --csv writes it or a spreadsheet saves it (separator &apos;,&apos;, &apos;;&apos; or TAB, columns in any order) and write it as a program file (a name without .dat gets it). Slots the table does not name are empty, or as in BASE.dat. Each refused line is reported as IN.csv:LINE: column: reason, and nothing is written then.</source>
+        <translation>Beolvas egy programtáblázatot úgy, ahogy az export --csv írja vagy egy táblázatkezelő menti (elválasztó &apos;,&apos;, &apos;;&apos; vagy TAB, az oszlopok tetszőleges sorrendben), és programfájlként írja ki (a .dat nélküli név megkapja a kiterjesztést). A táblázatban nem szereplő helyek üresek, vagy olyanok, mint a BASE.dat fájlban. Minden elutasított sort IN.csv:LINE: oszlop: ok alakban jelez, és ekkor semmit sem ír ki.</translation>
+    </message>
+    <message>
+        <source>Compare the programs of two program files as verify compares them; print the programs that differ. Exit 0 when all agree, 3 when any differs.</source>
+        <translation>Két programfájl programjait hasonlítja össze úgy, ahogy a verify; kiírja az eltérő programokat. Kilépési kód: 0, ha mind egyezik, 3, ha bármelyik eltér.</translation>
+    </message>
+    <message>
+        <source>Write OUT.dat (a name without .dat gets it) as IN.dat with each rule&apos;s rows replaced by the programs of the week that holds --week: on and off at fixed times or at sunrise, sunset, civil dawn or civil dusk with an offset, in the local time of ZONE. Days the device cannot switch as written are capped at 65535 s or left out, and told; two rules that name one row, a rule with fewer rows than the week needs, and a row that holds a program of other outputs or one not timed are refused. Errors exit 2 and write nothing. With --times: the sun&apos;s times of a place, one line a day.</source>
+        <translation>Az OUT.dat fájlt (a .dat nélküli név megkapja a kiterjesztést) az IN.dat tartalmával írja ki, de minden szabály sorai helyére a --week napját tartalmazó hét programjai kerülnek: be- és kikapcsolás rögzített időben, vagy napkeltekor, napnyugtakor, polgári hajnalkor vagy polgári szürkületkor eltolással, a ZONE helyi idejében. Azokat a napokat, amelyeket a készülék nem tud a leírt módon kapcsolni, 65535 mp-re korlátozza vagy kihagyja, és ezt jelzi; elutasítja, ha két szabály ugyanazt a sort nevezi meg, ha egy szabály kevesebb sort ad, mint amennyi a héthez kell, és ha egy sorban más kimenetek programja vagy nem időzített program áll. Hiba esetén 2 a kilépési kód, és semmi sem íródik ki. A --times kapcsolóval: a Nap időpontjai egy helyen, naponta egy sor.</translation>
+    </message>
+    <message>
+        <source>Read every device&apos;s programs named in the devices file and compare them with the program file due on the day; one line per device. Exit 0 when every device agrees, 1 when a device was unreachable, else 2 when a file could not be read, else 3 when any differs.</source>
+        <translation>Kiolvassa a készülékfájlban szereplő minden készülék programjait, és összehasonlítja őket az adott napon esedékes programfájllal; készülékenként egy sor. Kilépési kód: 0, ha minden készülék egyezik, 1, ha egy készülék nem volt elérhető, különben 2, ha egy fájl nem volt olvasható, különben 3, ha bármelyik eltér.</translation>
+    </message>
+    <message>
+        <source>The status, then for each device that differs a backup (with --backup), an upload and a verify. Exit 0 when every device ends agreeing, 1 when any was unreachable or failed, else 2 for a file error, else 3 when --dry-run found devices that differ.</source>
+        <translation>Az állapot, majd minden eltérő készüléknél mentés (a --backup kapcsolóval), feltöltés és ellenőrzés. Kilépési kód: 0, ha végül minden készülék egyezik, 1, ha bármelyik nem volt elérhető vagy hibázott, különben 2 fájlhiba esetén, különben 3, ha a --dry-run eltérő készülékeket talált.</translation>
+    </message>
+    <message>
+        <source>Set every device&apos;s clock to the PC&apos;s local time; with --if-stale only the clocks that the journal shows set under another offset from UTC than now (left an hour off by a change of daylight saving time), or never set. Exit 0 when every clock to be set was set, 1 when any was not, 2 when the devices file or the journal cannot be read.</source>
+        <translation>Minden készülék óráját a PC helyi idejére állítja; a --if-stale kapcsolóval csak azokat az órákat, amelyeket a napló szerint a mostanitól eltérő UTC-eltéréssel állítottak be (a nyári időszámítás váltása miatt egy órát tévednek), vagy soha nem állítottak be. Kilépési kód: 0, ha minden beállítandó óra be lett állítva, 1, ha valamelyik nem, 2, ha a készülékfájl vagy a napló nem olvasható.</translation>
+    </message>
+    <message>
+        <source>Print the journal: one line per action on a device (time, device, port, command, result, programs differing, backup). Exit 2 when the journal cannot be read.</source>
+        <translation>Kiírja a naplót: egy sor minden készüléken végzett műveletről (idő, készülék, port, parancs, eredmény, eltérő programok, mentés). Kilépési kód: 2, ha a napló nem olvasható.</translation>
+    </message>
+    <message>
+        <source>Exit codes: 0 success; 1 the exchange with the time switch failed;
+2 bad usage, or a file that cannot be read or written; 3 a check or
+comparison found something; 128 + N ended by signal N (130 for Ctrl-C,
+143 for SIGTERM, 129 for SIGHUP).
+</source>
+        <translation>Kilépési kódok: 0 siker; 1 a készülékkel folytatott adatcsere nem sikerült;
+2 hibás használat, vagy nem olvasható, illetve nem írható fájl; 3 egy
+ellenőrzés vagy összehasonlítás talált valamit; 128 + N az N. jelzés vetett
+véget a futásnak (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP esetén).
+</translation>
+    </message>
+    <message>
+        <source>Usage: vorevudoder fleet COMMAND [OPTIONS]
+
+The fleet commands serve every time switch of the devices file
+vorevudoder.devices (or --devices FILE), one line per device in the
+file&apos;s order. A stop signal ends the work under way; every device is
+still reported, an unfinished one as interrupted.
+
+</source>
+        <translation>Használat: vorevudoder fleet COMMAND [OPTIONS]
+
+A fleet parancsok a vorevudoder.devices (vagy --devices FILE) készülékfájl
+minden készülékét kiszolgálják, készülékenként egy sorban, a fájl
+sorrendjében. Egy leállító jelzés véget vet a folyamatban lévő munkának;
+minden készülékről így is szól egy sor, a befejezetlenről megszakítottként.
+
+</translation>
+    </message>
+    <message>
+        <source>
+vorevudoder fleet COMMAND --help shows a command&apos;s options.
+
+</source>
+        <translation>
+A vorevudoder fleet COMMAND --help egy parancs kapcsolóit mutatja.
+
+</translation>
+    </message>
+    <message>
+        <source>Usage: vorevudoder [-q|-v] [COMMAND ARGUMENTS]
+
+Without a command the configurator window opens. The commands below run
+without a window, for scripts and service work. They use the settings file
+vorevudoder.cfg (port and language), the ports file vorevudoder.ports and the
+language texts exactly as the window does; messages go to standard error in
+the loaded language. Without a settings file the language follows the locale
+(LC_ALL, LC_MESSAGES, LANG): English for en, else Hungarian. The ports file is
+read from the working folder when it is there, else from
+~/.config/vorevudoder/. Every --csv output ends its lines with CR LF.
+
+</source>
+        <translation>Használat: vorevudoder [-q|-v] [COMMAND ARGUMENTS]
+
+Parancs nélkül a konfiguráló ablak nyílik meg. Az alábbi parancsok ablak
+nélkül futnak, szkriptekhez és szervizmunkához. Pontosan úgy használják a
+vorevudoder.cfg beállításfájlt (port és nyelv), a vorevudoder.ports portfájlt
+és a nyelvi szövegeket, mint az ablak; az üzenetek a betöltött nyelven a
+szabványos hibakimenetre kerülnek. Beállításfájl nélkül a nyelv a területi
+beállítást követi (LC_ALL, LC_MESSAGES, LANG): en esetén angol, egyébként
+magyar. A portfájl a munkamappából olvasódik, ha ott van, egyébként a
+~/.config/vorevudoder/ mappából. Minden --csv kimenet sorai CR LF-re
+végződnek.
+
+</translation>
+    </message>
+    <message>
+        <source>  -h, --help, COMMAND --help, fleet --help
+      Show this text, or one command&apos;s.
+  -V, --version
+      Show the program&apos;s version.
+  -q, --quiet (before or after COMMAND)
+      No notes and no progress: results and errors only.
+  -v, --verbose (before or after COMMAND)
+      Also every byte of the device exchange, with its time, on standard
+      error (the same as QT_LOGGING_RULES=vorevudoder.device.debug=true).
+  [Qt window options] [FILE.dat]
+      Open the window, with the program file loaded.
+
+P is COM1..COM9 (mapped through vorevudoder.ports, else /dev/ttyS0..8), a
+device path, or a network port socket://HOST:PORT or rfc2217://HOST:PORT.
+Without --port the settings file&apos;s port is used. The fleet commands take
+their devices from vorevudoder.devices (or --devices FILE);
+vorevudoder fleet --help tells more.
+
+</source>
+        <translation>  -h, --help, COMMAND --help, fleet --help
+      Ezt a szöveget mutatja, vagy egy parancsét.
+  -V, --version
+      A program verzióját mutatja.
+  -q, --quiet (a COMMAND előtt vagy után)
+      Nincs megjegyzés és folyamatjelzés: csak eredmények és hibák.
+  -v, --verbose (a COMMAND előtt vagy után)
+      A készülékkel folytatott adatcsere minden bájtja is, idővel, a
+      szabványos hibakimenetre (ugyanaz, mint a
+      QT_LOGGING_RULES=vorevudoder.device.debug=true).
+  [Qt-ablakkapcsolók] [FILE.dat]
+      Megnyitja az ablakot, a programfájl betöltve.
+
+A P lehet COM1..COM9 (a vorevudoder.ports szerint leképezve, egyébként
+/dev/ttyS0..8), egy eszközútvonal, vagy egy hálózati port:
+socket://HOST:PORT vagy rfc2217://HOST:PORT. --port nélkül a beállításfájl
+portja érvényes. A fleet parancsok a vorevudoder.devices (vagy --devices
+FILE) fájlból veszik a készülékeiket; a vorevudoder fleet --help többet mond.
+
+</translation>
+    </message>
+    <message>
+        <source>Usage: vorevudoder %1
+
+</source>
+        <translation>Használat: vorevudoder %1
+
+</translation>
+    </message>
+    <message>
+        <source>argument %1 (%2) is not valid UTF-8, the encoding file names are read in; rename the file or give another name</source>
+        <translation>a(z) %1. argumentum (%2) nem érvényes UTF-8, pedig a fájlnevek ebben a kódolásban olvasódnak; nevezze át a fájlt, vagy adjon meg más nevet</translation>
+    </message>
 </context>
 <context>
     <name>vv::ClockChange</name>

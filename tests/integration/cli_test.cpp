@@ -564,10 +564,41 @@ TEST_F(CommandLine, LanguageFollowsTheLocaleWithoutASettingsFile)
         << "a settings file naming a language wins";
 }
 
-// A run in Hungarian tells every failure in Hungarian: usage errors (those
-// found before the command is known too), file errors, a failed device
-// command and the fleet's messages. The same usage error in an English run
-// is English: the language is loaded before the first message.
+// Runs the program on arguments given as raw bytes, which QProcess cannot
+// pass; returns its exit code and standard error.
+std::pair<int, std::string> RunRaw(const QString &folder, const std::vector<std::string> &arguments)
+{
+    int err[2];
+    if (::pipe(err) != 0)
+        return {-1, {}};
+    const QByteArray dir = QFile::encodeName(folder);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char *> argv{const_cast<char *>(VV_APP_PATH)};
+        for (const std::string &a : arguments)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::dup2(err[1], STDERR_FILENO);
+        if (::chdir(dir.constData()) == 0)
+            ::execv(VV_APP_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// A run in Hungarian tells everything in Hungarian: usage errors (those
+// found before the command is known too, and those the argument parser
+// finds), file errors, a failed device command, the fleet's messages and
+// the help. The same run in English is English: the language is loaded
+// before the first text.
 TEST_F(CommandLineWithDevice, MessagesComeInTheLanguageOfTheSettings)
 {
     ASSERT_NO_FATAL_FAILURE(startEmulator({"--refuse-command=0x00"}));
@@ -575,12 +606,27 @@ TEST_F(CommandLineWithDevice, MessagesComeInTheLanguageOfTheSettings)
     work.write("vorevudoder.devices", "[hall]\nport=COM1\nprograms=week.dat\nwhat\n");
     // Words of English sentences that Hungarian never uses.
     const QRegularExpression english(QStringLiteral(
-        "\\b(the|is|not|cannot|needs|takes|wants|failed|goes|with|unknown|could|was|of|to|and|expected|Try)\\b"));
+        "\\b(the|not|cannot|needs|takes|wants|failed|goes|with|unknown|could|was|of|to|and|expected|Try)\\b"));
+    // Help goes to standard output (exit 0), every other text of these runs
+    // to standard error.
     const struct {
         const char *what;
         QStringList arguments;
         int exitCode;
     } cases[] = {
+        {"help", {QStringLiteral("--help")}, 0},
+        {"a command's help", {QStringLiteral("upload"), QStringLiteral("--help")}, 0},
+        {"the fleet's help", {QStringLiteral("fleet"), QStringLiteral("--help")}, 0},
+        {"a fleet command's help", {QStringLiteral("fleet"), QStringLiteral("set-clock"), QStringLiteral("-h")}, 0},
+        {"unknown option after the command",
+         {QStringLiteral("list"), QStringLiteral("week.dat"), QStringLiteral("--bogus")},
+         2},
+        {"unknown options after the command",
+         {QStringLiteral("list"), QStringLiteral("-x"), QStringLiteral("--bogus"), QStringLiteral("week.dat")},
+         2},
+        {"option without its value",
+         {QStringLiteral("upload"), QStringLiteral("week.dat"), QStringLiteral("--port")},
+         2},
         {"unknown command", {QStringLiteral("uplod"), QStringLiteral("week.dat")}, 2},
         {"unknown option before the command", {QStringLiteral("-x"), QStringLiteral("ports")}, 2},
         {"option of another command",
@@ -605,11 +651,21 @@ TEST_F(CommandLineWithDevice, MessagesComeInTheLanguageOfTheSettings)
         const bool hungarian = language == std::string("qrvllnghun.lng");
         for (const auto &c : cases) {
             const Outcome o = run(c.arguments);
-            SCOPED_TRACE(std::string(language) + ", " + c.what + ":\n" + o.err.toStdString());
+            const QString &told = c.exitCode == 0 ? o.out : o.err;
+            SCOPED_TRACE(std::string(language) + ", " + c.what + ":\n" + told.toStdString());
             EXPECT_EQ(o.exitCode, c.exitCode);
-            EXPECT_FALSE(o.err.isEmpty());
-            EXPECT_EQ(english.match(o.err).hasMatch(), !hungarian);
+            EXPECT_FALSE(told.isEmpty());
+            EXPECT_EQ(english.match(told).hasMatch(), !hungarian);
+            if (c.exitCode == 0) {
+                EXPECT_EQ(o.err, QString());
+            }
         }
+        // A file name in another encoding is refused before anything else.
+        const auto [code, err] = RunRaw(work.path(QString()), {"list", "program_\xf5.dat"});
+        SCOPED_TRACE(std::string(language) + ", file name not in UTF-8:\n" + err);
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(err.find("UTF-8"), std::string::npos);
+        EXPECT_EQ(english.match(QString::fromUtf8(err)).hasMatch(), !hungarian);
     }
 }
 
@@ -705,36 +761,6 @@ TEST_F(CommandLineWithDevice, RefusingDeviceFailsEveryDeviceCommand)
     EXPECT_FALSE(deviceMemory()) << "nothing was stored";
 }
 
-// Runs the program on arguments given as raw bytes, which QProcess cannot
-// pass; returns its exit code and standard error.
-std::pair<int, std::string> RunRaw(const QString &folder, const std::vector<std::string> &arguments)
-{
-    int err[2];
-    if (::pipe(err) != 0)
-        return {-1, {}};
-    const QByteArray dir = QFile::encodeName(folder);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char *> argv{const_cast<char *>(VV_APP_PATH)};
-        for (const std::string &a : arguments)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::dup2(err[1], STDERR_FILENO);
-        if (::chdir(dir.constData()) == 0)
-            ::execv(VV_APP_PATH, argv.data());
-        ::_exit(127);
-    }
-    ::close(err[1]);
-    std::string text;
-    char buf[512];
-    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;)
-        text.append(buf, size_t(n));
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
-
 // "program_\xf5.dat" is the name in ISO-8859-2; decoded as UTF-8 it would
 // become another name, and another file.
 TEST_F(CommandLineWithDevice, FileNameThatCannotBeDecodedIsRefused)
@@ -745,7 +771,7 @@ TEST_F(CommandLineWithDevice, FileNameThatCannotBeDecodedIsRefused)
     for (const char *command : {"download", "upload", "list"}) {
         const auto [code, err] = RunRaw(work.path(QString()), {command, latin2Name});
         EXPECT_EQ(code, 2) << command << ": " << err;
-        EXPECT_NE(err.find("not valid UTF-8"), std::string::npos) << err;
+        EXPECT_NE(err.find("UTF-8"), std::string::npos) << err;
     }
     EXPECT_EQ(QDir(work.path(QString())).entryList(QDir::Files), before) << "no file was written";
     EXPECT_EQ(deviceMemory()->image, test::ImageOf(test::WideRangeTable())) << "nothing was uploaded";
@@ -961,8 +987,9 @@ TEST_F(CommandLine, MalformedNetworkPortIsAUsageError)
     for (const char *port : {"socket://127.0.0.1", "rfc2217://127.0.0.1:65536", "socket://127.0.0.1:2000 ; gym",
                              "socket://:2000", "rfc2217://host:2000/dev/ttyS0"}) {
         SCOPED_TRACE(port);
-        for (const QStringList &command : {QStringList{QStringLiteral("set-clock")},
-                                           QStringList{QStringLiteral("download"), work.path(QStringLiteral("d.dat"))}}) {
+        for (const QStringList &command :
+             {QStringList{QStringLiteral("set-clock")},
+              QStringList{QStringLiteral("download"), work.path(QStringLiteral("d.dat"))}}) {
             const Outcome o = run(command + QStringList{QStringLiteral("--port"), QString::fromUtf8(port)});
             EXPECT_EQ(o.exitCode, 2) << o.err.toStdString();
             // In the loaded language: the port as given, and the form.
@@ -980,12 +1007,13 @@ TEST_F(CommandLine, MalformedNetworkPortIsAUsageError)
 // leads nowhere here, so a run that reached the device would end with 1.
 TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 {
-    const Outcome help = run({QStringLiteral("--help")});
+    const QList<QPair<QString, QString>> english{{QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}};
+    const Outcome help = run({QStringLiteral("--help")}, english);
     EXPECT_EQ(help.exitCode, 0);
     for (const char *command : {"upload", "download", "set-clock", "send-texts", "list", "verify", "ports"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("  ") + QString::fromUtf8(command))) << command;
 
-    const Outcome commandHelp = run({QStringLiteral("set-clock"), QStringLiteral("--help")});
+    const Outcome commandHelp = run({QStringLiteral("set-clock"), QStringLiteral("--help")}, english);
     EXPECT_EQ(commandHelp.exitCode, 0);
     EXPECT_TRUE(commandHelp.out.startsWith(QStringLiteral("Usage: vorevudoder set-clock")))
         << commandHelp.out.toStdString();
@@ -1003,12 +1031,13 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput)
 // standard output, and every exit code a script may meet listed.
 TEST_F(CommandLine, FleetHelpAndEveryHelpListTheExitCodes)
 {
-    const Outcome fleet = run({QStringLiteral("fleet"), QStringLiteral("--help")});
+    const QList<QPair<QString, QString>> english{{QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}};
+    const Outcome fleet = run({QStringLiteral("fleet"), QStringLiteral("--help")}, english);
     EXPECT_EQ(fleet.exitCode, 0) << fleet.err.toStdString();
     for (const char *command : {"status", "sync", "set-clock", "journal"})
         EXPECT_TRUE(fleet.out.contains(QStringLiteral("  fleet ") + QString::fromUtf8(command))) << command;
 
-    const Outcome sync = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--help")});
+    const Outcome sync = run({QStringLiteral("fleet"), QStringLiteral("sync"), QStringLiteral("--help")}, english);
     EXPECT_EQ(sync.exitCode, 0) << sync.err.toStdString();
     EXPECT_TRUE(sync.out.simplified().contains(QLatin1String("else 3 when --dry-run found devices that differ")))
         << sync.out.toStdString();
@@ -1025,7 +1054,7 @@ TEST_F(CommandLine, FleetHelpAndEveryHelpListTheExitCodes)
     };
     for (const QStringList &arguments : helps) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        const Outcome o = run(arguments);
+        const Outcome o = run(arguments, english);
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
         const QString codes = o.out.mid(o.out.indexOf(QStringLiteral("Exit codes:"))).simplified();
         for (const char *code : {"Exit codes: 0 success;", "; 1 ", "; 2 ", "; 3 ", "128 + N"})
