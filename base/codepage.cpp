@@ -46,8 +46,19 @@ bool Held(char16_t c)
 
 } // namespace
 
+bool HoldsUpperHalf(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 QString FromCp1250(std::string_view bytes)
 {
+    // The code page's lower half is ASCII. Text without a byte above 0x7F
+    // (a settings file's path, an English language file) is taken as it
+    // stands: the converter, whose tables are large, is set up only for
+    // text that needs it.
+    if (!HoldsUpperHalf(bytes))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     return Decoder().decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 

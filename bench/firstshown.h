@@ -78,6 +78,14 @@ protected:
                             double(m_sinceStart.nsecsElapsed()) / 1e6, ResidentKiB(),
                             static_cast<long long>(std::chrono::nanoseconds(now).count()), MappedLibraries());
                 std::fflush(stdout);
+                // bench/startup.sh --memory: the mappings as they are at the
+                // paint, for a breakdown of the resident memory.
+                if (const QString copy = qEnvironmentVariable("VV_BENCH_SMAPS"); !copy.isEmpty()) {
+                    QFile smaps(QStringLiteral("/proc/self/smaps"));
+                    QFile out(copy);
+                    if (smaps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                        out.write(smaps.readAll());
+                }
                 QCoreApplication::quit();
             });
         }

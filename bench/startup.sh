@@ -9,10 +9,14 @@
 # average before and after the runs. Without a display it starts a virtual
 # one. With --callgrind, each program runs once under valgrind's callgrind
 # instead, and the instructions executed up to the first paint are printed
-# (steady where timings are not, on a busy machine).
+# (steady where timings are not, on a busy machine). With --memory, each
+# program runs once and the resident memory at the first paint is broken
+# down by mapping (file and kind of pages), the configurator's beside the
+# bare window's.
 #
 #   bash bench/startup.sh [N]
 #   bash bench/startup.sh --callgrind
+#   bash bench/startup.sh --memory
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,8 +26,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
 fi
 
 callgrind=false
+memory=false
 if [ "${1:-}" = --callgrind ]; then
   callgrind=true
+  shift
+elif [ "${1:-}" = --memory ]; then
+  memory=true
   shift
 fi
 runs=${1:-51}
@@ -35,9 +43,11 @@ work=$(mktemp -d)
 # A runtime folder of their own, as a desktop session gives them.
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
-# Preferences and the journal of their own: what the machine's user has
-# gathered there is not part of the program's start.
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+# Preferences, the journal and the cache of their own: what the machine's
+# user has gathered there is not part of the program's start. The cache
+# (the decoded language texts) is filled by the first start of the window,
+# as by an operator's first start; the starts measured find it filled.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 "$root/$build/emulator/vorevudoder-emulator" --link "$work/timeswitch" >"$work/emulator.out" 2>/dev/null &
 emulator=$!
 cleanup() {
@@ -75,12 +85,37 @@ instructions_once() {
   awk '/^totals:/ { print $2; exit }' "$out".1
 }
 if $callgrind; then
+  # One start of each first, as before the timed runs below.
+  start_once "$bare" >/dev/null
+  start_once "$window" >/dev/null
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   ir_bare=$(instructions_once "$bare")
   ir_window=$(instructions_once "$window")
   echo "instructions up to the first paint under callgrind; load average $load"
   printf '%-22s %14s\n' "bare Qt window" "$ir_bare" "configurator window" "$ir_window"
   awk -v a="$ir_bare" -v b="$ir_window" 'BEGIN { printf "%-22s %13.2fx\n", "configurator / bare", b / a }'
+  exit 0
+fi
+# Resident KiB per mapping of a copy of /proc/PID/smaps: file (or kind of
+# anonymous memory) and whether its pages are code, written or read only.
+rss_by_mapping() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {
+         name = (NF >= 6) ? $6 : "[anonymous]"
+         sub(/.*\/bench_(bare_window|window_startup)$/, "[program]", name)
+         key = name ($2 ~ /x/ ? " code" : $2 ~ /w/ ? " written" : " read-only")
+       }
+       /^Rss:/ { rss[key] += $2 }
+       END { for (k in rss) print k "\t" rss[k] }' "$1" | sort
+}
+if $memory; then
+  start_once "$bare" >/dev/null
+  start_once "$window" >/dev/null
+  (cd "$work" && VV_BENCH_SMAPS=$work/bare.smaps "$bare" >/dev/null && VV_BENCH_SMAPS=$work/window.smaps "$window" >/dev/null)
+  echo "resident KiB at the first paint by mapping, where the two differ by 32 KiB or more"
+  join -t $'\t' -a 1 -a 2 -e 0 -o 0,1.2,2.2 <(rss_by_mapping "$work/bare.smaps") <(rss_by_mapping "$work/window.smaps") |
+    awk -F '\t' '{ d = $3 - $2; tb += $2; tw += $3; if (d >= 32 || d <= -32) printf "%8d %8d %8d  %s\n", $2, $3, d, $1 }
+                 END { printf "%8d %8d %8d  %s\n", tb, tw, tw - tb, "all" }' |
+    sort -k3,3nr | sed '1i\    bare   window     more  mapping'
   exit 0
 fi
 # The two programs take turns, so that whatever else the machine does

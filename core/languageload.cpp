@@ -4,6 +4,7 @@
 #include "base/installpaths.h"
 #include "base/operatorprompts.h"
 #include "core/appstate.h"
+#include "core/decodedtexts.h"
 #include "core/settings.h"
 #include "core/translations.h"
 
@@ -22,7 +23,8 @@ namespace {
 // (and its device blocks, when blocks is given). On failure text 52 or 51
 // is shown. A refused header leaves the table as it was, so the message is
 // still in the language shown so far.
-bool ReadLanguageFrom(AppState &state, OperatorPrompts &ui, const QString &path, DeviceTextBlocks *blocks)
+bool ReadLanguageFrom(AppState &state, OperatorPrompts &ui, const QString &path, DeviceTextBlocks *blocks,
+                      const QString &decodedTexts = {})
 {
     state.FilePath = path;
     switch (ReadLanguageFile(ResolveLanguagePath(path), state.Texts, blocks)) {
@@ -35,6 +37,11 @@ bool ReadLanguageFrom(AppState &state, OperatorPrompts &ui, const QString &path,
     case LanguageFileRead::Read:
         break;
     }
+    // Before any text is shown: those kept from an earlier start are taken
+    // as they were shown then, and what the converter decodes now is kept
+    // for the next.
+    if (!decodedTexts.isEmpty() && !UseDecodedTexts(state.Texts, decodedTexts))
+        KeepDecodedTexts(state.Texts, decodedTexts);
     // The texts beside the table follow the language the file names.
     UseTextLanguage(state.Texts);
     return true;
@@ -71,9 +78,9 @@ QString ResolveLanguagePath(const QString &path, const QStringList &installedDir
     return path;
 }
 
-bool LoadStartupLanguage(AppState &state, OperatorPrompts &ui)
+bool LoadStartupLanguage(AppState &state, OperatorPrompts &ui, const QString &decodedTexts)
 {
-    if (!ReadLanguageFrom(state, ui, state.LanguagePath, nullptr))
+    if (!ReadLanguageFrom(state, ui, state.LanguagePath, nullptr, decodedTexts))
         return false;
     state.Display.SwitchDaysToLanguage(state.Texts);
     return true;

@@ -50,25 +50,37 @@ Preferences::Preferences(const QString &path)
         m_unwritable = {SaveProblem::System, file.error ? file.error : EIO, path};
         break;
     }
-    // QSettings reads and writes its own file: it gets a private copy of
-    // what was read, never the file itself.
-    if (m_copy.open()) {
-        m_copy.write(file.bytes);
-        m_copy.close();
-    }
-    m_settings = std::make_unique<QSettings>(m_copy.fileName(), QSettings::IniFormat);
+    m_read = file.bytes;
 }
 
 Preferences::~Preferences() = default;
 
+QSettings &Preferences::settings() const
+{
+    // QSettings reads and writes its own file: it gets a private copy of
+    // what was read, never the file itself.
+    if (!m_settings) {
+        if (m_copy.open()) {
+            m_copy.write(m_read);
+            m_copy.close();
+        }
+        m_settings = std::make_unique<QSettings>(m_copy.fileName(), QSettings::IniFormat);
+    }
+    return *m_settings;
+}
+
 QVariant Preferences::value(const QString &key, const QVariant &defaultValue) const
 {
-    return m_settings->value(key, defaultValue);
+    // No file, or an empty one, holds nothing but the defaults: a start
+    // without preferences sets up no copy for reading them.
+    if (!m_settings && m_read.isEmpty())
+        return defaultValue;
+    return settings().value(key, defaultValue);
 }
 
 SaveResult Preferences::setValue(const QString &key, const QVariant &value)
 {
-    m_settings->setValue(key, value);
+    settings().setValue(key, value);
     if (!m_unwritable.ok())
         return m_unwritable;
     m_settings->sync();

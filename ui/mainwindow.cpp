@@ -2,6 +2,7 @@
 #include "ui/mainwindow.h"
 
 #include "base/version.h"
+#include "core/decodedtexts.h"
 #include "core/languageload.h"
 #include "core/preferences.h"
 #include "core/programfilecommands.h"
@@ -312,7 +313,7 @@ void TMyForm::startUp()
     // The preferences file lies beside the settings file just read.
     m_menu->showPreferences(Preferences());
 
-    if (LoadStartupLanguage(m_state, *this))
+    if (LoadStartupLanguage(m_state, *this, DecodedTextsPath()))
         ApplyTexts();
     // The port list's tooltips and the offer of a USB adapter wait for the
     // system's ports, which are enumerated once the window is on the screen:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/codepage.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -35,6 +37,23 @@ TEST(CodePage, EachTextConvertsOnItsOwn)
     EXPECT_EQ(ToCp1250(QStringLiteral("ok")), "ok");
     EXPECT_EQ(FromCp1250("\x8A\x9A"), QStringLiteral("Šš"));
     EXPECT_EQ(FromCp1250("ok"), QStringLiteral("ok"));
+}
+
+// Text of the lower half alone is not handed to the converter: it must
+// come out as the converter makes it, byte for byte, also beside a byte of
+// the upper half.
+TEST(CodePage, LowerHalfAsTheConverterDecodesIt)
+{
+    QStringDecoder converter("windows-1250");
+    ASSERT_TRUE(converter.isValid());
+    for (int b = 0; b < 0x80; ++b) {
+        const std::string alone(1, char(b));
+        const std::string beside = alone + "\xE1";
+        EXPECT_EQ(FromCp1250(alone), converter.decode(QByteArrayView(alone.data(), 1))) << "byte " << b;
+        EXPECT_EQ(FromCp1250(beside), converter.decode(QByteArrayView(beside.data(), 2))) << "byte " << b;
+    }
+    EXPECT_EQ(FromCp1250(std::string_view("a\0b", 3)), QString(QStringLiteral("a")) + QChar(0) + QLatin1Char('b'));
+    EXPECT_EQ(FromCp1250(""), QString());
 }
 
 TEST(CodePage, ThreadsConvertAlongside)

@@ -42,8 +42,8 @@ private:
 // window and the command line read and write their files there; the
 // previous working folder comes back when it goes.
 //
-// The user's configuration and data folders (QStandardPaths, through the
-// XDG variables) are folders of the scratch folder meanwhile, so that no
+// The user's configuration, data and cache folders (QStandardPaths, through
+// the XDG variables) are folders of the scratch folder meanwhile, so that no
 // test reads or writes the real ones.
 class WorkingFolder : public TempDir {
 public:
@@ -52,15 +52,18 @@ public:
         , m_entered(QDir::setCurrent(path(QString())))
         , m_config(qgetenv("XDG_CONFIG_HOME"))
         , m_data(qgetenv("XDG_DATA_HOME"))
+        , m_cache(qgetenv("XDG_CACHE_HOME"))
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("user-config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("user-data")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(path("user-cache")));
     }
     ~WorkingFolder()
     {
         QDir::setCurrent(m_previous);
         restore("XDG_CONFIG_HOME", m_config);
         restore("XDG_DATA_HOME", m_data);
+        restore("XDG_CACHE_HOME", m_cache);
     }
     WorkingFolder(const WorkingFolder &) = delete;
     WorkingFolder &operator=(const WorkingFolder &) = delete;
@@ -83,6 +86,7 @@ private:
     bool m_entered;
     QByteArray m_config;
     QByteArray m_data;
+    QByteArray m_cache;
 };
 
 } // namespace vv::test

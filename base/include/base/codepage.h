@@ -12,6 +12,10 @@ namespace vv {
 // Windows-1250 (Central European) code page.
 QString FromCp1250(std::string_view bytes);
 
+// Whether bytes hold a byte above 0x7F: text that the converter is needed
+// for. The lower half of the code page is ASCII.
+bool HoldsUpperHalf(std::string_view bytes);
+
 // Characters that the code page cannot hold become '?'.
 std::string ToCp1250(const QString &text);
 

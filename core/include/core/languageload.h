@@ -28,8 +28,10 @@ QString ResolveLanguagePath(const QString &path, const QStringList &installedDir
 // (UseTextLanguage), as LoadLanguageFileFrom does. Shows text 52 or 51 (empty boxes, as no language is
 // loaded yet) and returns false when the file is refused. On true the
 // caller applies the texts to the screen (ApplyTexts) - the day display
-// tables are already switched here.
-bool LoadStartupLanguage(AppState &state, OperatorPrompts &ui);
+// tables are already switched here. With decodedTexts (DecodedTextsPath()),
+// the texts are taken as an earlier start decoded them where their bytes
+// match, and the file is written anew when some were decoded now.
+bool LoadStartupLanguage(AppState &state, OperatorPrompts &ui, const QString &decodedTexts = {});
 
 enum class LanguageLoad {
     Cancelled, // dialog cancelled: nothing changed

@@ -68,10 +68,13 @@ public:
     SaveResult setWeekViewGeometry(const QByteArray &geometry);
 
 private:
+    QSettings &settings() const;
+
     QString m_path;
     SaveResult m_unwritable; // why the file may not be replaced; ok when it may
-    QTemporaryFile m_copy;
-    std::unique_ptr<QSettings> m_settings;
+    QByteArray m_read;       // the file as read
+    mutable QTemporaryFile m_copy;
+    mutable std::unique_ptr<QSettings> m_settings; // made at the first use that needs it
 };
 
 // What the operator is told when a choice could not be saved for the next

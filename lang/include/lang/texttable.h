@@ -25,8 +25,19 @@ public:
     // Stores at most 79 bytes of value into entry n.
     void store(int n, std::string_view value);
 
+    // Takes `decoded` as what entry n shows, in place of decoding it anew,
+    // when raw is exactly the entry as stored (a decoding kept from an
+    // earlier start); false, and nothing changed, otherwise. Storing the
+    // entry drops it.
+    bool useDecoded(int n, std::string_view raw, const QString &decoded);
+    // Whether entry n shows without the code page's converter: a decoding
+    // was taken for it, or it holds no byte above 0x7F.
+    bool decodesWithoutConverter(int n) const;
+
 private:
     std::array<std::string, kTextCount> m_entries;
+    std::array<QString, kTextCount> m_decoded;
+    std::array<bool, kTextCount> m_hasDecoded{};
 };
 
 // Four blocks of device text from a language file; 80 bytes each, of which
