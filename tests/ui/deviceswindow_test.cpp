@@ -317,9 +317,11 @@ private slots:
         QSignalSpy tested(dialog, &DeviceEditDialog::testEnded);
         auto *result = test::FindControl<QLabel>(dialog, "TestResult");
 
+        // A refusal can come while the press is still being handled: the
+        // count tells, where a wait for the next signal would miss it.
         main->commands().enterBusy();
         Press(dialog, "TestPortButton");
-        QVERIFY(tested.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(tested.size(), 1, 20000);
         main->commands().leaveBusy();
         QCOMPARE(result->text(), DeviceEditDialog::tr("The device was not read: its port %1 is the main window's, "
                                                       "which is busy with a command of its own. Try again once "
@@ -328,7 +330,7 @@ private slots:
         QVERIFY(main->link().isOpen());
 
         Press(dialog, "TestPortButton");
-        QVERIFY(tested.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(tested.size(), 2, 20000);
         QCOMPARE(result->text(), DeviceEditDialog::tr("The device answered: %n program(s) differ from %1.", nullptr, 3)
                                      .arg(QStringLiteral("week.dat")));
         QVERIFY(main->link().isOpen());
