@@ -57,13 +57,14 @@ int main(int argc, char **argv)
         return 1;
     const QByteArray line = ::ptsname(device);
 
-    // Settings and ports file in the working folder, the preferences and
-    // the journal in folders of their own.
+    // Settings and ports file in the working folder, the preferences, the
+    // journal and the decoded texts in folders of their own.
     QTemporaryDir work;
     if (!work.isValid() || ::chdir(QFile::encodeName(work.path()).constData()) != 0)
         return 1;
     ::setenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("config"))).constData(), 1);
     ::setenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))).constData(), 1);
+    ::setenv("XDG_CACHE_HOME", QFile::encodeName(work.filePath(QStringLiteral("cache"))).constData(), 1);
     if (!WriteFile(QStringLiteral("vorevudoder.cfg"), "SP:COM1\r\n" VV_DATA_DIR "/qrvllnghun.lng")
         || !WriteFile(QStringLiteral("vorevudoder.ports"), "COM1=" + line + '\n'))
         return 1;
