@@ -15,8 +15,8 @@ const std::string &TextTable::raw(int n) const
 
 QString TextTable::text(int n) const
 {
-    if (n >= 0 && n < kTextCount && m_hasDecoded[size_t(n)])
-        return m_decoded[size_t(n)];
+    if (n >= 0 && n < kTextCount && m_decoded[size_t(n)])
+        return *m_decoded[size_t(n)];
     return FromCp1250(raw(n));
 }
 
@@ -25,8 +25,7 @@ void TextTable::store(int n, std::string_view value)
     if (n < 0 || n >= kTextCount)
         return;
     m_entries[size_t(n)] = std::string(value.substr(0, kTextMaxChars));
-    m_hasDecoded[size_t(n)] = false;
-    m_decoded[size_t(n)].clear();
+    m_decoded[size_t(n)].reset();
 }
 
 bool TextTable::useDecoded(int n, std::string_view raw, const QString &decoded)
@@ -34,13 +33,12 @@ bool TextTable::useDecoded(int n, std::string_view raw, const QString &decoded)
     if (n < 0 || n >= kTextCount || m_entries[size_t(n)] != raw)
         return false;
     m_decoded[size_t(n)] = decoded;
-    m_hasDecoded[size_t(n)] = true;
     return true;
 }
 
 bool TextTable::decodesWithoutConverter(int n) const
 {
-    if (n < 0 || n >= kTextCount || m_hasDecoded[size_t(n)])
+    if (n < 0 || n >= kTextCount || m_decoded[size_t(n)])
         return true;
     return !HoldsUpperHalf(m_entries[size_t(n)]);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,8 @@ public:
 
 private:
     std::array<std::string, kTextCount> m_entries;
-    std::array<QString, kTextCount> m_decoded;
-    std::array<bool, kTextCount> m_hasDecoded{};
+    // A decoding taken for an entry (useDecoded), until the entry is stored anew.
+    std::array<std::optional<QString>, kTextCount> m_decoded;
 };
 
 // Four blocks of device text from a language file; 80 bytes each, of which
