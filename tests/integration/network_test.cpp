@@ -302,7 +302,9 @@ TEST_F(NetworkPorts, RefusedOrMutePortFailsWithinFiveSecondsSayingWhy)
     // backlog) but never speaks Telnet.
     QTcpServer mute;
     ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
-    const quint16 closed = test::FreeTcpPort();
+    const test::ClosedTcpPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    const quint16 closed = refusing.port();
     const struct {
         QString port;
         const char *reason;
@@ -628,12 +630,14 @@ protected:
                                               + "\nprograms=week.dat\n"
                                                 "from-2030-01-01=other.dat\nfrom-2030-02-01=week.dat\n\n"
                                                 "[shed]\nport=socket://127.0.0.1:"
-                                              + std::to_string(test::FreeTcpPort()) + "\nprograms=week.dat\n");
+                                              + std::to_string(shedPort.port()) + "\nprograms=week.dat\n");
     }
     std::string port(size_t n, bool telnet) const
     {
         return (telnet ? devices[n].telnet() : devices[n].raw()).toStdString();
     }
+    // The shed's port: refused for the whole test.
+    test::ClosedTcpPort shedPort;
 };
 
 TEST_F(Fleet, StatusComparesEachDeviceWithTheFileDueThatDay)

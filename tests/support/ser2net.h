@@ -14,6 +14,11 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +33,41 @@ inline quint16 FreeTcpPort()
         return 0;
     return server.serverPort();
 }
+
+// A TCP port on 127.0.0.1 that refuses connections for as long as this
+// object lives: the port is bound but never listened on, so no other test
+// running beside this one can be given it for a server of its own.
+class ClosedTcpPort
+{
+public:
+    ClosedTcpPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~ClosedTcpPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ClosedTcpPort(const ClosedTcpPort &) = delete;
+    ClosedTcpPort &operator=(const ClosedTcpPort &) = delete;
+
+    // 0 when no port could be bound.
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
 
 inline bool TcpListening(quint16 port)
 {

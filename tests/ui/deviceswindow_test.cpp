@@ -65,6 +65,8 @@ class DevicesWindowTest : public QObject {
     std::unique_ptr<test::Ser2netFront> m_front;
     std::unique_ptr<DevicesWindow> m_window;
     QString m_today;
+    // The shed's port: refused for the whole test.
+    test::ClosedTcpPort m_shedPort;
 
     // The four devices, the hall's emulator with the options given, the
     // hall on its emulator's line itself rather than behind ser2net when
@@ -106,7 +108,7 @@ class DevicesWindowTest : public QObject {
                          + "\nprograms=week.dat\n\n[yard]\nport=" + m_front->ports(Yard).telnetUrl().toStdString()
                          + "\nprograms=week.dat\nfrom-" + day(today.addDays(-30)) + "=other.dat\nfrom-"
                          + day(today.addDays(30)) + "=week.dat\n\n[shed]\nport=socket://127.0.0.1:"
-                         + std::to_string(test::FreeTcpPort()) + "\nprograms=week.dat\n");
+                         + std::to_string(m_shedPort.port()) + "\nprograms=week.dat\n");
         m_today = QString::fromStdString(day(today.addDays(30)));
 
         AppState state;
