@@ -7,7 +7,10 @@
 #include "device/portmap.h"
 #include "device/serialbackend.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace vv {
@@ -18,17 +21,79 @@ SerialLink::SerialLink(SerialBackend &backend, OperatorPrompts &ui)
 {
 }
 
+SerialLink::~SerialLink()
+{
+    joinOpening();
+}
+
 void SerialLink::setPortName(const QString &name)
 {
+    finishOpening();
     m_portName = name;
 }
 
 void SerialLink::OpenPort()
 {
+    finishOpening();
     open(true);
 }
 
+void SerialLink::OpenPortAtStartUpAside()
+{
+    finishOpening();
+    if (m_open)
+        return;
+    QThread *home = QThread::currentThread();
+    m_holdMessages = true;
+    m_opening.reset(QThread::create([this, home] {
+        try {
+            openAtStartUp();
+        } catch (const std::exception &error) {
+            m_openError = QString::fromLocal8Bit(error.what());
+        }
+        // Only the thread that has the port's objects can hand them on.
+        m_current->moveToThread(home);
+    }));
+    m_opening->setObjectName(QStringLiteral("port open"));
+    m_current->moveToThread(m_opening.get());
+    m_opening->start();
+}
+
+void SerialLink::joinOpening() const
+{
+    if (!m_opening)
+        return;
+    m_opening->wait();
+    m_opening.reset();
+}
+
+void SerialLink::finishOpening() const
+{
+    if (!m_opening)
+        return;
+    joinOpening();
+    // Said in the order the open said it, now on the caller's thread.
+    const QStringList held = std::exchange(m_heldMessages, {});
+    m_holdMessages = false;
+    for (const QString &text : held)
+        m_ui.showMessage(text);
+}
+
+void SerialLink::say(const QString &text)
+{
+    if (m_holdMessages)
+        m_heldMessages.append(text);
+    else
+        m_ui.showMessage(text);
+}
+
 void SerialLink::OpenPortAtStartUp()
+{
+    finishOpening();
+    openAtStartUp();
+}
+
+void SerialLink::openAtStartUp()
 {
     // A network port is connected by the first command instead: start-up
     // must not wait for a server that may be far away or down.
@@ -52,13 +117,13 @@ void SerialLink::open(bool dropStaleInput)
 
     if (!m_current->saveState()) {
         m_openError = m_current->errorString();
-        m_ui.showMessage(QStringLiteral("GetCommState Error! (%1)").arg(m_current->lastError()));
+        say(QStringLiteral("GetCommState Error! (%1)").arg(m_current->lastError()));
         m_current->close();
         return;
     }
     if (!m_current->applyLineSettings()) {
         m_openError = m_current->errorString();
-        m_ui.showMessage(QStringLiteral("SetCommState Error! (%1)\n").arg(m_current->lastError()));
+        say(QStringLiteral("SetCommState Error! (%1)\n").arg(m_current->lastError()));
         m_current->close();
         return;
     }
@@ -73,6 +138,7 @@ void SerialLink::open(bool dropStaleInput)
 
 void SerialLink::ClosePort()
 {
+    finishOpening();
     if (!m_open)
         return;
     m_current->restoreState();
@@ -100,6 +166,7 @@ void SerialLink::clearCancel()
 
 void SerialLink::moveToThread(QThread *thread)
 {
+    finishOpening();
     m_current->moveToThread(thread);
 }
 
@@ -177,6 +244,7 @@ int SerialLink::receiveWithin(int timeoutMs)
 
 void SerialLink::ChangePort(const QString &name)
 {
+    finishOpening();
     if (m_open) {
         ClosePort();
         m_portName = name;

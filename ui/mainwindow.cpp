@@ -313,6 +313,14 @@ void TMyForm::startUp()
     // The preferences file lies beside the settings file just read.
     m_menu->showPreferences(Preferences());
 
+    // The port opens on a thread of its own while the language texts are
+    // read and applied and the window is placed: the lock file that the
+    // open writes waits for the disk. The open is over, and anything it had
+    // to say said, before the window is shown (or before the question about
+    // recovered programs): the operator sees the same order as before.
+    m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
+    m_link.OpenPortAtStartUpAside();
+
     if (LoadStartupLanguage(m_state, *this, DecodedTextsPath()))
         ApplyTexts();
     // The port list's tooltips and the offer of a USB adapter wait for the
@@ -321,9 +329,8 @@ void TMyForm::startUp()
     // hold up its first picture.
     AfterFirstPaint(*this, [this] { lookAtPortsOffThread(); });
 
-    m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
-    m_link.OpenPortAtStartUp();
-
+    if (m_shutdown.recoveryWaiting())
+        m_link.finishOpening();
     m_shutdown.offerRecovery();
 
     // Undo goes back as far as the table that start-up made.

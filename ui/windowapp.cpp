@@ -64,6 +64,9 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         window.centreOnScreen();
         if (beforeShow)
             beforeShow(window);
+        // The port's open, begun by the start-up, ends before the window
+        // shows.
+        window.link().finishOpening();
         window.show();
         // Qt has taken its own options out: what is left is a program file
         // to open (the desktop entry's %f). It opens once the message loop

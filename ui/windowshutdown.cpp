@@ -42,6 +42,11 @@ QString WindowShutdown::RecoveryOriginPath()
     return RecoveryPath() + QStringLiteral(".from");
 }
 
+bool WindowShutdown::recoveryWaiting() const
+{
+    return QFileInfo(RecoveryPath()).isFile();
+}
+
 void WindowShutdown::offerRecovery()
 {
     const QString path = RecoveryPath();

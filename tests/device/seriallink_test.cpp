@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/appstate.h"
 #include "device/devicecommands.h"
+#include "device/forwardingbackend.h"
 #include "device/seriallink.h"
 
 #include "support/fakeserial.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
+#include <QSemaphore>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vv {
 namespace {
@@ -165,6 +171,67 @@ TEST_F(SerialLinkTest, OpenAtStartUpDoesNotWaitForAStaleByte)
     link.OpenPortAtStartUp();
     EXPECT_TRUE(link.isOpen());
     EXPECT_EQ(backend.calls, kOpenCalls.mid(0, kOpenCalls.size() - 1));
+}
+
+// A port whose open waits until the test lets it go on, and that notes the
+// thread it was opened on and the threads its objects were handed to.
+class HeldOpenBackend : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    bool open(const QString &systemName) override
+    {
+        openedOn = QThread::currentThread();
+        mayOpen.acquire();
+        return ForwardingBackend::open(systemName);
+    }
+    void moveToThread(QThread *thread) override { handedTo.append(thread); }
+    QSemaphore mayOpen;
+    QThread *openedOn = nullptr;
+    QList<QThread *> handedTo;
+};
+
+TEST_F(SerialLinkTest, OpenAsideEndsBeforeAnyOtherUseAndSpeaksOnlyOnTheCallersThread)
+{
+    // Whatever the caller does next with the link waits for the open, and
+    // the open's failure is shown only then, on the caller's thread.
+    const std::pair<const char *, std::function<void(SerialLink &)>> nextUses[] = {
+        {"isOpen", [](SerialLink &l) { (void)l.isOpen(); }},
+        {"ClosePort", [](SerialLink &l) { l.ClosePort(); }},
+        {"ChangePort", [](SerialLink &l) { l.ChangePort(QStringLiteral("COM2")); }},
+        {"moveToThread", [](SerialLink &l) { l.moveToThread(QThread::currentThread()); }},
+        {"finishOpening", [](SerialLink &l) { l.finishOpening(); }},
+    };
+    for (const auto &[name, use] : nextUses) {
+        SCOPED_TRACE(name);
+        test::FakeBackend fake{clock};
+        fake.errorNumber = 31;
+        fake.failSave = true;
+        HeldOpenBackend held{fake};
+        test::RecordingUi prompts;
+        SerialLink aside{held, prompts};
+        aside.setPortsFile(dir.path("none.ports"));
+        aside.OpenPortAtStartUpAside();
+        // The caller goes on while the open waits.
+        EXPECT_TRUE(prompts.events.isEmpty());
+        held.mayOpen.release();
+        use(aside);
+        EXPECT_NE(held.openedOn, QThread::currentThread());
+        ASSERT_GE(held.handedTo.size(), 2);
+        EXPECT_EQ(held.handedTo[1], QThread::currentThread()) << "the port's objects came back";
+        EXPECT_EQ(prompts.messages, QStringList({QStringLiteral("GetCommState Error! (31)")}));
+        EXPECT_FALSE(aside.isOpen());
+    }
+    // A link that goes while its open is under way waits for it too.
+    test::FakeBackend fake{clock};
+    HeldOpenBackend held{fake};
+    test::RecordingUi prompts;
+    {
+        SerialLink aside{held, prompts};
+        aside.setPortsFile(dir.path("none.ports"));
+        aside.OpenPortAtStartUpAside();
+        held.mayOpen.release();
+    }
+    EXPECT_EQ(fake.calls, kOpenCalls.mid(0, kOpenCalls.size() - 1));
 }
 
 TEST_F(SerialLinkTest, PortsFileMapsTheName)

@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 class QThread;
 
@@ -51,21 +53,37 @@ public:
     };
 
     SerialLink(SerialBackend &backend, OperatorPrompts &ui);
+    // Waits for an open still under way on its own thread.
+    ~SerialLink();
+    SerialLink(const SerialLink &) = delete;
+    SerialLink &operator=(const SerialLink &) = delete;
 
     // "COM1".."COM9" (mapped to a device through the ports file) or a
     // device path. Takes effect at the next OpenPort.
     void setPortName(const QString &name);
     QString portName() const { return m_portName; }
-    bool isOpen() const { return m_open; }
+    bool isOpen() const
+    {
+        finishOpening();
+        return m_open;
+    }
 
     // The ports file that COMn names are looked up in at each OpenPort
     // (by default PortsFilePath(), found anew each time).
-    void setPortsFile(const QString &path) { m_portsFile = path; }
+    void setPortsFile(const QString &path)
+    {
+        finishOpening();
+        m_portsFile = path;
+    }
 
     // Why the last OpenPort could not open the port (missing, busy, not
     // permitted), empty after a successful open. OpenPort itself stays
     // silent about this; a status display or the command line may show it.
-    QString openErrorText() const { return m_openError; }
+    QString openErrorText() const
+    {
+        finishOpening();
+        return m_openError;
+    }
 
     // Opens the port with the line settings and then drops a byte already
     // waiting in its input (a late answer to an earlier command), waiting
@@ -75,6 +93,14 @@ public:
     // been asked of the device yet, and every command reopens the port with
     // OpenPort before it reads an answer.
     void OpenPortAtStartUp();
+    // The same on a thread of its own, so that the caller goes on with its
+    // own work meanwhile (the window's start-up: the lock file that the
+    // open writes waits for the disk). The port's objects go to that thread
+    // and come back once the open is done. finishOpening() waits for it and
+    // only then shows what the open had to say, on the calling thread; every
+    // other use of the link from that thread waits for it first as well.
+    void OpenPortAtStartUpAside();
+    void finishOpening() const;
     void ClosePort();
     bool SendByte(uint8_t byte);
     int ReceiveByte();
@@ -96,7 +122,11 @@ public:
     // The backend that the link works through from now on, such as a trace
     // around its own; the open state carries over, so it must reach the
     // same port. backend() is the one given to the constructor.
-    void useBackend(SerialBackend &backend) { m_current = &backend; }
+    void useBackend(SerialBackend &backend)
+    {
+        finishOpening();
+        m_current = &backend;
+    }
     SerialBackend &backend() const { return m_backend; }
 
     // Hands the port's Qt objects to another thread (see SerialBackend).
@@ -108,6 +138,10 @@ public:
 
 private:
     void open(bool dropStaleInput);
+    void openAtStartUp();
+    void say(const QString &text);
+    // Waits for OpenPortAtStartUpAside's thread without showing anything.
+    void joinOpening() const;
     int receiveWithin(int timeoutMs);
 
     SerialBackend &m_backend;
@@ -120,6 +154,11 @@ private:
     CancelSignal *m_cancel = nullptr;
     bool m_gathering = false; // a Burst gathers the bytes sent
     QByteArray m_gathered;
+    // OpenPortAtStartUpAside's thread, and what its open had to say, held
+    // for finishOpening().
+    mutable std::unique_ptr<QThread> m_opening;
+    mutable QStringList m_heldMessages;
+    mutable bool m_holdMessages = false;
 };
 
 } // namespace vv

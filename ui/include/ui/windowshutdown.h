@@ -56,6 +56,8 @@ public:
     void sessionEnding(QSessionManager &manager);
     // Start-up: loads the recovery file if the operator wants it.
     void offerRecovery();
+    // Whether a recovery file waits, so that offerRecovery() will ask.
+    bool recoveryWaiting() const;
 
     // The stop signal that ended the window, 0 while none did: the program
     // then ends with 128 plus its number.
