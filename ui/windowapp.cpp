@@ -62,6 +62,16 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         if (window.shutdown().stopSignal() != 0)
             return 128 + window.shutdown().stopSignal();
         window.centreOnScreen();
+        // Once the window is on the screen: a clock that a change of
+        // daylight saving time left an hour off is offered to be set. The
+        // journal is read after the first paint, which it would only delay.
+        AfterFirstPaint(window, [&window] {
+            LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(), [&window](const QString &why) {
+                if (!why.isEmpty())
+                    OfferClockSetting(window, why);
+            });
+        });
+        // Last, so that it learns of the first paint before the work above.
         if (beforeShow)
             beforeShow(window);
         // The port's open, begun by the start-up, ends before the window
@@ -75,15 +85,6 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         // return to.
         if (const QStringList arguments = QApplication::arguments(); arguments.size() == 2)
             QTimer::singleShot(0, &window, [&window, file = arguments[1]] { window.openProgramFile(file); });
-        // Once the window is on the screen: a clock that a change of
-        // daylight saving time left an hour off is offered to be set. The
-        // journal is read after the first paint, which it would only delay.
-        AfterFirstPaint(window, [&window] {
-            LookUpStaleClock(&window, DefaultJournalPath(), window.link().portName(), [&window](const QString &why) {
-                if (!why.isEmpty())
-                    OfferClockSetting(window, why);
-            });
-        });
         QApplication::exec();
         if (window.shutdown().stopSignal() != 0)
             return 128 + window.shutdown().stopSignal();
