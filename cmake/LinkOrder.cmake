@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # vv_load_qt_first(target): the program names Qt's Widgets, Gui and Core
 # libraries first among the libraries it needs, ahead of those that only
-# some of its parts use (ERFA for the sun times, Qt's serial port library
-# and udev). The dynamic loader looks every symbol of every library up in
+# some of its parts use (Qt's serial port library and udev). The dynamic loader looks every symbol of every library up in
 # that order at start: a library named ahead of Qt and the C library is
 # passed over in nearly every lookup, which cost the window's start about a
 # million instructions before main. The linker takes a library as needed
