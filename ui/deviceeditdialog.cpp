@@ -124,13 +124,10 @@ void DeviceEditDialog::done(int result)
 {
     // The holder is closing its port for the test: the dialog stays until
     // it has, and the test then ends as usual.
-    if (m_lending)
+    if (m_loan.lending())
         return;
     stopTest();
-    if (m_portBorrowed) {
-        m_portBorrowed = false;
-        m_holder->portReturned();
-    }
+    m_loan.giveBack();
     QDialog::done(result);
 }
 
@@ -152,7 +149,7 @@ void DeviceEditDialog::chooseFile()
 
 void DeviceEditDialog::testClicked()
 {
-    if (m_worker || m_lending)
+    if (m_worker || m_loan.lending())
         return;
     const DeviceSettings tried = settings();
     if (tried.port.isEmpty() || tried.programs.isEmpty()) {
@@ -183,10 +180,7 @@ void DeviceEditDialog::readDevice(const DeviceSettings &tried, bool onHeldPort)
     if (onHeldPort) {
         // The holder closes its port with its window going on meanwhile;
         // the test starts once it has.
-        m_lending = true;
-        m_portBorrowed = m_holder->lendPort();
-        m_lending = false;
-        if (!m_portBorrowed) {
+        if (!m_loan.take(*m_holder)) {
             testEnd(tr("The device was not read: its port %1 is the main window's, which is busy with a command of "
                        "its own. Try again once that has ended.")
                         .arg(tried.port));
@@ -231,10 +225,7 @@ void DeviceEditDialog::readDevice(const DeviceSettings &tried, bool onHeldPort)
         },
         [this, sentence](const QString &failure) {
             // The holder has its port back before the result is shown.
-            if (m_portBorrowed) {
-                m_portBorrowed = false;
-                m_holder->portReturned();
-            }
+            m_loan.giveBack();
             testEnd(failure.isEmpty() ? *sentence : failure);
         });
 }

@@ -301,7 +301,7 @@ void DevicesWindow::applyCaptions()
 
 void DevicesWindow::updateButtons()
 {
-    const bool idle = !m_worker && !m_lending;
+    const bool idle = !m_worker && !m_loan.lending();
     const bool any = m_file && !m_file->devices.empty();
     m_open->setEnabled(idle);
     m_check->setEnabled(idle && any);
@@ -430,9 +430,9 @@ void DevicesWindow::startWorker(std::function<void()> work)
 
 void DevicesWindow::startRun(Run run, const std::vector<int> &rows)
 {
-    if (m_worker || m_lending || !m_file || rows.empty())
+    if (m_worker || m_loan.lending() || !m_file || rows.empty())
         return;
-    const QString held = m_holder && !m_portBorrowed ? m_holder->heldPort() : QString();
+    const QString held = m_holder && !m_loan.taken() ? m_holder->heldPort() : QString();
     if (held.isEmpty()) {
         beginRun(run, rows);
         return;
@@ -468,11 +468,7 @@ void DevicesWindow::portLooked()
     if (row >= 0) {
         // The holder closes its port with its window going on meanwhile;
         // nothing here starts until it has.
-        m_lending = true;
-        updateButtons();
-        m_portBorrowed = m_holder->lendPort();
-        m_lending = false;
-        if (!m_portBorrowed) {
+        if (!m_loan.take(*m_holder, [this] { updateButtons(); })) {
             const FleetDevice &device = m_file->devices[size_t(row)];
             refused = tr("%1 was not served: its port %2 is the main window's, which is busy with a command of its "
                          "own. Try again once that has ended.")
@@ -495,10 +491,7 @@ void DevicesWindow::portLooked()
 
 void DevicesWindow::returnPort()
 {
-    if (!m_portBorrowed)
-        return;
-    m_portBorrowed = false;
-    m_holder->portReturned();
+    m_loan.giveBack();
 }
 
 void DevicesWindow::beginRun(Run run, std::vector<int> rows)

@@ -7,6 +7,7 @@
 #include "core/tablenotifier.h"
 #include "ui/commandrunner.h"
 #include "ui/devicecommandcontroller.h"
+#include "ui/portholder.h"
 
 #include "support/clocks.h"
 #include "support/fakeserial.h"
@@ -99,6 +100,35 @@ private slots:
                 r.done = true;
             });
         QVERIFY(ran && result.done);
+    }
+
+    // The borrower's side, as the Devices window and a device's Test use
+    // it: the port is lent once however often it is asked for, and given
+    // back once however often the borrower ends.
+    void aLoanBorrowsOnceAndGivesBackOnce()
+    {
+        QSignalSpy reopened(device.get(), &DeviceCommandController::portReopened);
+        PortLoan loan;
+        commands->enterBusy();
+        QVERIFY(!loan.take(*device));
+        commands->leaveBusy();
+        QVERIFY(!loan.taken());
+        loan.giveBack();
+        QCOMPARE(reopened.size(), 0);
+        QVERIFY(device->link().isOpen());
+
+        bool lendingSeen = false;
+        QVERIFY(loan.take(*device, [&] { lendingSeen = loan.lending(); }));
+        QVERIFY(lendingSeen);
+        QVERIFY(!loan.lending());
+        QVERIFY(loan.taken());
+        QVERIFY(!device->link().isOpen());
+        QVERIFY(loan.take(*device)); // already borrowed: asked again, nothing happens
+        loan.giveBack();
+        loan.giveBack();
+        QCOMPARE(reopened.size(), 1);
+        QVERIFY(device->link().isOpen());
+        QVERIFY(!loan.taken());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/deviceyear.h"
+#include "ui/portholder.h"
 
 #include <QDialog>
 
@@ -17,7 +18,6 @@ class QPushButton;
 
 namespace vv {
 
-class PortHolder;
 class WorkerThread;
 
 // A device's name, port and program file, to add or change one in the
@@ -69,8 +69,7 @@ private:
     std::shared_ptr<std::atomic<int>> m_stop;
     int m_workerRuns = 0; // the workers started, the last one's number
     PortHolder *m_holder = nullptr;
-    bool m_lending = false;      // the holder is closing its port for the test
-    bool m_portBorrowed = false; // the holder's port serves the test now
+    PortLoan m_loan; // the holder's port, borrowed for the test
 };
 
 } // namespace vv

@@ -161,8 +161,7 @@ private:
     Run m_lookedFor = Run::Check;
     std::vector<int> m_lookedRows;
     std::shared_ptr<int> m_heldRow;
-    bool m_portBorrowed = false;
-    bool m_lending = false; // the holder is closing its port for a run
+    PortLoan m_loan; // the holder's port, borrowed for a run
 
     QLabel *m_fileLabel = nullptr;
     QTableWidget *m_table = nullptr;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vv {
 
 // The main window's own port, which a device of the devices file may be on.
@@ -31,5 +33,25 @@ public:
 // holds no two that lead to one port. It may look host names up: called
 // off the window's thread.
 int PortLeadingTo(const QString &held, const QStringList &ports);
+
+// One borrowing of a holder's port, as the Devices window's runs and a
+// device's Test make it: taken once the port is known to lead to the
+// holder's, given back once when the borrower's work ends (or it closes).
+class PortLoan {
+public:
+    // Asks the holder for its port, which it closes with its window going on
+    // meanwhile; lending() is true for that time, from `lendingStarts` on
+    // (the borrower shows that it waits). False, with nothing borrowed,
+    // while the holder is busy with a command of its own.
+    bool take(PortHolder &holder, const std::function<void()> &lendingStarts = {});
+    // The holder has its port back; nothing when none is borrowed.
+    void giveBack();
+    bool lending() const { return m_lending; }
+    bool taken() const { return m_holder != nullptr; }
+
+private:
+    PortHolder *m_holder = nullptr; // the holder whose port is borrowed now
+    bool m_lending = false;
+};
 
 } // namespace vv
