@@ -23,7 +23,7 @@ public:
 
     // While the question is shown, its line follows `line`, read about once
     // a second, until the operator edits it; an empty function stops that.
-    virtual void keepInfoLineCurrent(std::function<QString()> line) { (void)line; }
+    virtual void keepInfoLineCurrent(std::function<QString()> /*line*/) {}
 
     // The question's line as the operator edited it; nullopt while the
     // operator has not typed in it since the question was shown.
