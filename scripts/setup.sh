@@ -21,7 +21,7 @@ packages=(
   tzdata
   librsvg2-bin gzip
   desktop-file-utils appstream man-db mandoc bash-completion
-  openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libgtk-3-bin
+  openbox xdotool wmctrl x11-utils dbus at-spi2-core python3-pyatspi libgtk-3-bin
   shared-mime-info xdg-utils libglib2.0-bin
   strace  # bench/network_writes.sh counts the write calls of an upload
 )

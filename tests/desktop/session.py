@@ -283,10 +283,14 @@ class Desktop:
         self.xdotool("key", "--clearmodifiers", *keys)
 
     def close_window(self, window):
-        """The window manager's close: a WM_DELETE_WINDOW request, as its
-        title bar button sends."""
-        self.activate(window, modal_first=False)
-        self.xdotool("key", "--clearmodifiers", "alt+F4")
+        """The window manager's close of that window, as its title bar
+        button asks for it: the window manager is asked to close it
+        (_NET_CLOSE_WINDOW) and sends the program a WM_DELETE_WINDOW request.
+        Alt+F4 did the same through the keyboard, but went to whichever
+        window the window manager had focused at that moment, which on a
+        busy machine was not always the one just activated."""
+        subprocess.run(["wmctrl", "-i", "-c", "%#x" % int(window)], env=self.env, check=True,
+                       capture_output=True, timeout=30)
 
 
 def find_accessible(root, predicate, limit=5000):
