@@ -87,12 +87,6 @@ void SerialLink::say(const QString &text)
         m_ui.showMessage(text);
 }
 
-void SerialLink::OpenPortAtStartUp()
-{
-    finishOpening();
-    openAtStartUp();
-}
-
 void SerialLink::openAtStartUp()
 {
     // A network port is connected by the first command instead: start-up

@@ -168,7 +168,7 @@ TEST_F(SerialLinkTest, ChangePortReopensOnlyAnOpenLink)
 
 TEST_F(SerialLinkTest, OpenAtStartUpDoesNotWaitForAStaleByte)
 {
-    link.OpenPortAtStartUp();
+    link.OpenPortAtStartUpAside();
     EXPECT_TRUE(link.isOpen());
     EXPECT_EQ(backend.calls, kOpenCalls.mid(0, kOpenCalls.size() - 1));
 }

@@ -89,13 +89,11 @@ public:
     // waiting in its input (a late answer to an earlier command), waiting
     // at most kStaleReadTimeoutMs for it.
     void OpenPort();
-    // The same without waiting for a stale byte. For start-up: nothing has
-    // been asked of the device yet, and every command reopens the port with
-    // OpenPort before it reads an answer.
-    void OpenPortAtStartUp();
-    // The same on a thread of its own, so that the caller goes on with its
-    // own work meanwhile (the window's start-up: the lock file that the
-    // open writes waits for the disk). The port's objects go to that thread
+    // The same for start-up, on a thread of its own, so that the caller
+    // goes on with its own work meanwhile (the window's start-up: the lock
+    // file that the open writes waits for the disk). It drops no stale byte:
+    // nothing has been asked of the device yet, and every command reopens
+    // the port with OpenPort before it reads an answer. The port's objects go to that thread
     // and come back once the open is done. finishOpening() waits for it and
     // only then shows what the open had to say, on the calling thread; every
     // other use of the link from that thread waits for it first as well.
