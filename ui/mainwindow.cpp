@@ -329,9 +329,7 @@ void TMyForm::startUp()
     // hold up its first picture.
     AfterFirstPaint(*this, [this] { lookAtPortsOffThread(); });
 
-    if (m_shutdown.recoveryWaiting())
-        m_link.finishOpening();
-    m_shutdown.offerRecovery();
+    m_shutdown.offerRecovery([this] { m_link.finishOpening(); });
 
     // Undo goes back as far as the table that start-up made.
     m_history->clear();

@@ -42,16 +42,13 @@ QString WindowShutdown::RecoveryOriginPath()
     return RecoveryPath() + QStringLiteral(".from");
 }
 
-bool WindowShutdown::recoveryWaiting() const
-{
-    return QFileInfo(RecoveryPath()).isFile();
-}
-
-void WindowShutdown::offerRecovery()
+void WindowShutdown::offerRecovery(const std::function<void()> &beforeQuestion)
 {
     const QString path = RecoveryPath();
     if (!QFileInfo(path).isFile())
         return;
+    if (beforeQuestion)
+        beforeQuestion();
     const bool load = m_prompts.askYesNo(tr("The programs changed before the program was last ended from outside "
                                             "were kept in %1. Load them?")
                                              .arg(QDir::toNativeSeparators(path)),

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QSessionManager;
 class QWidget;
 
@@ -55,9 +57,8 @@ public:
     // ask; declined, the logout is cancelled. Then as endFromOutside(false).
     void sessionEnding(QSessionManager &manager);
     // Start-up: loads the recovery file if the operator wants it.
-    void offerRecovery();
-    // Whether a recovery file waits, so that offerRecovery() will ask.
-    bool recoveryWaiting() const;
+    // beforeQuestion runs first when there is a file to ask about.
+    void offerRecovery(const std::function<void()> &beforeQuestion = {});
 
     // The stop signal that ended the window, 0 while none did: the program
     // then ends with 128 plus its number.
