@@ -2,6 +2,7 @@
 #include "core/decodedtexts.h"
 
 #include "base/codepage.h"
+#include "base/filesave.h"
 #include "lang/texttable.h"
 
 #include <QCryptographicHash>
@@ -43,10 +44,10 @@ QString DecodedTextsPath()
 
 bool UseDecodedTexts(TextTable &texts, const QString &path)
 {
-    QFile file(path);
-    QByteArray content;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kLargestFile)
-        content = file.readAll();
+    // Read as the program's other small files are: anything but a regular
+    // file (a FIFO, which would hold up the start) is passed over at once.
+    const FileBytes file = ReadSmallFile(path, kLargestFile);
+    const QByteArray content = file.outcome == ReadOutcome::Read ? file.bytes : QByteArray();
     if (content.size() > kDigestBytes) {
         const QByteArray payload = content.first(content.size() - kDigestBytes);
         QDataStream in(payload);

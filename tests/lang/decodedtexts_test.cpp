@@ -11,7 +11,11 @@
 #include "support/tempdir.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,17 @@ TEST_F(DecodedTextsTest, OtherBytesAreDecodedAnew)
 
     same.store(kFirst, "H\xE9tf\xF5");
     EXPECT_EQ(same.text(kFirst), QStringLiteral("Hétfő"));
+}
+
+// A FIFO in the file's place is passed over at once; opening it for
+// reading would wait for a writer that never comes.
+TEST_F(DecodedTextsTest, AFifoInItsPlaceIsPassedOverWithoutWaiting)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TextTable texts = HungarianTable();
+    EXPECT_FALSE(UseDecodedTexts(texts, path));
+    EXPECT_EQ(texts.text(kFirst), QStringLiteral("Hétfő"));
 }
 
 // A file that is damaged, cut short, of another program or empty is
