@@ -300,7 +300,7 @@ void TMyForm::fitOnScreen(const QRect &available)
     resize(m_screenFitSize);
 }
 
-void TMyForm::startUp()
+void TMyForm::startUp(const std::function<void()> &meanwhile)
 {
     m_portChoice->fillPorts();
 
@@ -316,7 +316,7 @@ void TMyForm::startUp()
     // The port opens on a thread of its own while the language texts are
     // read and applied and the window is placed: the lock file that the
     // open writes waits for the disk. The open is over, and anything it had
-    // to say said, before the window is shown (or before the question about
+    // to say said, before start-up ends (or before the question about
     // recovered programs): the operator sees the same order as before.
     m_link.setPortName(QStringLiteral("COM%1").arg(m_state.PortIndex + 1));
     m_link.OpenPortAtStartUpAside();
@@ -328,8 +328,11 @@ void TMyForm::startUp()
     // the enumeration takes longer than drawing the window and would only
     // hold up its first picture.
     AfterFirstPaint(*this, [this] { lookAtPortsOffThread(); });
+    if (meanwhile)
+        meanwhile();
 
     m_shutdown.offerRecovery([this] { m_link.finishOpening(); });
+    m_link.finishOpening();
 
     // Undo goes back as far as the table that start-up made.
     m_history->clear();

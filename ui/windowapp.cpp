@@ -56,12 +56,11 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         // The desktop session ends: the changes are kept and the port put back.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                          [&window](QSessionManager &manager) { window.shutdown().sessionEnding(manager); });
-        window.startUp();
+        window.startUp([&window] { window.centreOnScreen(); });
         // A stop signal during start-up (the recovery question) ends the
         // program before the window is shown.
         if (window.shutdown().stopSignal() != 0)
             return 128 + window.shutdown().stopSignal();
-        window.centreOnScreen();
         // Once the window is on the screen: a clock that a change of
         // daylight saving time left an hour off is offered to be set. The
         // journal is read after the first paint, which it would only delay.
@@ -74,9 +73,6 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
         // Last, so that it learns of the first paint before the work above.
         if (beforeShow)
             beforeShow(window);
-        // The port's open, begun by the start-up, ends before the window
-        // shows.
-        window.link().finishOpening();
         window.show();
         // Qt has taken its own options out: what is left is a program file
         // to open (the desktop entry's %f). It opens once the message loop

@@ -58,8 +58,10 @@ public:
 
     // The start-up sequence: port list, program slots, settings, language,
     // port selection, opening the port. Runs once, before the window is
-    // shown, so that its messages have a window to belong to.
-    void startUp();
+    // shown, so that its messages have a window to belong to. The port
+    // opens on a thread of its own; `meanwhile` (the window's placing) runs
+    // while it does, and the open is over when startUp() returns.
+    void startUp(const std::function<void()> &meanwhile = {});
 
     // Loads a program file named when the program was started, and shows
     // bank 1 of it, as File > load does with a chosen file.
