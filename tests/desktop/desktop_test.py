@@ -191,7 +191,10 @@ def cancel_during_upload(how, width=1024, height=768, scale=1):
         attempts = emulator.attempts()
         check(attempts == 2, "attempt %d reached the device after Cancel" % attempts)
         # No, and the window is back; no attempt follows meanwhile.
-        desktop.xdotool("key", "--clearmodifiers", "alt+n")
+        # Given to the question (the modal window over the main one) once the
+        # window manager has made it active: a key sent before that went
+        # nowhere on a busy machine.
+        desktop.key(window, "alt+n")
         wait_until(lambda: not showing(pyatspi, question), "the question to close")
         time.sleep(1.0)
         check(emulator.attempts() == 2, "an attempt after the question")
