@@ -7,6 +7,7 @@
 #include "device/bytetrace.h"
 #include "ui/dialogs.h"
 #include "ui/firstpaint.h"
+#include "ui/fontsaside.h"
 #include "ui/mainwindow.h"
 #include "ui/staleclocklookup.h"
 #include "ui/windowsignals.h"
@@ -36,10 +37,14 @@ void ShowFatal(const QString &text)
 
 int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &beforeShow)
 {
+    // The font configuration is read while the application connects to
+    // the display; the window's first widget waits for it.
+    FontsAside fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorevudoder"));
     QApplication::setDesktopFileName(QStringLiteral("vorevudoder"));
     QApplication::setWindowIcon(WindowIcon());
+    fonts.wait();
 
     try {
         AnyPortBackend backend; // a serial port or a network port
