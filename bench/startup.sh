@@ -8,8 +8,9 @@
 # taking turns; the medians and their ratios are printed, with the load
 # average before and after the runs. Without a display it starts a virtual
 # one. With --callgrind, each program runs once under valgrind's callgrind
-# instead, and the instructions executed up to the first paint are printed
-# (steady where timings are not, on a busy machine). With --memory, each
+# instead, and the instructions executed up to the first paint are printed,
+# those of all its threads and those of the window's thread alone (steady
+# where timings are not, on a busy machine). With --memory, each
 # program runs once and the resident memory at the first paint is broken
 # down by mapping (file and kind of pages), the configurator's beside the
 # bare window's.
@@ -78,11 +79,14 @@ window=$root/$build/bench/bench_window_startup
 
 # The instructions of one start up to its first paint: the program dumps
 # them at that point (bench/firstshown.h), apart from those of its end.
+# Those of all its threads, or with --separate-threads=yes those of the
+# window's thread alone (the dump at the paint is of the thread that
+# painted).
 instructions_once() {
   local out=$work/callgrind.out
   rm -f "$out" "$out".*
-  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$out" "$1" >/dev/null 2>&1)
-  awk '/^totals:/ { print $2; exit }' "$out".1
+  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$out" "${@:2}" "$1" >/dev/null 2>&1)
+  awk '/^totals:/ { print $2; exit }' "$(ls "$out".1* | head -1)"
 }
 if $callgrind; then
   # One start of each first, as before the timed runs below.
@@ -91,9 +95,13 @@ if $callgrind; then
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   ir_bare=$(instructions_once "$bare")
   ir_window=$(instructions_once "$window")
+  ir_bare_main=$(instructions_once "$bare" --separate-threads=yes)
+  ir_window_main=$(instructions_once "$window" --separate-threads=yes)
   echo "instructions up to the first paint under callgrind; load average $load"
-  printf '%-22s %14s\n' "bare Qt window" "$ir_bare" "configurator window" "$ir_window"
-  awk -v a="$ir_bare" -v b="$ir_window" 'BEGIN { printf "%-22s %13.2fx\n", "configurator / bare", b / a }'
+  printf '%-22s %14s %16s\n' program "all threads" "window's thread"
+  printf '%-22s %14s %16s\n' "bare Qt window" "$ir_bare" "$ir_bare_main" "configurator window" "$ir_window" "$ir_window_main"
+  awk -v a="$ir_bare" -v b="$ir_window" -v c="$ir_bare_main" -v d="$ir_window_main" \
+    'BEGIN { printf "%-22s %13.2fx %15.2fx\n", "configurator / bare", b / a, d / c }'
   exit 0
 fi
 # Resident KiB per mapping of a copy of /proc/PID/smaps: file (or kind of
