@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/fontsaside.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <fontconfig/fontconfig.h>
 
 #include <utility>
@@ -13,6 +16,12 @@ void LoadFontConfiguration()
     // database takes as it is. Should it fail, Qt's own call fails alike
     // and reports it.
     FcInit();
+}
+
+void LoadFontDatabase()
+{
+    // Asking for the families fills the database, once per process.
+    (void)QFontDatabase::families();
 }
 
 FontsAside::FontsAside(std::function<void()> load)

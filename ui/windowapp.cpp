@@ -45,6 +45,9 @@ int RunWindow(int &argc, char **argv, const std::function<void(QWidget &)> &befo
     QApplication::setDesktopFileName(QStringLiteral("vorevudoder"));
     QApplication::setWindowIcon(WindowIcon());
     fonts.wait();
+    // Qt's font database is filled while the window's first widgets are
+    // made; the first that needs a font waits for it.
+    const FontsAside database(LoadFontDatabase);
 
     try {
         AnyPortBackend backend; // a serial port or a network port

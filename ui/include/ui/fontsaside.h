@@ -10,14 +10,19 @@ namespace vv {
 // and font caches), which is what the window's first text waits for.
 void LoadFontConfiguration();
 
-// Runs `load` on a thread of its own from construction on. The window
-// starts one before the application connects to the display: reading the
-// font configuration is the longest piece of work before the first paint,
-// and the connection mostly waits on the display and the plugins' loading
-// meanwhile. wait() (or the destructor) returns once the load is over; the
-// window waits before it makes its first widget, so that Qt's font
-// database finds the configuration loaded rather than loading it a second
-// time beside the thread.
+// Fills Qt's font database with the fonts of that configuration. The
+// application must exist. The database is Qt's own and guarded by Qt's
+// lock: a widget that needs a font meanwhile waits for it to be filled.
+void LoadFontDatabase();
+
+// Runs `load` on a thread of its own from construction on; wait() (or the
+// destructor) returns once it is over. The window reads the font
+// configuration so while the application connects to the display (the
+// longest piece of work before the first paint, while the connection
+// mostly waits on the display and the plugins' loading), and waits for it
+// before Qt's font database is filled, which would otherwise read it a
+// second time. The database is then filled so while the first widgets are
+// made.
 class FontsAside
 {
 public:
