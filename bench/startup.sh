@@ -2,18 +2,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the configurator's window, from launching the process to its
 # first paint, and its resident memory and number of mapped shared libraries
-# then; next to a bare Qt window of the same size built the same way. The configurator starts as it does for
-# the operator: settings file, language file, and its port opened on the
-# time-switch emulator. Each program runs N times (default 51), the two
-# taking turns; the medians and their ratios are printed, with the load
-# average before and after the runs. Without a display it starts a virtual
+# then; next to a bare Qt window of the same size built the same way. The
+# configurator starts as it does for the operator: settings file, language
+# file, and its port opened on the time-switch emulator. Each program runs N
+# times (default 51), the two taking turns; the medians and their ratios are
+# printed, with the load average before and after the runs. Without a
+# display it starts a virtual one, and without a D-Bus session bus a private
 # one. With --callgrind, each program runs once under valgrind's callgrind
 # instead, and the instructions executed up to the first paint are printed,
 # those of all its threads and those of the window's thread alone (steady
-# where timings are not, on a busy machine). With --memory, each
-# program runs once and the resident memory at the first paint is broken
-# down by mapping (file and kind of pages), the configurator's beside the
-# bare window's.
+# where timings are not, on a busy machine). With --memory, each program
+# runs once and the resident memory at the first paint is broken down by
+# mapping (file and kind of pages), the configurator's beside the bare
+# window's.
 #
 #   bash bench/startup.sh [N]
 #   bash bench/startup.sh --callgrind
@@ -24,6 +25,13 @@ root=$PWD
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$root/bench/startup.sh" "$@"
+fi
+# A desktop session has a D-Bus session bus, which Qt asks at start-up (the
+# accessibility bus, the global menu bar). Without one, libdbus tries to
+# start one at every start (dbus-launch), which no operator's session does;
+# the bench then gives both programs a private session bus of their own.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- bash "$root/bench/startup.sh" "$@"
 fi
 
 callgrind=false
@@ -147,7 +155,7 @@ for name in bare window; do
   done
 done
 
-echo "median of $runs runs on ${QT_QPA_PLATFORM:-display $DISPLAY}; load average $load_before before, $load_after after"
+echo "median of $runs runs on ${QT_QPA_PLATFORM:-display $DISPLAY}${DBUS_SESSION_BUS_ADDRESS:+ with a session bus}; load average $load_before before, $load_after after"
 printf '%-22s %10s %12s %10s %10s\n' program "launch ms" "in-main ms" "RSS KiB" libraries
 printf '%-22s %10s %12s %10s %10s\n' "bare Qt window" "${figure[bare1]}" "${figure[bare2]}" "${figure[bare3]}" "${figure[bare4]}"
 printf '%-22s %10s %12s %10s %10s\n' "configurator window" "${figure[window1]}" "${figure[window2]}" "${figure[window3]}" "${figure[window4]}"
