@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
 build=${VOREVUDODER_FUZZ_DIR:-build-fuzz}
-harnesses=(programfile languagefile settings portmap texttoint devicecommands emulator pacing csvimport devicesfile rfc2217)
+harnesses=(programfile languagefile settings portmap texttoint devicecommands emulator pacing csvimport devicesfile rfc2217 decodedtexts)
 
 bash scripts/setup.sh
 missing=()
